@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+
+class Settings;
+class NameLists;
+
+// The per-user, per-ISP connection logs: <folder>/<user>/<isp token>.log for the current billing
+// period and .old for the previous one. UTF-8 text, one CR LF line per connection.
+class BlackBox
+{
+public:
+    // folder: the Black box folder holding one folder per user.
+    BlackBox(Settings &settings, NameLists &names, QString folder,
+             QLocale locale = QLocale::system());
+
+    QString folder() const { return m_folder; }
+    QString userFolder(const QString &user) const;
+    QString currentLogPath(const QString &user, const QString &isp) const;
+    QString previousLogPath(const QString &user, const QString &isp) const;
+
+    // Creates a user's folder, private to the OS user. True when it exists afterwards.
+    bool CreateUserFolder(const QString &user) const;
+
+    // Appends one line to the user's current log for the ISP, when the Blackbox setting is not 0.
+    // The user's folder is not created: without it the line is lost. Reports nothing.
+    void WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
+                           QTime end, qint32 seconds, const QString &mark);
+    // For every user of the user list: the current log becomes the previous one and an empty
+    // current log starts. The copy goes to a temporary file that replaces the previous log only
+    // once it is complete, and the current log is emptied only after that succeeded.
+    void RotateBlackBoxes(const QString &isp);
+
+    // "- <date>   <start>   <end>  <phrase> <mark>" without its line end.
+    QString Line(QDate date, QTime start, QTime end, qint32 seconds, const QString &mark) const;
+    QString DateText(QDate date) const;
+    QString TimeText(QTime time) const;
+
+private:
+    Settings &m_settings;
+    NameLists &m_names;
+    QString m_folder;
+    QLocale m_locale;
+    QString m_timeFormat;
+};

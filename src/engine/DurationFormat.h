@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// "hhh:mm:ss" with at least three digits of hours; "000:00:00" for negative values and for
+// anything past 999:59:59.
+QString FormatHms(qint32 seconds);
+// "2 hours, 2 minutes and 2 seconds." style phrase; 0 and 1 take the singular.
+QString DurationPhrase(qint32 seconds);
+// Reads a FormatHms text back; parts without digits count as 0.
+qint32 ParseHms(const QString &text);

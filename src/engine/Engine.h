@@ -1,0 +1,80 @@
+#pragma once
+
+#include "EngineState.h"
+#include "EngineWindows.h"
+
+#include <QSize>
+
+class Settings;
+class NameLists;
+class BlackBox;
+class Clock;
+class ProbeClient;
+
+// The timing engine: its state, the once-a-second tick, the day and billing-period roll-over,
+// the start-up checks and the end of a timed connection at quit. It draws nothing; it opens
+// windows through EngineWindows.
+class Engine
+{
+public:
+    Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &clock,
+           ProbeClient &probe);
+
+    void setWindows(EngineWindows *windows) { m_windows = windows; }
+
+    EngineState &state() { return m_state; }
+    const EngineState &state() const { return m_state; }
+    Settings &settings() { return m_settings; }
+    NameLists &names() { return m_names; }
+    BlackBox &blackBox() { return m_blackBox; }
+    Clock &clock() { return m_clock; }
+    ProbeClient &probe() { return m_probe; }
+
+    // One firing of the main window's timer. Does nothing while an earlier firing waits on the
+    // timing question, the login or the new-period message.
+    void tick();
+    // True while a tick or the roll-over waits on a window that makes new firings do nothing.
+    bool waitingOnUser() const { return m_waitingOnUser > 0; }
+
+    void CheckDayChange();
+    void CheckBillingPeriods();
+
+    // Start-up: the state every tick relies on (before the main window exists).
+    void BeginStartup();
+    // Start-up: the first values of the three digit rows.
+    void ShowStartDisplay();
+    // Brings the settings up to date with the time since the last run; true on the first run.
+    // Sizes in twips: the screen's and the main window's.
+    bool CheckLastRun(QSize screenTwips, QSize windowTwips);
+    // Start-up: TooltipText before the main window is loaded.
+    void SetInitialTooltipText();
+    void RefreshCaptionAndTooltip();
+    // Quit: the "*" line and LastSessionTime of a connection being timed.
+    void EndTimingForQuit();
+
+    // lblBill's text of the billing-date prompt for a new ISP.
+    static QString NewIspLabel(const QString &isp);
+    static QString NewPeriodText(const QString &isp);
+
+private:
+    class WaitGuard;
+    bool probe();
+    void startConnection();
+    bool identifyAndCount();
+    void count();
+    void promptForNewIsp();
+    void showDigitsAndTestLimits();
+    void endTimedConnection();
+    void rollDay();
+    void rollBillingPeriod(const QString &isp);
+    QString pairUser() const { return m_state.CurrentUser; }
+
+    Settings &m_settings;
+    NameLists &m_names;
+    BlackBox &m_blackBox;
+    Clock &m_clock;
+    ProbeClient &m_probe;
+    EngineWindows *m_windows = nullptr;
+    EngineState m_state;
+    int m_waitingOnUser = 0;
+};

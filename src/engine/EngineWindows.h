@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The windows the engine opens or updates from inside the tick and the roll-over. The modal
+// calls return only once the window has closed (the ui runs a nested event loop, during which
+// the tick's timer keeps firing).
+class EngineWindows
+{
+public:
+    enum class Warning { Session, Day, Month };
+
+    virtual ~EngineWindows() = default;
+
+    // "A connection was detected, do you want to time it ?" after the question beep, above all
+    // other windows; true only for Yes.
+    virtual bool AskTimingQuestion() = 0;
+    // The login at connection; returns the user who logged in, or "__NOUSER__" after a refused,
+    // abandoned or timed-out login (the login window then has hung up and logged it itself).
+    virtual QString LoginAtConnection() = 0;
+    // The billing-date prompt for a new ISP, its Cancel disabled and lblBill showing label. It
+    // stores the chosen day as the ISP's ResetDate before it returns.
+    virtual void AskBillingDate(const QString &isp, const QString &label) = 0;
+    // The new-billing-period message (information beep and icon, title "Quorvel"), modal.
+    virtual void ShowNewPeriodMessage(const QString &text) = 0;
+    // A warning window, modeless; one already open is only brought forward.
+    virtual void ShowWarning(Warning which) = 0;
+    // A "hhh:mm:ss" text on digit row 0 (session), 1 (day) or 2 (month).
+    virtual void ShowTimerDigits(const QString &text, int row) = 0;
+    // The main window's caption and the tray tooltip.
+    virtual void SetCaptionAndTooltip(const QString &text) = 0;
+    // The main window's Setup button.
+    virtual void SetSetupEnabled(bool enabled) = 0;
+};

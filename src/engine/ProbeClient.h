@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// The connection probe as the engine sees it.
+class ProbeClient
+{
+public:
+    virtual ~ProbeClient() = default;
+    // True when a dial-up or metered connection with an IPv4 address is up; entryName and
+    // ipAddress are replaced only then.
+    virtual bool IsConnectedToInternet(QString &entryName, QString &ipAddress) = 0;
+    // 0: nothing to hang up, or the hang-up was accepted; 1: the system refused it.
+    virtual int CloseInternetConnection() = 0;
+};
+
+// The probe library, bound by name at first use. A library or export that cannot be loaded
+// makes every probe read as no connection and every hang-up as nothing to do.
+class DialProbeLibrary : public ProbeClient
+{
+public:
+    // fileName: a path, or a bare library name searched the way dlopen searches.
+    explicit DialProbeLibrary(QString fileName = QStringLiteral("libdialprobe.so.3"));
+    ~DialProbeLibrary() override;
+    DialProbeLibrary(const DialProbeLibrary &) = delete;
+    DialProbeLibrary &operator=(const DialProbeLibrary &) = delete;
+
+    bool IsConnectedToInternet(QString &entryName, QString &ipAddress) override;
+    int CloseInternetConnection() override;
+
+    // Why the library could not be bound ("" while it is bound or not tried yet).
+    QString loadError() const { return m_loadError; }
+
+private:
+    bool bind();
+
+    using IsConnectedFn = int (*)(char **, char **);
+    using CloseFn = int (*)();
+
+    QString m_fileName;
+    void *m_handle = nullptr;
+    IsConnectedFn m_isConnected = nullptr;
+    CloseFn m_close = nullptr;
+    bool m_tried = false;
+    QString m_loadError;
+};

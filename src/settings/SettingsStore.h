@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The per-user settings store: text values addressed by a backslash-separated section path and a
+// key, both matched without regard to case (Unicode case folding). One SQLite database file.
+//
+// Every operation reports its outcome; nothing throws. Statements are prepared once and reused.
+class SettingsStore
+{
+public:
+    enum class OpenResult { Opened, Created, RecoveredFromDamage, Failed };
+
+    SettingsStore();
+    ~SettingsStore();
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
+
+    // Opens (or creates, private to the OS user) the database at fileName. A file that is not a
+    // usable settings database is kept beside under a new name (damagedCopyName() tells which)
+    // and a fresh store starts. A newer schema than this program knows is refused (Failed).
+    OpenResult open(const QString &fileName);
+    bool isOpen() const { return m_db != nullptr; }
+    QString lastError() const { return m_lastError; }
+    QString damagedCopyName() const { return m_damagedCopy; }
+
+    // The stored text, or defaultValue when the key or its section is absent; nullopt when the
+    // store itself cannot be read.
+    std::optional<QString> GetValue(const QString &section, const QString &key,
+                                    const QString &defaultValue) const;
+    // Stores the text exactly, replacing an earlier value of the same (case-folded) address.
+    bool PutValue(const QString &section, const QString &key, const QString &value);
+    // Removes the section and every section inside it. An absent section is a failure.
+    bool DeleteSection(const QString &section);
+
+    // Groups writes into one durable commit. Rolls back unless commit() is called. Nested
+    // transactions join the outer one: only the outermost commits.
+    class Transaction
+    {
+    public:
+        explicit Transaction(SettingsStore &store);
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+        bool commit();
+
+    private:
+        SettingsStore &m_store;
+        bool m_owner = false;
+        bool m_done = false;
+    };
+
+    static constexpr int SchemaVersion = 1;
+
+private:
+    class Statement;
+    bool exec(const char *sql);
+    bool createSchema();
+    bool prepareStatements();
+    void close();
+    void setError(const QString &what, int rc) const;
+
+    sqlite3 *m_db = nullptr;
+    std::unique_ptr<Statement> m_get;
+    std::unique_ptr<Statement> m_put;
+    std::unique_ptr<Statement> m_countSection;
+    std::unique_ptr<Statement> m_deleteSection;
+    int m_transactionDepth = 0;
+    mutable QString m_lastError;
+    QString m_damagedCopy;
+};
