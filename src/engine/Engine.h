@@ -20,7 +20,8 @@ public:
     Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &clock,
            ProbeClient &probe);
 
-    void setWindows(EngineWindows *windows) { m_windows = windows; }
+    // The windows the engine opens; nullptr gives none (every question answered No).
+    void setWindows(EngineWindows *windows);
 
     EngineState &state() { return m_state; }
     const EngineState &state() const { return m_state; }
@@ -58,8 +59,9 @@ public:
 
 private:
     class WaitGuard;
-    bool probe();
+    bool probeLine();
     void startConnection();
+    bool decideTiming();
     bool identifyAndCount();
     void count();
     void promptForNewIsp();
@@ -67,7 +69,6 @@ private:
     void endTimedConnection();
     void rollDay();
     void rollBillingPeriod(const QString &isp);
-    QString pairUser() const { return m_state.CurrentUser; }
 
     Settings &m_settings;
     NameLists &m_names;

@@ -60,18 +60,37 @@ public:
 
 private:
     class Statement;
+    enum class Attempt { Opened, Created, Damaged, Failed };
+
+    Attempt tryOpen(const QString &fileName);
+    bool checkUsable(bool *fresh);
+    bool checkTableShape(bool *ok);
+    bool setAside(const QString &fileName);
     bool exec(const char *sql);
+    bool run(Statement &statement, const char *what);
     bool createSchema();
     bool prepareStatements();
     void close();
-    void setError(const QString &what, int rc) const;
+    bool beginOutermost();
+    bool commitOutermost();
+    void rollbackOutermost();
+    void noteFailedWrite();
+    void setError(const QString &what, int rc, const char *sql) const;
+    void setPlainError(const QString &text) const { m_lastError = text; }
 
     sqlite3 *m_db = nullptr;
+    QString m_fileName;
     std::unique_ptr<Statement> m_get;
     std::unique_ptr<Statement> m_put;
-    std::unique_ptr<Statement> m_countSection;
     std::unique_ptr<Statement> m_deleteSection;
+    std::unique_ptr<Statement> m_begin;
+    std::unique_ptr<Statement> m_commit;
+    std::unique_ptr<Statement> m_rollback;
     int m_transactionDepth = 0;
+    // Set when a joined transaction was abandoned: the outermost one may then only roll back.
+    bool m_rollbackOnly = false;
+    // Set when SQLite itself rolled the open transaction back after a failing write.
+    bool m_transactionLost = false;
     mutable QString m_lastError;
     QString m_damagedCopy;
 };

@@ -1,0 +1,21 @@
+#include "DataFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+QString DefaultDataFolder()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    // The base directory specification ignores a relative XDG_DATA_HOME.
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/quorvel");
+}
+
+bool MakePrivateFolder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+}

@@ -1,0 +1,586 @@
+#include "Engine.h"
+
+#include "Accounts.h"
+#include "BlackBox.h"
+#include "Clock.h"
+#include "DurationFormat.h"
+#include "IspName.h"
+#include "NameLists.h"
+#include "ProbeClient.h"
+#include "Settings.h"
+#include "TrimTrailing.h"
+
+#include <QSet>
+
+#include <limits>
+
+namespace {
+
+// Stands in until the ui gives its windows: answers No, shows nothing.
+class NoWindows final : public EngineWindows
+{
+public:
+    bool AskTimingQuestion() override { return false; }
+    QString LoginAtConnection() override { return NoUserName; }
+    void AskBillingDate(const QString &, const QString &) override {}
+    void ShowNewPeriodMessage(const QString &) override {}
+    void ShowWarning(Warning) override {}
+    void ShowTimerDigits(const QString &, int) override {}
+    void SetCaptionAndTooltip(const QString &) override {}
+    void SetSetupEnabled(bool) override {}
+};
+
+NoWindows noWindows;
+
+// The timer's interval in seconds: the tick that detects a connection counts as its first second.
+constexpr qint64 TickInterval = 1;
+
+const QString ZeroHms = QStringLiteral("000:00:00");
+
+qint32 clampToInt32(qint64 value)
+{
+    if (value > std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    if (value < std::numeric_limits<qint32>::min())
+        return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(value);
+}
+
+bool sameCalendarMonth(QDate a, QDate b)
+{
+    return a.year() == b.year() && a.month() == b.month();
+}
+
+// A billing day past the end of a month begins that month's period on its last day.
+int effectiveBillingDay(qint32 resetDate, QDate today)
+{
+    return static_cast<int>(qMin<qint64>(resetDate, today.daysInMonth()));
+}
+
+} // namespace
+
+// Marks a wait on a window during which new firings of the timer must do nothing.
+class Engine::WaitGuard
+{
+public:
+    explicit WaitGuard(Engine &engine) : m_engine(engine) { ++m_engine.m_waitingOnUser; }
+    ~WaitGuard() { --m_engine.m_waitingOnUser; }
+    WaitGuard(const WaitGuard &) = delete;
+    WaitGuard &operator=(const WaitGuard &) = delete;
+
+private:
+    Engine &m_engine;
+};
+
+Engine::Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &clock,
+               ProbeClient &probe)
+    : m_settings(settings), m_names(names), m_blackBox(blackBox), m_clock(clock), m_probe(probe),
+      m_windows(&noWindows)
+{
+}
+
+void Engine::setWindows(EngineWindows *windows)
+{
+    m_windows = windows ? windows : &noWindows;
+}
+
+QString Engine::NewIspLabel(const QString &isp)
+{
+    return QStringLiteral("You have never used ") + isp +
+           QStringLiteral(" with Quorvel before. Please select the date when this ISP starts "
+                          "billing you.");
+}
+
+QString Engine::NewPeriodText(const QString &isp)
+{
+    return QStringLiteral("A new billing period for ") + isp + QStringLiteral(" has began");
+}
+
+// --- the tick -------------------------------------------------------------------------------
+
+void Engine::tick()
+{
+    if (waitingOnUser())
+        return;
+
+    probeLine();
+    CheckDayChange();
+    if (!m_state.Connected) {
+        endTimedConnection();
+        return;
+    }
+    if (!m_state.ConnectionStarted)
+        startConnection();
+
+    if (m_state.NewConnectionPending) {
+        if (!decideTiming())
+            m_state.TimingActive = false;
+        else if (!identifyAndCount())
+            return;
+    }
+    m_state.NewConnectionPending = false;
+    if (!m_state.TimingActive)
+        return;
+
+    count();
+    RefreshCaptionAndTooltip();
+    promptForNewIsp();
+    // The connection may have ended in a firing that came while the prompt was open.
+    if (!m_state.TimingActive)
+        return;
+    showDigitsAndTestLimits();
+}
+
+bool Engine::probeLine()
+{
+    QString entry;
+    QString address;
+    if (m_probe.IsConnectedToInternet(entry, address)) {
+        m_state.Connected = true;
+        m_state.CurrentIsp = TrimTrailing(entry);
+        m_state.CurrentIpAddress = TrimTrailing(address);
+    } else {
+        m_state.Connected = false;
+        m_state.NewConnectionPending = true;
+    }
+    return m_state.Connected;
+}
+
+void Engine::startConnection()
+{
+    // Repeats on every connected tick until timing is confirmed, so an untimed connection keeps
+    // moving its start and a timed one starts at the tick that detected it.
+    m_state.ConnectStartTime = m_clock.timeOfDay();
+    m_state.ConnectStartDate = m_clock.today();
+    const qint64 now = m_clock.SecondsSinceStart();
+    m_state.SessionStartTick = now;
+    m_state.DayStartTick = now;
+    m_state.PeriodStartTick = now;
+    m_state.IspDayStartTick = now;
+    m_state.IspPeriodStartTick = now;
+}
+
+bool Engine::decideTiming()
+{
+    const std::optional<qint32> ask = m_settings.GetAskBeforeTiming();
+    if (ask && *ask == 1) {
+        bool yes = false;
+        {
+            WaitGuard wait(*this);
+            yes = m_windows->AskTimingQuestion();
+        }
+        if (!yes)
+            return false;
+    }
+    m_state.TimingActive = true;
+    return true;
+}
+
+bool Engine::identifyAndCount()
+{
+    if (m_names.CountUsers() < 2) {
+        m_state.CurrentUser = SupervisorName;
+    } else {
+        QString user;
+        {
+            WaitGuard wait(*this);
+            user = m_windows->LoginAtConnection();
+        }
+        m_state.CurrentUser = user;
+        if (user == NoUserName) {
+            // Refused: the connection is new again on its next tick, and nothing is being timed
+            // meanwhile (a quit must not log it).
+            m_state.TimingActive = false;
+            return false;
+        }
+    }
+
+    const QString &user = m_state.CurrentUser;
+    const QString &isp = m_state.CurrentIsp;
+    {
+        SettingsStore::Transaction transaction(m_settings.store());
+        if (const auto n = m_settings.GetDayNbConnect(user, isp))
+            m_settings.SetDayNbConnect(user, isp, clampToInt32(qint64(*n) + 1));
+        if (const auto n = m_settings.GetBillingPeriodNbConnect(user, isp))
+            m_settings.SetBillingPeriodNbConnect(user, isp, clampToInt32(qint64(*n) + 1));
+        if (m_state.SessionSeconds > 0)
+            m_settings.SetLastSessionTime(user, isp, m_state.SessionSeconds);
+        transaction.commit();
+    }
+    m_windows->SetSetupEnabled(false);
+    m_state.ConnectionStarted = true;
+
+    if (const auto v = m_settings.GetDayTime(user, isp))
+        m_state.DayTimeAtStart = *v;
+    if (const auto v = m_settings.GetBillingPeriodTime(user, isp))
+        m_state.PeriodTimeAtStart = *v;
+    if (const auto v = m_settings.GetTotalDayTime(isp))
+        m_state.IspDayTotalAtStart = *v;
+    if (const auto v = m_settings.GetTotalBillingPeriodTime(isp))
+        m_state.IspPeriodTotalAtStart = *v;
+    return true;
+}
+
+void Engine::count()
+{
+    // One clock reading for all four values, so that they agree to the second.
+    const qint64 now = m_clock.SecondsSinceStart();
+    m_state.SessionSeconds = clampToInt32(now - m_state.SessionStartTick + TickInterval);
+    m_state.DaySeconds = clampToInt32(now - m_state.DayStartTick + TickInterval);
+    m_state.PeriodSeconds = clampToInt32(now - m_state.PeriodStartTick + TickInterval);
+
+    const QString &user = m_state.CurrentUser;
+    const QString &isp = m_state.CurrentIsp;
+    SettingsStore::Transaction transaction(m_settings.store());
+    m_settings.SetBillingPeriodTime(
+        user, isp, clampToInt32(qint64(m_state.PeriodTimeAtStart) + m_state.PeriodSeconds));
+    m_settings.SetTotalBillingPeriodTime(
+        isp, clampToInt32(m_state.IspPeriodTotalAtStart + now - m_state.IspPeriodStartTick +
+                          TickInterval));
+    m_settings.SetDayTime(user, isp,
+                          clampToInt32(qint64(m_state.DayTimeAtStart) + m_state.DaySeconds));
+    m_settings.SetTotalDayTime(
+        isp, clampToInt32(m_state.IspDayTotalAtStart + now - m_state.IspDayStartTick +
+                          TickInterval));
+    transaction.commit();
+}
+
+void Engine::promptForNewIsp()
+{
+    bool ok = true;
+    if (m_state.BillingDateDialogOpen || !m_names.IsNewIsp(m_state.CurrentIsp, &ok) || !ok)
+        return;
+    m_state.BillingDateDialogOpen = true;
+    const QString isp = m_state.CurrentIsp;
+    // Firings go on counting while the prompt is open; they only skip the prompt.
+    m_windows->AskBillingDate(isp, NewIspLabel(isp));
+    if (const std::optional<QString> list = m_settings.GetIspList()) {
+        const QString token = IspToken(isp);
+        if (!NameLists::ListContains(*list, token, true))
+            m_settings.SetIspList(NameLists::Appended(*list, token));
+    }
+    m_state.BillingDateDialogOpen = false;
+}
+
+void Engine::showDigitsAndTestLimits()
+{
+    const QString &user = m_state.CurrentUser;
+    const QString &isp = m_state.CurrentIsp;
+    const std::optional<qint32> dayTime = m_settings.GetDayTime(user, isp);
+    const std::optional<qint32> periodTime = m_settings.GetBillingPeriodTime(user, isp);
+
+    m_windows->ShowTimerDigits(FormatHms(m_state.SessionSeconds), 0);
+    if (dayTime)
+        m_windows->ShowTimerDigits(FormatHms(*dayTime), 1);
+    if (periodTime)
+        m_windows->ShowTimerDigits(FormatHms(*periodTime), 2);
+
+    if (const auto max = m_settings.GetMaxSessionTime(user, isp);
+        max && *max >= 0 && m_state.SessionSeconds >= *max)
+        m_windows->ShowWarning(EngineWindows::Warning::Session);
+
+    if (const auto max = m_settings.GetMaxDayTime(user, isp); max && *max >= 0 && dayTime &&
+                                                               *dayTime >= *max) {
+        if (const auto shown = m_settings.GetElapsedDayTime(user, isp); shown && *shown == 0) {
+            m_settings.SetElapsedDayTime(user, isp, 1);
+            m_windows->ShowWarning(EngineWindows::Warning::Day);
+        }
+    }
+
+    if (const auto max = m_settings.GetMaxBillingPeriodTime(user, isp);
+        max && *max >= 0 && periodTime && *periodTime >= *max) {
+        if (const auto shown = m_settings.GetElapsedBillingPeriodTime(user, isp);
+            shown && *shown == 0) {
+            m_settings.SetElapsedBillingPeriodTime(user, isp, 1);
+            m_windows->ShowWarning(EngineWindows::Warning::Month);
+        }
+    }
+}
+
+void Engine::endTimedConnection()
+{
+    if (!m_state.ConnectionStarted)
+        return;
+    m_state.ConnectionStarted = false;
+    m_state.TimingActive = false;
+    m_state.Connected = false;
+    m_blackBox.WriteBlackBoxLine(m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate,
+                                 m_state.ConnectStartTime, m_clock.timeOfDay(),
+                                 m_state.SessionSeconds, QString());
+    m_state.CurrentIsp.clear();
+    m_state.CurrentIpAddress.clear();
+    m_windows->SetSetupEnabled(true);
+}
+
+// --- roll-over ------------------------------------------------------------------------------
+
+void Engine::CheckDayChange()
+{
+    const QDate today = m_clock.today();
+    if (today == m_state.LastSeenDate)
+        return;
+
+    if (!m_state.LastSeenDate.isValid() || !sameCalendarMonth(today, m_state.LastSeenDate)) {
+        if (const std::optional<QString> isps = m_settings.GetIspList()) {
+            SettingsStore::Transaction transaction(m_settings.store());
+            m_names.NextOuterName(QString());
+            for (QString token = m_names.NextOuterName(*isps); !token.isEmpty();
+                 token = m_names.NextOuterName(*isps))
+                m_settings.SetWarnedFlag(IspNameFromToken(token), 0);
+            transaction.commit();
+        }
+    }
+
+    m_state.ConnectStartDate = today;
+    m_state.LastSeenDate = today;
+
+    rollDay();
+
+    const qint64 now = m_clock.SecondsSinceStart();
+    m_state.DaySeconds = 0;
+    m_state.DayTimeAtStart = 0;
+    m_state.IspDayTotalAtStart = 0;
+    m_state.DayStartTick = now;
+    m_state.IspDayStartTick = now;
+
+    if (!m_state.TimingActive)
+        m_windows->ShowTimerDigits(ZeroHms, 1);
+
+    CheckBillingPeriods();
+
+    m_settings.SetLastExecDate(today.toString(Qt::ISODate));
+}
+
+void Engine::rollDay()
+{
+    const std::optional<QString> isps = m_settings.GetIspList();
+    const std::optional<QString> users = m_settings.GetUserList();
+    if (!isps || !users)
+        return;
+    SettingsStore::Transaction transaction(m_settings.store());
+
+    // The ISP list is walked with the outer cursor, the user list inside it with the inner one.
+    m_names.NextOuterName(QString());
+    for (QString token = m_names.NextOuterName(*isps); !token.isEmpty();
+         token = m_names.NextOuterName(*isps)) {
+        const QString isp = IspNameFromToken(token);
+        m_names.NextName(QString());
+        for (QString user = m_names.NextName(*users); !user.isEmpty();
+             user = m_names.NextName(*users)) {
+            if (const auto v = m_settings.GetDayTime(user, isp))
+                m_settings.SetLastDayTime(user, isp, *v);
+            m_settings.SetDayTime(user, isp, 0);
+            m_settings.SetElapsedDayTime(user, isp, 0);
+        }
+    }
+    m_names.NextOuterName(QString());
+    for (QString token = m_names.NextOuterName(*isps); !token.isEmpty();
+         token = m_names.NextOuterName(*isps)) {
+        const QString isp = IspNameFromToken(token);
+        m_names.NextName(QString());
+        for (QString user = m_names.NextName(*users); !user.isEmpty();
+             user = m_names.NextName(*users)) {
+            if (const auto v = m_settings.GetDayNbConnect(user, isp))
+                m_settings.SetLastDayNbConnect(user, isp, *v);
+            m_settings.SetDayNbConnect(user, isp, 0);
+        }
+    }
+    m_names.NextOuterName(QString());
+    for (QString token = m_names.NextOuterName(*isps); !token.isEmpty();
+         token = m_names.NextOuterName(*isps)) {
+        const QString isp = IspNameFromToken(token);
+        if (const auto v = m_settings.GetTotalDayTime(isp))
+            m_settings.SetLastTotalDayTime(isp, *v);
+        m_settings.SetTotalDayTime(isp, 0);
+    }
+    transaction.commit();
+}
+
+void Engine::CheckBillingPeriods()
+{
+    const QDate today = m_clock.today();
+    // A write of WarnedFlag that fails must not make the walk begin the same period forever.
+    QSet<QString> begun;
+    m_names.NextName(QString());
+    for (;;) {
+        const std::optional<QString> isps = m_settings.GetIspList();
+        if (!isps)
+            return;
+        const QString token = m_names.NextName(*isps);
+        if (token.isEmpty())
+            return;
+        const QString isp = IspNameFromToken(token);
+        if (begun.contains(isp))
+            continue;
+        const std::optional<qint32> resetDate = m_settings.GetResetDate(isp);
+        const std::optional<qint32> warned = m_settings.GetWarnedFlag(isp);
+        if (!resetDate || !warned || *warned != 0 ||
+            today.day() < effectiveBillingDay(*resetDate, today))
+            continue;
+        begun.insert(isp);
+
+        if (m_state.Connected && m_state.TimingActive && m_state.CurrentIsp == isp) {
+            const qint64 now = m_clock.SecondsSinceStart();
+            m_state.PeriodTimeAtStart = 0;
+            m_state.IspPeriodTotalAtStart = 0;
+            m_state.PeriodStartTick = now;
+            m_state.IspPeriodStartTick = now;
+        }
+        m_settings.SetWarnedFlag(isp, 1);
+        {
+            WaitGuard wait(*this);
+            m_windows->ShowNewPeriodMessage(NewPeriodText(isp));
+        }
+        m_blackBox.RotateBlackBoxes(isp);
+        rollBillingPeriod(isp);
+        if (!m_state.TimingActive)
+            m_windows->ShowTimerDigits(ZeroHms, 2);
+    }
+}
+
+void Engine::rollBillingPeriod(const QString &isp)
+{
+    const std::optional<QString> users = m_settings.GetUserList();
+    if (!users)
+        return;
+    SettingsStore::Transaction transaction(m_settings.store());
+    m_names.NextName(QString());
+    for (QString user = m_names.NextName(*users); !user.isEmpty(); user = m_names.NextName(*users)) {
+        if (const auto v = m_settings.GetBillingPeriodTime(user, isp))
+            m_settings.SetLastBillingPeriodTime(user, isp, *v);
+        m_settings.SetBillingPeriodTime(user, isp, 0);
+        m_settings.SetElapsedBillingPeriodTime(user, isp, 0);
+    }
+    m_names.NextName(QString());
+    for (QString user = m_names.NextName(*users); !user.isEmpty(); user = m_names.NextName(*users)) {
+        if (const auto v = m_settings.GetBillingPeriodNbConnect(user, isp))
+            m_settings.SetLastBillingPeriodNbConnect(user, isp, *v);
+        m_settings.SetBillingPeriodNbConnect(user, isp, 0);
+    }
+    if (const auto v = m_settings.GetTotalBillingPeriodTime(isp))
+        m_settings.SetLastTotalBillingPeriodTime(isp, *v);
+    m_settings.SetTotalBillingPeriodTime(isp, 0);
+    transaction.commit();
+}
+
+// --- start-up and quit ----------------------------------------------------------------------
+
+void Engine::BeginStartup()
+{
+    m_state.Connected = false;
+    m_state.NewConnectionPending = true;
+    m_state.TimerInCaption = true;
+    m_state.LastSeenDate = m_clock.today();
+}
+
+void Engine::ShowStartDisplay()
+{
+    if (m_names.CountUsers() == 1 && m_names.CountIsps() == 1) {
+        if (const std::optional<QString> isps = m_settings.GetIspList()) {
+            m_state.CurrentUser = SupervisorName;
+            m_names.NextName(QString());
+            m_state.CurrentIsp = IspNameFromToken(m_names.NextName(*isps));
+            m_windows->ShowTimerDigits(ZeroHms, 0);
+            const auto day = m_settings.GetDayTime(m_state.CurrentUser, m_state.CurrentIsp);
+            m_windows->ShowTimerDigits(FormatHms(day.value_or(0)), 1);
+            const auto period =
+                m_settings.GetBillingPeriodTime(m_state.CurrentUser, m_state.CurrentIsp);
+            m_windows->ShowTimerDigits(FormatHms(period.value_or(0)), 2);
+            return;
+        }
+    }
+    for (int row = 0; row < 3; ++row)
+        m_windows->ShowTimerDigits(ZeroHms, row);
+}
+
+bool Engine::CheckLastRun(QSize screenTwips, QSize windowTwips)
+{
+    const QDate today = m_clock.today();
+    const QString todayText = today.toString(Qt::ISODate);
+    const auto centre = [&] {
+        m_settings.SetXPos(qRound(screenTwips.width() / 2.0 - windowTwips.width() / 2.0));
+        m_settings.SetYPos(qRound(screenTwips.height() / 2.0 - windowTwips.height() / 2.0));
+    };
+
+    bool firstRun = false;
+    const std::optional<QString> lastExec = m_settings.GetLastExecDate();
+    if (lastExec && lastExec->isEmpty()) {
+        m_settings.SetLastExecDate(todayText);
+        centre();
+        m_settings.SetBlackbox(1);
+        firstRun = true;
+    }
+
+    if (const std::optional<QString> stored = m_settings.GetLastExecDate();
+        stored && stored->compare(todayText, Qt::CaseInsensitive) != 0) {
+        const QDate lastRun = QDate::fromString(*stored, Qt::ISODate);
+        // A date the program cannot read tells nothing about the days missed; it is replaced.
+        if (lastRun.isValid()) {
+            const QDate kept = m_state.LastSeenDate;
+            m_state.LastSeenDate = lastRun;
+            CheckDayChange();
+            m_state.LastSeenDate = kept;
+        }
+        m_settings.SetLastExecDate(todayText);
+    }
+
+    const std::optional<qint32> tooltip = m_settings.GetTooltip();
+    if (!tooltip || *tooltip < 1 || *tooltip > 4)
+        m_settings.SetTooltip(1);
+
+    const auto x = m_settings.GetXPos();
+    const auto y = m_settings.GetYPos();
+    if (!x || !y || *x > screenTwips.width() || *x < 0 || *y > screenTwips.height() || *y < 0)
+        centre();
+
+    CheckBillingPeriods();
+    return firstRun;
+}
+
+void Engine::SetInitialTooltipText()
+{
+    const std::optional<qint32> tooltip = m_settings.GetTooltip();
+    switch (tooltip.value_or(0)) {
+    case 1: m_state.TooltipText = QStringLiteral("S: ") + ZeroHms; break;
+    case 2: m_state.TooltipText = QStringLiteral("D: ") + ZeroHms; break;
+    case 3: m_state.TooltipText = QStringLiteral("M: ") + ZeroHms; break;
+    default: m_state.TooltipText = QStringLiteral("Quorvel 3.0"); break;
+    }
+}
+
+void Engine::RefreshCaptionAndTooltip()
+{
+    QString text = QStringLiteral("Quorvel 3.0");
+    if (m_state.TimerInCaption) {
+        const QString &user = m_state.CurrentUser;
+        const QString &isp = m_state.CurrentIsp;
+        switch (m_settings.GetTooltip().value_or(0)) {
+        case 1: text = QStringLiteral("S: ") + FormatHms(m_state.SessionSeconds); break;
+        case 2:
+            text = QStringLiteral("D: ") + FormatHms(m_settings.GetDayTime(user, isp).value_or(0));
+            break;
+        case 3:
+            text = QStringLiteral("M: ") +
+                   FormatHms(m_settings.GetBillingPeriodTime(user, isp).value_or(0));
+            break;
+        default: break;
+        }
+    }
+    m_state.TooltipText = text;
+    m_windows->SetCaptionAndTooltip(text);
+}
+
+void Engine::EndTimingForQuit()
+{
+    if (!m_state.TimingActive)
+        return;
+    m_blackBox.WriteBlackBoxLine(m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate,
+                                 m_state.ConnectStartTime, m_clock.timeOfDay(),
+                                 m_state.SessionSeconds, QStringLiteral("*"));
+    if (m_state.SessionSeconds > 0)
+        m_settings.SetLastSessionTime(m_state.CurrentUser, m_state.CurrentIsp,
+                                      m_state.SessionSeconds);
+    // Written once, whichever of the quit paths (the menu, a signal, the session's end) comes.
+    m_state.TimingActive = false;
+    m_state.ConnectionStarted = false;
+}

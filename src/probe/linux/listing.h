@@ -1,0 +1,64 @@
+/* The Linux listing and the two sources that fill it (networkmanager.c, pppd.c). */
+#ifndef DIALPROBE_LINUX_LISTING_H
+#define DIALPROBE_LINUX_LISTING_H
+
+#include "../connection.h"
+
+#include <net/if.h>
+#include <sys/types.h>
+
+struct ifaddrs;
+struct sd_bus;
+
+enum dp_source {
+    DP_SOURCE_NETWORKMANAGER,
+    DP_SOURCE_PPPD,
+};
+
+struct dp_connection {
+    enum dp_source source;
+    char *name; /* entry name, owned */
+
+    /* NetworkManager: the active connection's object, its State (-1 when it could not be read)
+     * and its IPv4 configuration object, all as read during the enumeration. */
+    char *object_path;
+    char *ip4_config;
+    int nm_state;
+
+    /* pppd: the pid file (a name inside the run folder) and what it said. */
+    char *pid_file;
+    pid_t pid;
+    char ifname[IF_NAMESIZE]; /* "" while pppd has no interface yet */
+    unsigned ifindex;         /* 0 when the interface does not exist */
+};
+
+struct dp_listing {
+    int count;
+    struct dp_connection connections[DP_MAX_CONNECTIONS];
+
+    /* Shared by the calls of one probe and released with the listing. */
+    struct sd_bus *bus;
+    struct ifaddrs *interfaces;
+    int interfaces_read; /* 0 not yet, 1 read, -1 failed */
+};
+
+/* The next free record, zeroed, or NULL when the listing is full. */
+struct dp_connection *dp_listing_append(struct dp_listing *listing);
+
+/* Each returns 0, or -1 when the listing overflowed. A source that is absent or fails lists
+ * nothing and returns 0. */
+int dp_nm_enumerate(struct dp_listing *listing);
+int dp_pppd_enumerate(struct dp_listing *listing);
+
+enum dp_state dp_nm_state(struct dp_listing *listing, const struct dp_connection *c);
+enum dp_state dp_pppd_state(struct dp_listing *listing, const struct dp_connection *c);
+int dp_nm_ipv4(struct dp_listing *listing, const struct dp_connection *c,
+               char address[DP_IPV4_TEXT]);
+int dp_pppd_ipv4(struct dp_listing *listing, const struct dp_connection *c,
+                 char address[DP_IPV4_TEXT]);
+
+/* 0 accepted or already gone, 1 refused. */
+int dp_nm_deactivate(const char *active_connection);
+int dp_pppd_terminate(const char *pid_file, pid_t pid);
+
+#endif
