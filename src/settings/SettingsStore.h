@@ -24,7 +24,8 @@ public:
 
     // Opens (or creates, private to the OS user) the database at fileName. A file that is not a
     // usable settings database is kept beside under a new name (damagedCopyName() tells which)
-    // and a fresh store starts. A newer schema than this program knows is refused (Failed).
+    // and a fresh store starts; lastError() then says why it was set aside. A newer schema than
+    // this program knows is refused (Failed).
     OpenResult open(const QString &fileName);
     bool isOpen() const { return m_db != nullptr; }
     QString lastError() const { return m_lastError; }
@@ -61,10 +62,11 @@ public:
 private:
     class Statement;
     enum class Attempt { Opened, Created, Damaged, Failed };
+    enum class Verdict { Usable, Empty, Damaged, Failed };
 
     Attempt tryOpen(const QString &fileName);
-    bool checkUsable(bool *fresh);
-    bool checkTableShape(bool *ok);
+    Verdict examine();
+    bool queryInteger(const char *sql, const char *what, qint64 *value, Verdict *verdict);
     bool setAside(const QString &fileName);
     bool exec(const char *sql);
     bool run(Statement &statement, const char *what);
@@ -92,5 +94,7 @@ private:
     // Set when SQLite itself rolled the open transaction back after a failing write.
     bool m_transactionLost = false;
     mutable QString m_lastError;
+    // Why examine() judged the file damaged, for the message after recovery.
+    QString m_damageReason;
     QString m_damagedCopy;
 };

@@ -1,0 +1,187 @@
+#include "IspName.h"
+
+#include <QByteArray>
+#include <QChar>
+
+#include <optional>
+
+namespace {
+
+bool isSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// Lone surrogates are escaped as well: left in the text they would all reach the store as the
+// same replacement character and merge different names.
+bool needsEscape(char32_t c)
+{
+    return c == U'%' || c == U'\\' || c == U'/' || c < 0x20 || c == 0x7F || isSurrogate(c)
+           || QChar::category(c) == QChar::Other_Control || QChar::toCaseFolded(c) != c;
+}
+
+// UTF-8 bytes of a code point; surrogates take the three-byte form that well-formed UTF-8
+// forbids, so that the escape stays reversible.
+QByteArray utf8Bytes(char32_t c)
+{
+    QByteArray bytes;
+    if (c < 0x80) {
+        bytes.append(static_cast<char>(c));
+    } else if (c < 0x800) {
+        bytes.append(static_cast<char>(0xC0 | (c >> 6)));
+        bytes.append(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        bytes.append(static_cast<char>(0xE0 | (c >> 12)));
+        bytes.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        bytes.append(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        bytes.append(static_cast<char>(0xF0 | (c >> 18)));
+        bytes.append(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        bytes.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        bytes.append(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return bytes;
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    // Only the uppercase digits that IspToken writes: a token has exactly one spelling.
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// One code point from the escaped bytes at position, in the shortest form only; nullopt when
+// the bytes do not form one.
+std::optional<char32_t> decodeUtf8(const QByteArray &bytes, qsizetype *position)
+{
+    const auto lead = static_cast<unsigned char>(bytes.at(*position));
+    int length = 0;
+    char32_t c = 0;
+    char32_t smallest = 0;
+    if (lead < 0x80) {
+        length = 1;
+        c = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        c = lead & 0x1Fu;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        c = lead & 0x0Fu;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        c = lead & 0x07u;
+        smallest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (*position + length > bytes.size())
+        return std::nullopt;
+    for (int i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(bytes.at(*position + i));
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        c = (c << 6) | (next & 0x3Fu);
+    }
+    if (c < smallest || c > 0x10FFFF)
+        return std::nullopt;
+    *position += length;
+    return c;
+}
+
+void appendCodePoint(QString *text, char32_t c)
+{
+    if (c >= 0x10000) {
+        text->append(QChar(QChar::highSurrogate(c)));
+        text->append(QChar(QChar::lowSurrogate(c)));
+    } else {
+        text->append(QChar(static_cast<char16_t>(c)));
+    }
+}
+
+} // namespace
+
+// The empty name gives the empty token. No ISP is ever stored under the empty name (the probe
+// reports no connection without an entry name), so it needs no spelling of its own.
+QString IspToken(const QString &ispName)
+{
+    static const char hexDigits[] = "0123456789ABCDEF";
+    QString token;
+    token.reserve(ispName.size());
+    for (qsizetype i = 0; i < ispName.size(); ++i) {
+        const QChar unit = ispName.at(i);
+        char32_t c = unit.unicode();
+        qsizetype units = 1;
+        if (unit.isHighSurrogate() && i + 1 < ispName.size() && ispName.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(unit, ispName.at(i + 1));
+            units = 2;
+        }
+        if (needsEscape(c)) {
+            for (const char byte : utf8Bytes(c)) {
+                const auto b = static_cast<unsigned char>(byte);
+                token.append(QLatin1Char('%'));
+                token.append(QLatin1Char(hexDigits[b >> 4]));
+                token.append(QLatin1Char(hexDigits[b & 0x0F]));
+            }
+        } else {
+            token.append(ispName.mid(i, units));
+        }
+        i += units - 1;
+    }
+    return token;
+}
+
+// Only a token that IspToken could have written is decoded, so IspToken(IspNameFromToken(t))
+// gives t back for every token; anything else (a raw '%' or '\', an uppercase letter, a
+// lowercase or broken escape, escaped bytes that are no code point or name one that needs no
+// escape) is returned as it is.
+QString IspNameFromToken(const QString &token)
+{
+    QString name;
+    name.reserve(token.size());
+    qsizetype i = 0;
+    while (i < token.size()) {
+        if (token.at(i) != QLatin1Char('%')) {
+            const QChar unit = token.at(i);
+            char32_t c = unit.unicode();
+            qsizetype units = 1;
+            if (unit.isHighSurrogate() && i + 1 < token.size() && token.at(i + 1).isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(unit, token.at(i + 1));
+                units = 2;
+            }
+            if (needsEscape(c))
+                return token;
+            name.append(token.mid(i, units));
+            i += units;
+            continue;
+        }
+        // A run of escapes: the bytes of one or more code points.
+        QByteArray bytes;
+        while (i < token.size() && token.at(i) == QLatin1Char('%')) {
+            if (i + 2 >= token.size())
+                return token;
+            const int high = hexValue(token.at(i + 1));
+            const int low = hexValue(token.at(i + 2));
+            if (high < 0 || low < 0)
+                return token;
+            bytes.append(static_cast<char>(high * 16 + low));
+            i += 3;
+        }
+        qsizetype position = 0;
+        while (position < bytes.size()) {
+            const std::optional<char32_t> c = decodeUtf8(bytes, &position);
+            if (!c || !needsEscape(*c))
+                return token;
+            // Two escaped halves would make a pair that IspToken writes as one code point.
+            if (QChar::isLowSurrogate(*c) && !name.isEmpty() && name.back().isHighSurrogate())
+                return token;
+            appendCodePoint(&name, *c);
+        }
+    }
+    return name;
+}
