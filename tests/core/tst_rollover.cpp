@@ -1,0 +1,352 @@
+#include "CoreFixture.h"
+
+#include <QtTest>
+
+namespace {
+const QString S = SupervisorName;
+const QString A = QStringLiteral("Alpha");
+const QString B = QStringLiteral("Beta");
+const QSize Screen(1920 * 15, 1080 * 15);
+const QSize Window(224 * 15, 88 * 15);
+
+QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s));
+}
+} // namespace
+
+class tst_Rollover : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void acrossMidnight();
+    void dayRollMovesEveryPair();
+    void pairsNoLongerListedAreNotRolled();
+    void billingDayPastTheEndOfAShortMonth_data();
+    void billingDayPastTheEndOfAShortMonth();
+    void billingPeriodAcrossItsDayWhileTimed();
+    void twoIspsOnTheSameBillingDay();
+    void newPeriodMessageBlocksFirings();
+    void firstRunWritesDefaults();
+    void catchUpAfterDaysAway();
+    void restartAYearLaterOnTheSameDate();
+    void monthChangeWhileStoppedClearsWarnedFlags();
+    void sameDayRestartRollsNothing();
+    void repairsTooltipAndPosition_data();
+    void repairsTooltipAndPosition();
+    void unreadableLastExecDateIsReplaced();
+};
+
+void tst_Rollover::acrossMidnight()
+{
+    CoreFixture f(at(2026, 3, 10, 23, 59, 58));
+    f.addIsp(A);
+    f.probe.up(A);
+    f.ticks(4); // 23:59:58, 23:59:59, 00:00:00, 00:00:01
+    QCOMPARE(f.engine.state().SessionSeconds, 4);
+    QCOMPARE(f.pair(&Settings::GetLastDayTime, S, A), 2);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 2);
+    QCOMPARE(f.isp(&Settings::GetLastTotalDayTime, A), 2);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, A), 2);
+    QCOMPARE(f.pair(&Settings::GetLastDayNbConnect, S, A), 1);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), 0);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 4);
+    QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2026-03-11"));
+    f.probe.down();
+    f.ticks(1);
+    // Dated with the day it ended, starting at the time it had before midnight.
+    QCOMPARE(f.logLines(S, A),
+             QStringList{QStringLiteral("- 3/11/26   11:59:58 PM   12:00:02 AM  4 seconds. ")});
+}
+
+void tst_Rollover::dayRollMovesEveryPair()
+{
+    CoreFixture f(at(2026, 3, 10, 22));
+    f.addUser(QStringLiteral("Ann"));
+    f.addIsp(A);
+    f.addIsp(B);
+    for (const QString &user : {S, QStringLiteral("Ann")}) {
+        for (const QString &isp : {A, B}) {
+            f.settings.SetDayTime(user, isp, qint32(100 + user.size() + isp.size()));
+            f.settings.SetDayNbConnect(user, isp, 3);
+            f.settings.SetElapsedDayTime(user, isp, 1);
+        }
+    }
+    f.settings.SetTotalDayTime(B, 555);
+    f.clock.advance(3 * 3600);
+    f.engine.tick();
+    for (const QString &user : {S, QStringLiteral("Ann")}) {
+        for (const QString &isp : {A, B}) {
+            QCOMPARE(f.pair(&Settings::GetLastDayTime, user, isp), qint32(100 + user.size() + isp.size()));
+            QCOMPARE(f.pair(&Settings::GetDayTime, user, isp), 0);
+            QCOMPARE(f.pair(&Settings::GetElapsedDayTime, user, isp), 0);
+            QCOMPARE(f.pair(&Settings::GetLastDayNbConnect, user, isp), 3);
+            QCOMPARE(f.pair(&Settings::GetDayNbConnect, user, isp), 0);
+        }
+    }
+    QCOMPARE(f.isp(&Settings::GetLastTotalDayTime, B), 555);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, B), 0);
+    QCOMPARE(f.windows.rows[1], QStringLiteral("000:00:00"));
+    // Same month: no billing period begins.
+    QVERIFY(f.windows.newPeriodMessages.isEmpty());
+}
+
+void tst_Rollover::pairsNoLongerListedAreNotRolled()
+{
+    CoreFixture f(at(2026, 3, 10, 22));
+    f.addIsp(A);
+    f.settings.SetDayTime(QStringLiteral("Gone"), A, 50);
+    f.settings.SetDayTime(S, QStringLiteral("Removed ISP"), 60);
+    f.clock.advance(3 * 3600);
+    f.engine.tick();
+    QCOMPARE(f.pair(&Settings::GetDayTime, QStringLiteral("Gone"), A), 50);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, QStringLiteral("Removed ISP")), 60);
+}
+
+void tst_Rollover::billingDayPastTheEndOfAShortMonth_data()
+{
+    QTest::addColumn<QDate>("month");
+    QTest::addColumn<int>("resetDate");
+    QTest::addColumn<int>("periodBeginsOn");
+    QTest::newRow("31 in April") << QDate(2026, 4, 1) << 31 << 30;
+    QTest::newRow("31 in February") << QDate(2026, 2, 1) << 31 << 28;
+    QTest::newRow("29 in a leap February") << QDate(2028, 2, 1) << 29 << 29;
+    QTest::newRow("30 in February") << QDate(2026, 2, 1) << 30 << 28;
+    QTest::newRow("31 in March") << QDate(2026, 3, 1) << 31 << 31;
+    QTest::newRow("15 in any month") << QDate(2026, 4, 1) << 15 << 15;
+}
+
+// The program runs every day of a month at noon; the period begins once, on the day it should,
+// and never runs over into the next month.
+void tst_Rollover::billingDayPastTheEndOfAShortMonth()
+{
+    QFETCH(QDate, month);
+    QFETCH(int, resetDate);
+    QFETCH(int, periodBeginsOn);
+
+    CoreFixture f(QDateTime(month.addDays(-1), QTime(12, 0)));
+    f.addIsp(A, resetDate);
+    f.settings.SetWarnedFlag(A, 1);
+    f.engine.tick();
+    int begunOn = 0;
+    for (int day = 1; day <= month.daysInMonth(); ++day) {
+        f.clock.advance(86400);
+        f.settings.SetBillingPeriodTime(S, A, day);
+        f.engine.tick();
+        if (!f.windows.newPeriodMessages.isEmpty() && begunOn == 0) {
+            begunOn = day;
+            QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, A), day);
+            QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 0);
+        }
+    }
+    QCOMPARE(begunOn, periodBeginsOn);
+    QCOMPARE(f.windows.newPeriodMessages,
+             QStringList{QStringLiteral("A new billing period for Alpha has began")});
+}
+
+void tst_Rollover::billingPeriodAcrossItsDayWhileTimed()
+{
+    // Billing day 1: the period begins at midnight of the change of month.
+    CoreFixture f(at(2026, 3, 31, 23, 59, 58));
+    f.addIsp(A, 1);
+    f.settings.SetBillingPeriodTime(S, A, 1000);
+    f.settings.SetTotalBillingPeriodTime(A, 2000);
+    f.probe.up(A);
+    f.ticks(2); // 23:59:58, 23:59:59
+    f.ticks(3); // 00:00:00 rolls, then counts into the new period
+    QCOMPARE(f.windows.newPeriodMessages.size(), 1);
+    QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, A), 1002);
+    QCOMPARE(f.isp(&Settings::GetLastTotalBillingPeriodTime, A), 2002);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 3);
+    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, A), 3);
+    QCOMPARE(f.engine.state().SessionSeconds, 5);
+    QCOMPARE(f.isp(&Settings::GetWarnedFlag, A), 1);
+    f.probe.down();
+    f.ticks(1);
+    // The rotation happened at midnight, before the line of this connection was written.
+    QCOMPARE(f.logLines(S, A).size(), 1);
+    QVERIFY(f.logLines(S, A, true).isEmpty());
+}
+
+void tst_Rollover::twoIspsOnTheSameBillingDay()
+{
+    CoreFixture f(at(2026, 5, 14, 12));
+    f.addIsp(A, 15);
+    f.addIsp(B, 15);
+    f.settings.SetWarnedFlag(A, 0);
+    f.settings.SetWarnedFlag(B, 0);
+    f.settings.SetBillingPeriodTime(S, A, 11);
+    f.settings.SetBillingPeriodTime(S, B, 22);
+    f.settings.SetBillingPeriodNbConnect(S, B, 4);
+    // Each ISP's log has a line of the ending period.
+    f.blackBox.WriteBlackBoxLine(S, A, QDate(2026, 5, 1), QTime(8, 0), QTime(8, 1), 60, QString());
+    f.blackBox.WriteBlackBoxLine(S, B, QDate(2026, 5, 2), QTime(9, 0), QTime(9, 1), 60, QString());
+    f.engine.tick();
+    QVERIFY(f.windows.newPeriodMessages.isEmpty());
+    f.clock.advance(86400);
+    f.engine.tick();
+    QCOMPARE(f.windows.newPeriodMessages,
+             (QStringList{QStringLiteral("A new billing period for Alpha has began"),
+                          QStringLiteral("A new billing period for Beta has began")}));
+    QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, A), 11);
+    QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, B), 22);
+    QCOMPARE(f.pair(&Settings::GetLastBillingPeriodNbConnect, S, B), 4);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodNbConnect, S, B), 0);
+    QCOMPARE(f.logLines(S, A, true).size(), 1);
+    QCOMPARE(f.logLines(S, B, true).size(), 1);
+    QVERIFY(f.logLines(S, A).isEmpty());
+    QVERIFY(QFile::exists(f.blackBox.currentLogPath(S, B)));
+    QCOMPARE(f.windows.rows[2], QStringLiteral("000:00:00"));
+    // Once per month.
+    f.clock.advance(86400);
+    f.engine.tick();
+    QCOMPARE(f.windows.newPeriodMessages.size(), 2);
+}
+
+void tst_Rollover::newPeriodMessageBlocksFirings()
+{
+    CoreFixture f(at(2026, 5, 31, 23, 59, 59));
+    f.addIsp(A, 1);
+    f.probe.up(A);
+    f.engine.tick();
+    qint32 storedDuringMessage = -1;
+    f.windows.whileModal = [&] {
+        f.clock.advance(1);
+        f.engine.tick();
+        f.clock.advance(1);
+        f.engine.tick();
+        storedDuringMessage = f.pair(&Settings::GetBillingPeriodTime, S, A);
+    };
+    f.clock.advance(1);
+    f.engine.tick(); // midnight: new month, new period, message
+    QCOMPARE(f.windows.newPeriodMessages.size(), 1);
+    // Nothing counted while the message was open; the rolled period was not touched.
+    QCOMPARE(storedDuringMessage, 1);
+    // The first count of the new period includes the seconds the message was open.
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 3);
+    QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, A), 1);
+}
+
+void tst_Rollover::firstRunWritesDefaults()
+{
+    CoreFixture f(at(2026, 3, 10));
+    QVERIFY(f.engine.CheckLastRun(Screen, Window));
+    QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2026-03-10"));
+    QCOMPARE(f.settings.GetXPos().value(), 1920 * 15 / 2 - 224 * 15 / 2);
+    QCOMPARE(f.settings.GetYPos().value(), 1080 * 15 / 2 - 88 * 15 / 2);
+    QCOMPARE(f.settings.GetBlackbox().value(), 1);
+    QCOMPARE(f.settings.GetTooltip().value(), 1);
+    QVERIFY(!f.engine.CheckLastRun(Screen, Window));
+    f.engine.SetInitialTooltipText();
+    QCOMPARE(f.engine.state().TooltipText, QStringLiteral("S: 000:00:00"));
+}
+
+void tst_Rollover::catchUpAfterDaysAway()
+{
+    CoreFixture f(at(2026, 3, 20));
+    f.addIsp(A, 15);
+    f.settings.SetLastExecDate(QStringLiteral("2026-03-10"));
+    f.settings.SetWarnedFlag(A, 1);
+    f.settings.SetDayTime(S, A, 77);
+    QVERIFY(!f.engine.CheckLastRun(Screen, Window));
+    QCOMPARE(f.pair(&Settings::GetLastDayTime, S, A), 77);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 0);
+    // Same month: the period that began on the 15th was already begun (WarnedFlag 1).
+    QVERIFY(f.windows.newPeriodMessages.isEmpty());
+    QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2026-03-20"));
+    QCOMPARE(f.engine.state().LastSeenDate, QDate(2026, 3, 20));
+}
+
+void tst_Rollover::restartAYearLaterOnTheSameDate()
+{
+    CoreFixture f(at(2027, 3, 10));
+    f.addIsp(A, 1);
+    f.settings.SetLastExecDate(QStringLiteral("2026-03-10"));
+    f.settings.SetWarnedFlag(A, 1);
+    f.settings.SetDayTime(S, A, 100);
+    f.settings.SetBillingPeriodTime(S, A, 200);
+    f.engine.CheckLastRun(Screen, Window);
+    QCOMPARE(f.pair(&Settings::GetLastDayTime, S, A), 100);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 0);
+    QCOMPARE(f.windows.newPeriodMessages.size(), 1);
+    QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, A), 200);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 0);
+    QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2027-03-10"));
+}
+
+void tst_Rollover::monthChangeWhileStoppedClearsWarnedFlags()
+{
+    CoreFixture f(at(2026, 3, 5));
+    f.addIsp(A, 10);
+    f.addIsp(B, 10);
+    f.settings.SetLastExecDate(QStringLiteral("2026-01-20"));
+    f.settings.SetWarnedFlag(A, 1);
+    f.settings.SetWarnedFlag(B, 1);
+    f.engine.CheckLastRun(Screen, Window);
+    QCOMPARE(f.isp(&Settings::GetWarnedFlag, A), 0);
+    QCOMPARE(f.isp(&Settings::GetWarnedFlag, B), 0);
+    QVERIFY(f.windows.newPeriodMessages.isEmpty());
+    f.clock.advance(5 * 86400);
+    f.engine.tick();
+    QCOMPARE(f.windows.newPeriodMessages.size(), 2);
+}
+
+void tst_Rollover::sameDayRestartRollsNothing()
+{
+    CoreFixture f(at(2026, 3, 10));
+    f.addIsp(A);
+    f.settings.SetLastExecDate(QStringLiteral("2026-03-10"));
+    f.settings.SetDayTime(S, A, 42);
+    f.engine.CheckLastRun(Screen, Window);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 42);
+    QCOMPARE(f.pair(&Settings::GetLastDayTime, S, A), 0);
+}
+
+void tst_Rollover::repairsTooltipAndPosition_data()
+{
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<int>("expectedTooltip");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("tooltip 0") << "0" << 1 << 100 << 100 << false;
+    QTest::newRow("tooltip 5") << "5" << 1 << 100 << 100 << false;
+    QTest::newRow("tooltip 3 kept") << "3" << 3 << 100 << 100 << false;
+    QTest::newRow("tooltip unreadable") << "x" << 1 << 100 << 100 << false;
+    QTest::newRow("left of the screen") << "1" << 1 << -15 << 100 << true;
+    QTest::newRow("below the screen") << "1" << 1 << 100 << 1080 * 15 + 1 << true;
+    QTest::newRow("on the right edge") << "1" << 1 << 1920 * 15 << 100 << false;
+}
+
+void tst_Rollover::repairsTooltipAndPosition()
+{
+    QFETCH(QString, tooltip);
+    QFETCH(int, expectedTooltip);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(bool, centred);
+    CoreFixture f(at(2026, 3, 10));
+    f.settings.SetLastExecDate(QStringLiteral("2026-03-10"));
+    f.store.PutValue(QStringLiteral("Setup"), QStringLiteral("Tooltip"), tooltip);
+    f.settings.SetXPos(x);
+    f.settings.SetYPos(y);
+    f.engine.CheckLastRun(Screen, Window);
+    QCOMPARE(f.settings.GetTooltip().value(), expectedTooltip);
+    QCOMPARE(f.settings.GetXPos().value(), centred ? 1920 * 15 / 2 - 224 * 15 / 2 : x);
+    QCOMPARE(f.settings.GetYPos().value(), centred ? 1080 * 15 / 2 - 88 * 15 / 2 : y);
+}
+
+void tst_Rollover::unreadableLastExecDateIsReplaced()
+{
+    CoreFixture f(at(2026, 3, 10));
+    f.addIsp(A);
+    f.settings.SetLastExecDate(QStringLiteral("10/03/2026"));
+    f.settings.SetDayTime(S, A, 42);
+    QVERIFY(!f.engine.CheckLastRun(Screen, Window));
+    QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2026-03-10"));
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 42);
+}
+
+QTEST_GUILESS_MAIN(tst_Rollover)
+#include "tst_rollover.moc"

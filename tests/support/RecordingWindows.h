@@ -1,0 +1,70 @@
+#pragma once
+
+#include "EngineWindows.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// Records what the engine shows and answers its questions as the test says. A hook runs while
+// a modal window is "open", so a test can fire ticks from inside it as the event loop would.
+class RecordingWindows : public EngineWindows
+{
+public:
+    bool answerYes = true;
+    QString loginAs = QStringLiteral("Supervisor");
+    std::function<void()> whileModal;
+    std::function<void(const QString &isp)> onBillingDate;
+
+    QStringList questions;
+    QStringList billingPrompts;
+    QStringList billingLabels;
+    QStringList newPeriodMessages;
+    QList<Warning> warnings;
+    QString rows[3];
+    QString caption;
+    bool setupEnabled = true;
+    int logins = 0;
+
+    bool AskTimingQuestion() override
+    {
+        questions << QStringLiteral("A connection was detected, do you want to time it ?");
+        runModal();
+        return answerYes;
+    }
+    QString LoginAtConnection() override
+    {
+        ++logins;
+        runModal();
+        return loginAs;
+    }
+    void AskBillingDate(const QString &isp, const QString &label) override
+    {
+        billingPrompts << isp;
+        billingLabels << label;
+        runModal();
+        if (onBillingDate)
+            onBillingDate(isp);
+    }
+    void ShowNewPeriodMessage(const QString &text) override
+    {
+        newPeriodMessages << text;
+        runModal();
+    }
+    void ShowWarning(Warning which) override { warnings << which; }
+    void ShowTimerDigits(const QString &text, int row) override { rows[row] = text; }
+    void SetCaptionAndTooltip(const QString &text) override { caption = text; }
+    void SetSetupEnabled(bool enabled) override { setupEnabled = enabled; }
+
+private:
+    void runModal()
+    {
+        if (whileModal) {
+            // One level deep: a hook that opens another modal window does not recurse forever.
+            auto hook = std::move(whileModal);
+            whileModal = nullptr;
+            hook();
+            whileModal = std::move(hook);
+        }
+    }
+};
