@@ -122,13 +122,21 @@ void Engine::tick()
     if (!m_state.TimingActive)
         return;
 
-    count();
-    RefreshCaptionAndTooltip();
+    {
+        // The counting step's stores commit together, once a second; the reads around them share
+        // the transaction's lock instead of taking one each.
+        SettingsStore::Transaction transaction(m_settings.store());
+        count();
+        RefreshCaptionAndTooltip();
+        transaction.commit();
+    }
     promptForNewIsp();
     // The connection may have ended in a firing that came while the prompt was open.
     if (!m_state.TimingActive)
         return;
+    SettingsStore::Transaction transaction(m_settings.store());
     showDigitsAndTestLimits();
+    transaction.commit();
 }
 
 bool Engine::probeLine()

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using Warning = EngineWindows::Warning;
 Q_DECLARE_METATYPE(QList<Warning>)
 
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void quitWritesStarLine();
     void refreshCaptionAndTooltip_data();
     void refreshCaptionAndTooltip();
+    void idleTicksWriteNothing();
+    void firingsWithoutWindowsAnswerNo();
 };
 
 void tst_Engine::trimTrailing_data()
@@ -416,6 +420,48 @@ void tst_Engine::refreshCaptionAndTooltip()
     f.engine.tick();
     QCOMPARE(f.windows.caption, caption);
     QCOMPARE(f.engine.state().TooltipText, caption);
+}
+
+// Seen from a second connection, PRAGMA data_version changes whenever the engine commits.
+void tst_Engine::idleTicksWriteNothing()
+{
+    CoreFixture f;
+    f.addIsp(QStringLiteral("MyISP"));
+    f.probe.up(QStringLiteral("MyISP"));
+    f.ticks(3);
+    f.probe.down();
+    f.ticks(1);
+
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2((f.dir.path() + QStringLiteral("/settings.sqlite")).toUtf8().constData(),
+                             &db, SQLITE_OPEN_READONLY, nullptr),
+             SQLITE_OK);
+    const auto dataVersion = [db] {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr);
+        const qint64 v = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return v;
+    };
+    const qint64 before = dataVersion();
+    f.ticks(20);
+    QCOMPARE(dataVersion(), before);
+    // ...and the observer does see a timed tick's commit.
+    f.probe.up(QStringLiteral("MyISP"));
+    f.ticks(1);
+    QVERIFY(dataVersion() != before);
+    sqlite3_close(db);
+}
+
+void tst_Engine::firingsWithoutWindowsAnswerNo()
+{
+    CoreFixture f;
+    f.engine.setWindows(nullptr);
+    f.settings.SetAskBeforeTiming(1);
+    f.probe.up(QStringLiteral("MyISP"));
+    f.ticks(3);
+    QVERIFY(!f.engine.state().TimingActive);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, QStringLiteral("MyISP")), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Engine)
