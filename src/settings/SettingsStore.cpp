@@ -29,9 +29,11 @@ constexpr const char *kDeleteSectionSql =
 constexpr const char *kBeginSql = "BEGIN IMMEDIATE";
 constexpr const char *kCommitSql = "COMMIT";
 constexpr const char *kRollbackSql = "ROLLBACK";
+// No NOT NULL on the columns before the key: SQLite 3.40's quick_check reports such columns of
+// a WITHOUT ROWID table as NULL in every row, which would make every store look damaged. The
+// key columns are NOT NULL anyway in a WITHOUT ROWID table, and only bound texts are written.
 constexpr const char *kCreateTableSql =
-    "CREATE TABLE setting(section TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, "
-    "section_fold TEXT NOT NULL, key_fold TEXT NOT NULL, "
+    "CREATE TABLE setting(section TEXT, key TEXT, value TEXT, section_fold TEXT, key_fold TEXT, "
     "PRIMARY KEY(section_fold, key_fold)) WITHOUT ROWID";
 // PRAGMA takes no bound parameters; the version is a constant of this file, checked below.
 constexpr const char *kSetVersionSql = "PRAGMA user_version = 1";
