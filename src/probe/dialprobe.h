@@ -5,7 +5,9 @@
  * probe and looks both functions up by name. A library or a function that cannot be found reads
  * as "no connection".
  *
- * Neither function is thread-safe; call them from one thread.
+ * Neither function is thread-safe; call them from one thread. Keep the library loaded for the
+ * life of the process: it holds the remembered connection in a small allocation that unloading
+ * would strand.
  */
 #ifndef DIALPROBE_H
 #define DIALPROBE_H

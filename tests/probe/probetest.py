@@ -1,0 +1,203 @@
+"""Helpers shared by the probe's test drivers: the probe client, the simulated pppd link, the
+private network namespace and the skip convention.
+
+The drivers run with /usr/bin/python3 (Debian's, which has python3-dbusmock) and read the paths
+of the built programs from the environment that CTest sets: PROBE_CLI, FAKE_PPPD and
+LD_LIBRARY_PATH (leading to libdialprobe.so.3).
+"""
+
+import os
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+TIMEOUT = 10.0  # seconds for any one answer; a healthy answer takes milliseconds
+
+
+class Failure(Exception):
+    pass
+
+
+def skip(reason):
+    print(f"SKIP: {reason}")
+    sys.exit(SKIP)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def expect(actual, expected, what):
+    if actual != expected:
+        raise Failure(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def read_line(stream, timeout, what):
+    """One line from a child's pipe, or a Failure after the time-out."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    fd = stream.fileno()
+    while not data.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise Failure(f"{what} gave no answer within {timeout} s")
+        chunk = os.read(fd, 1)
+        if not chunk:
+            raise Failure(f"{what} ended without answering")
+        data += chunk
+    return data.decode().rstrip("\n")
+
+
+def in_private_namespace():
+    return os.environ.get("DIALPROBE_TEST_NETNS") in ("root", "user")
+
+
+def enter_network_namespace():
+    """Re-runs this script in a private network namespace, or skips when none can be made."""
+    if in_private_namespace():
+        return
+    tried = []
+    for kind, command in (("root", ["unshare", "--net"]),
+                          ("user", ["unshare", "--user", "--map-root-user", "--net"])):
+        try:
+            trial = subprocess.run(command + ["true"], capture_output=True, text=True,
+                                   timeout=TIMEOUT)
+        except (OSError, subprocess.TimeoutExpired) as error:
+            tried.append(f"{' '.join(command)}: {error}")
+            continue
+        if trial.returncode == 0:
+            sys.stdout.flush()
+            env = dict(os.environ, DIALPROBE_TEST_NETNS=kind)
+            os.execvpe(command[0], command + [sys.executable] + sys.argv, env)
+        tried.append(f"{' '.join(command)}: {trial.stderr.strip()}")
+    skip("no private network namespace can be made here (" + "; ".join(tried) +
+         "); run the tests as root or enable unprivileged user namespaces")
+
+
+def quiet_bus_address(folder):
+    """A system bus address where no bus listens, so the host's NetworkManager stays out."""
+    return "unix:path=" + os.path.join(folder, "no-system-bus")
+
+
+class ProbeClient:
+    """probe_cli in a child process; its library state lives as long as the client."""
+
+    def __init__(self, env, user=None):
+        command = [os.environ["PROBE_CLI"]]
+        if user is not None:
+            command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
+                       "--"] + command
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        env=env)
+
+    def ask(self, command):
+        self.process.stdin.write((command + "\n").encode())
+        self.process.stdin.flush()
+        return read_line(self.process.stdout, TIMEOUT, f"probe_cli ({command})")
+
+    def probe(self):
+        """(1, name, address) or (0, 'untouched' | 'CHANGED')."""
+        fields = self.ask("probe").split(" ")
+        if fields[0] == "1":
+            decode = lambda h: "" if h == "-" else bytes.fromhex(h).decode("utf-8")
+            return (1, decode(fields[1]), decode(fields[2]))
+        return (int(fields[0]), fields[1])
+
+    def hang_up(self):
+        return int(self.ask("hangup"))
+
+    def close(self):
+        """Ends the client and fails when it did not end cleanly (a sanitizer finding, say)."""
+        if self.process.poll() is None:
+            try:
+                self.process.stdin.write(b"quit\n")
+                self.process.stdin.close()
+            except BrokenPipeError:
+                pass
+            try:
+                self.process.wait(TIMEOUT)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+                raise Failure("probe_cli did not end")
+        check(self.process.returncode == 0, f"probe_cli ended with {self.process.returncode}")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        if kind is None:
+            self.close()
+        elif self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+class FakePppd:
+    """tools/fake-pppd with one link; stopped (SIGTERM) when the test leaves it."""
+
+    def __init__(self, rundir, name=None, *options):
+        command = [os.environ["FAKE_PPPD"], *options] + ([name] if name is not None else [])
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE,
+                                        env=dict(os.environ, DIALPROBE_RUNDIR=rundir))
+        try:
+            fields = read_line(self.process.stdout, TIMEOUT, "fake-pppd").split()
+        except Failure:
+            self.kill()
+            raise
+        self.pid = self.process.pid
+        self.ifname = fields[0]
+        self.address = fields[1] if fields[1] != "dialling" else None
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_ended(self, timeout=TIMEOUT):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("fake-pppd did not end")
+
+    def stop(self):
+        if self.running():
+            self.process.send_signal(signal.SIGTERM)
+            expect(self.wait_ended(), 0, "fake-pppd's exit status")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        if kind is None:
+            self.stop()
+        else:
+            self.kill()
+
+
+def interface_exists(name):
+    return os.path.exists(os.path.join("/sys/class/net", name))
+
+
+def run_case(cases, name):
+    """Runs one case of a table of cases; exits 0, 1 on a failure, or 77 on a skip."""
+    if name not in cases:
+        print(f"unknown case {name}; known: {', '.join(sorted(cases))}")
+        sys.exit(2)
+    with tempfile.TemporaryDirectory(prefix="dialprobe-") as folder:
+        os.chmod(folder, 0o755)  # a probe run as another user must read the pid files
+        try:
+            cases[name](folder)
+        except Failure as failure:
+            print(f"FAIL {name}: {failure}")
+            sys.exit(1)
+    print(f"ok {name}")
+    sys.exit(0)
