@@ -80,6 +80,9 @@ def case_dialling(folder):
             # the search.
             with FakePppd(rundir, "later") as up:
                 expect(probe.probe(), (1, "later", up.address), "the link that is up")
+                # An interface taken down keeps its address; it is no longer a link that is up.
+                subprocess.run(["ip", "link", "set", "dev", up.ifname, "down"], check=True)
+                expect(probe.probe(), (0, "untouched"), "a link whose interface is down")
 
 
 def case_two_links(folder):

@@ -156,10 +156,7 @@ static int add_link(struct dp_listing *listing, const char *file, char *link_nam
     c->name = link_name && *link_name ? link_name : strdup(ifname);
     if (c->name != link_name)
         free(link_name);
-    /* Out of memory: the record stays unusable and is skipped by its missing texts. */
-    if (!c->pid_file || !c->name)
-        c->pid = 0;
-    return 0;
+    return 0; /* out of memory leaves a text NULL; such records are dropped after the scan */
 }
 
 /* Oldest interface first (the kernel numbers interfaces in the order they are made), so a
@@ -225,7 +222,7 @@ int dp_pppd_enumerate(struct dp_listing *listing)
     int kept = first;
     for (int i = first; i < listing->count; i++) {
         struct dp_connection *c = &listing->connections[i];
-        if (c->pid == 0) {
+        if (!c->name || !c->pid_file) {
             free(c->name);
             free(c->pid_file);
             continue;
