@@ -1,0 +1,197 @@
+#include "IspName.h"
+#include "Settings.h"
+#include "SettingsBase.h"
+#include "SettingsStore.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString withNul(const char *before, const char *after)
+{
+    return QString::fromUtf8(before) + QChar(0) + QString::fromUtf8(after);
+}
+
+} // namespace
+
+class tst_IspName : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void token_data();
+    void token();
+    void roundTrip_data();
+    void roundTrip();
+    void notATokenComesBackUnchanged_data();
+    void notATokenComesBackUnchanged();
+    void caseVariantsStayApart_data();
+    void caseVariantsStayApart();
+    void caseVariantsHaveTheirOwnSections();
+    void backslashNameStaysOutOfAnotherIspsSection();
+};
+
+void tst_IspName::token_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("token");
+    QTest::newRow("plain lowercase name unchanged") << "wanadoo" << "wanadoo";
+    QTest::newRow("digits, blanks and punctuation unchanged") << "my isp-2.net (ppp0)"
+                                                              << "my isp-2.net (ppp0)";
+    QTest::newRow("empty name") << "" << "";
+    QTest::newRow("uppercase letters") << "MyISP" << "%4Dy%49%53%50";
+    QTest::newRow("backslash") << "a\\b" << "a%5Cb";
+    QTest::newRow("slash") << "../etc/x" << "..%2Fetc%2Fx";
+    QTest::newRow("percent") << "100%" << "100%25";
+    QTest::newRow("an escape-looking name") << "%41" << "%2541";
+    QTest::newRow("NUL") << withNul("a", "b") << "a%00b";
+    QTest::newRow("tab and newline") << "a\tb\n" << "a%09b%0A";
+    QTest::newRow("DEL") << "a\x7f" << "a%7F";
+    QTest::newRow("C1 control") << "a\u0085" << "a%C2%85";
+    QTest::newRow("accented capital") << "ÉCOLE" << "%C3%89%43%4F%4C%45";
+    QTest::newRow("accented lowercase unchanged") << "école" << "école";
+    QTest::newRow("final sigma folds to sigma") << "ς" << "%CF%82";
+    QTest::newRow("Greek lowercase unchanged") << "σίσυφοσ" << "σίσυφοσ";
+    QTest::newRow("non-BMP capital") << "\U00010400" << "%F0%90%90%80";
+    QTest::newRow("non-BMP lowercase unchanged") << "\U00010428" << "\U00010428";
+    QTest::newRow("emoji unchanged") << "net\U0001F600" << "net\U0001F600";
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) << "%ED%A0%80";
+}
+
+void tst_IspName::token()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, token);
+    const QString made = IspToken(name);
+    QCOMPARE(made, token);
+    // Whatever the name, its token cannot split a list or a path, nor leave a folder.
+    QVERIFY(!made.contains(QLatin1Char('\\')));
+    QVERIFY(!made.contains(QLatin1Char('/')));
+    QVERIFY(!made.contains(QChar(0)));
+}
+
+void tst_IspName::roundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    const QStringList names{"wanadoo",  "MyISP",         "a\\b\\",       "/",
+                            "100% net", "%41",           "%",            "ÉCOLE école",
+                            "ΣΊΣΥΦΟΣ",  "\U00010400\U00010428", "net\U0001F600", "",
+                            "İstanbul", "STRASSE straße ẞ",      "a\u0085\x7f\t"};
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name.isEmpty() ? QStringLiteral("<empty>") : name)) << name;
+    QTest::newRow("NUL") << withNul("x", "y");
+    QTest::newRow("lone surrogates") << QString(QChar(0xDC00)) + QStringLiteral("a") + QChar(0xD800);
+}
+
+void tst_IspName::roundTrip()
+{
+    QFETCH(QString, name);
+    const QString token = IspToken(name);
+    QCOMPARE(IspNameFromToken(token), name);
+    // A token is already in the form the store and the file system see.
+    QCOMPARE(IspToken(IspNameFromToken(token)), token);
+}
+
+void tst_IspName::notATokenComesBackUnchanged_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lone percent") << "%";
+    QTest::newRow("one hex digit") << "ab%4";
+    QTest::newRow("not hex") << "%zz";
+    QTest::newRow("lowercase hex") << "%4d";
+    QTest::newRow("raw uppercase letter") << "MyISP";
+    QTest::newRow("raw backslash") << "a\\b";
+    QTest::newRow("incomplete UTF-8") << "%C3";
+    QTest::newRow("stray continuation byte") << "%80";
+    QTest::newRow("overlong NUL") << "%C0%80";
+    QTest::newRow("escape of a letter that needs none") << "%61";
+    QTest::newRow("escaped surrogate halves") << "%ED%A0%80%ED%B0%80";
+    QTest::newRow("beyond Unicode") << "%F4%90%80%80";
+}
+
+void tst_IspName::notATokenComesBackUnchanged()
+{
+    QFETCH(QString, text);
+    QCOMPARE(IspNameFromToken(text), text);
+}
+
+void tst_IspName::caseVariantsStayApart_data()
+{
+    QTest::addColumn<QString>("one");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("ASCII") << "MyISP" << "myisp";
+    QTest::newRow("one letter") << "Free" << "free";
+    QTest::newRow("accented") << "ÉCOLE" << "école";
+    QTest::newRow("Greek") << "ΣΊΣΥΦΟΣ" << "σίσυφος";
+    QTest::newRow("sigma and final sigma") << "σ" << "ς";
+    QTest::newRow("non-BMP") << "\U00010400" << "\U00010428";
+    QTest::newRow("dotted capital I") << "İ" << "i";
+}
+
+// The store folds case, so the tokens must differ even after folding, or two ISPs would share
+// their counters.
+void tst_IspName::caseVariantsStayApart()
+{
+    QFETCH(QString, one);
+    QFETCH(QString, other);
+    QVERIFY(IspToken(one) != IspToken(other));
+    QVERIFY2(IspToken(one).toCaseFolded() != IspToken(other).toCaseFolded(),
+             qPrintable(IspToken(one) + QStringLiteral(" / ") + IspToken(other)));
+}
+
+void tst_IspName::caseVariantsHaveTheirOwnSections()
+{
+    QTemporaryDir dir;
+    SettingsStore store;
+    QVERIFY(store.open(dir.filePath(QStringLiteral("settings.sqlite")))
+            == SettingsStore::OpenResult::Created);
+    Settings settings(store);
+    const QStringList isps{"MyISP", "myisp", "MYISP", "ΣΊΣΥΦΟΣ", "σίσυφος", "σίσυφοσ"};
+    for (qsizetype i = 0; i < isps.size(); ++i) {
+        QVERIFY(settings.SetTotalDayTime(isps.at(i), qint32(i + 1)));
+        QVERIFY(settings.SetDayTime(QStringLiteral("Ann"), isps.at(i), qint32(10 * (i + 1))));
+    }
+    for (qsizetype i = 0; i < isps.size(); ++i) {
+        QCOMPARE(settings.GetTotalDayTime(isps.at(i)), std::optional<qint32>(qint32(i + 1)));
+        QCOMPARE(settings.GetDayTime(QStringLiteral("Ann"), isps.at(i)),
+                 std::optional<qint32>(qint32(10 * (i + 1))));
+    }
+}
+
+void tst_IspName::backslashNameStaysOutOfAnotherIspsSection()
+{
+    const QString inner = QStringLiteral("Free\\Users\\Bob");
+    const QString outer = QStringLiteral("Free");
+    QVERIFY(!SettingsBase::ispSection(inner).startsWith(SettingsBase::ispSection(outer)
+                                                        + QLatin1Char('\\')));
+    QVERIFY(!SettingsBase::pairSection(QStringLiteral("Ann"), inner)
+                 .startsWith(SettingsBase::pairSection(QStringLiteral("Ann"), outer)
+                             + QLatin1Char('\\')));
+    // The pair section has exactly three levels whatever the ISP name holds.
+    QCOMPARE(SettingsBase::pairSection(QStringLiteral("Ann"), inner).count(QLatin1Char('\\')), 2);
+
+    QTemporaryDir dir;
+    SettingsStore store;
+    QVERIFY(store.open(dir.filePath(QStringLiteral("settings.sqlite")))
+            == SettingsStore::OpenResult::Created);
+    Settings settings(store);
+    QVERIFY(settings.SetTotalDayTime(inner, 5));
+    QVERIFY(settings.SetDayTime(QStringLiteral("Ann"), inner, 6));
+    QVERIFY(settings.SetTotalDayTime(outer, 7));
+    QVERIFY(settings.SetDayTime(QStringLiteral("Ann"), outer, 8));
+
+    // Removing the ISP "Free" leaves the ISP whose name begins with "Free\".
+    QVERIFY(store.DeleteSection(SettingsBase::ispSection(outer)));
+    QVERIFY(store.DeleteSection(SettingsBase::pairSection(QStringLiteral("Ann"), outer)));
+    QCOMPARE(settings.GetTotalDayTime(inner), std::optional<qint32>(5));
+    QCOMPARE(settings.GetDayTime(QStringLiteral("Ann"), inner), std::optional<qint32>(6));
+    QCOMPARE(settings.GetTotalDayTime(outer), std::optional<qint32>(0));
+    // And the ISP named like a user's path cannot reach user Bob.
+    QVERIFY(settings.SetPassword(QStringLiteral("Bob"), QStringLiteral("x")));
+    QVERIFY(store.DeleteSection(SettingsBase::ispSection(inner)));
+    QCOMPARE(settings.GetPassword(QStringLiteral("Bob")), std::optional<QString>(QStringLiteral("x")));
+}
+
+QTEST_GUILESS_MAIN(tst_IspName)
+#include "tst_ispname.moc"
