@@ -106,10 +106,12 @@ void appendCodePoint(QString *text, char32_t c)
 
 } // namespace
 
-// The empty name gives the empty token. No ISP is ever stored under the empty name (the probe
-// reports no connection without an entry name), so it needs no spelling of its own.
+// The empty name (an entry name of blanks only, once trimmed) gets a token of its own, a lone
+// '%' that no other name can give: an empty item would end every walk of the ISP list early.
 QString IspToken(const QString &ispName)
 {
+    if (ispName.isEmpty())
+        return QStringLiteral("%");
     static const char hexDigits[] = "0123456789ABCDEF";
     QString token;
     token.reserve(ispName.size());
@@ -142,6 +144,8 @@ QString IspToken(const QString &ispName)
 // escape) is returned as it is.
 QString IspNameFromToken(const QString &token)
 {
+    if (token == QLatin1String("%"))
+        return QString();
     QString name;
     name.reserve(token.size());
     qsizetype i = 0;

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void connectionStory();
     void firstTimedTickShowsOneSecond();
     void oneCharacterEntryNameSurvives();
+    void blankEntryNameKeepsTheIspListWalkable();
     void questionBlocksFirings();
     void declinedConnectionAsksAgainOnlyForTheNext();
     void newIspPromptKeepsCounting();
@@ -161,6 +162,26 @@ void tst_Engine::oneCharacterEntryNameSurvives()
     f.engine.tick();
     QCOMPARE(f.engine.state().CurrentIsp, QStringLiteral("X"));
     QCOMPARE(f.isp(&Settings::GetTotalDayTime, QStringLiteral("X")), 1);
+}
+
+void tst_Engine::blankEntryNameKeepsTheIspListWalkable()
+{
+    CoreFixture f;
+    f.addIsp(QStringLiteral("First"));
+    f.probe.up(QStringLiteral("   "));
+    f.ticks(2);
+    f.probe.down();
+    f.ticks(1);
+    f.probe.up(QStringLiteral("Last"));
+    f.ticks(1);
+    // Every ISP is still reached by a walk of the list.
+    const QString list = f.settings.GetIspList().value();
+    QStringList walked;
+    f.names.NextName(QString());
+    for (QString t = f.names.NextName(list); !t.isEmpty(); t = f.names.NextName(list))
+        walked << IspNameFromToken(t);
+    QCOMPARE(walked, (QStringList{QStringLiteral("First"), QString(), QStringLiteral("Last")}));
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, QString()), 2);
 }
 
 void tst_Engine::questionBlocksFirings()

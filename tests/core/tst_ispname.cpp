@@ -39,7 +39,7 @@ void tst_IspName::token_data()
     QTest::newRow("plain lowercase name unchanged") << "wanadoo" << "wanadoo";
     QTest::newRow("digits, blanks and punctuation unchanged") << "my isp-2.net (ppp0)"
                                                               << "my isp-2.net (ppp0)";
-    QTest::newRow("empty name") << "" << "";
+    QTest::newRow("empty name") << "" << "%";
     QTest::newRow("uppercase letters") << "MyISP" << "%4Dy%49%53%50";
     QTest::newRow("backslash") << "a\\b" << "a%5Cb";
     QTest::newRow("slash") << "../etc/x" << "..%2Fetc%2Fx";
@@ -96,7 +96,7 @@ void tst_IspName::roundTrip()
 void tst_IspName::notATokenComesBackUnchanged_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("lone percent") << "%";
+    QTest::newRow("percent and more") << "%x";
     QTest::newRow("one hex digit") << "ab%4";
     QTest::newRow("not hex") << "%zz";
     QTest::newRow("lowercase hex") << "%4d";
