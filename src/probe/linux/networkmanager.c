@@ -40,11 +40,13 @@
 
 static const char *const dialup_types[] = {"gsm", "cdma", "pppoe", "bluetooth"};
 
+/* A method call to NetworkManager; error, when given, receives the failure's name. */
 static int call(sd_bus *bus, const char *path, const char *iface, const char *member,
-                uint64_t timeout, sd_bus_message **reply, const char *types, ...)
+                uint64_t timeout, sd_bus_message **reply, sd_bus_error *error,
+                const char *types, ...)
 {
     sd_bus_message *m = NULL;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error own_error = SD_BUS_ERROR_NULL;
     int r = sd_bus_message_new_method_call(bus, &m, NM_SERVICE, path, iface, member);
     if (r >= 0)
         r = sd_bus_message_set_auto_start(m, 0);
@@ -55,10 +57,8 @@ static int call(sd_bus *bus, const char *path, const char *iface, const char *me
         va_end(ap);
     }
     if (r >= 0)
-        r = sd_bus_call(bus, m, timeout, &error, reply);
-    if (r < 0 && sd_bus_error_has_name(&error, NM_IFACE ".ConnectionNotActive"))
-        r = 1; /* reported to the hang-up as "already gone" */
-    sd_bus_error_free(&error);
+        r = sd_bus_call(bus, m, timeout, error ? error : &own_error, reply);
+    sd_bus_error_free(&own_error);
     sd_bus_message_unref(m);
     return r;
 }
@@ -66,7 +66,8 @@ static int call(sd_bus *bus, const char *path, const char *iface, const char *me
 static int get_property(sd_bus *bus, const char *path, const char *iface, const char *name,
                         const char *signature, sd_bus_message **reply)
 {
-    int r = call(bus, path, PROPERTIES_IFACE, "Get", READ_TIMEOUT_USEC, reply, "ss", iface, name);
+    int r = call(bus, path, PROPERTIES_IFACE, "Get", READ_TIMEOUT_USEC, reply, NULL, "ss", iface,
+                 name);
     if (r < 0)
         return r;
     r = sd_bus_message_enter_container(*reply, 'v', signature);
@@ -170,7 +171,7 @@ static int add_active(struct dp_listing *listing, sd_bus *bus, const char *path)
     sd_bus_message *reply = NULL;
     struct active_props p;
     int result = 0;
-    if (call(bus, path, PROPERTIES_IFACE, "GetAll", READ_TIMEOUT_USEC, &reply, "s",
+    if (call(bus, path, PROPERTIES_IFACE, "GetAll", READ_TIMEOUT_USEC, &reply, NULL, "s",
              NM_ACTIVE_IFACE) < 0 ||
         read_active_props(reply, &p) != 0 || !p.id || !listed_kind(bus, &p))
         goto done; /* gone meanwhile, or not one of ours */
@@ -265,8 +266,12 @@ int dp_nm_deactivate(const char *active_connection)
     sd_bus *bus = NULL;
     if (sd_bus_open_system(&bus) < 0)
         return 1;
-    int r = call(bus, NM_PATH, NM_IFACE, "DeactivateConnection", HANG_UP_TIMEOUT_USEC, NULL, "o",
-                 active_connection);
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    int r = call(bus, NM_PATH, NM_IFACE, "DeactivateConnection", HANG_UP_TIMEOUT_USEC, NULL,
+                 &error, "o", active_connection);
+    /* Already down (NetworkManager or the user ended it meanwhile): nothing left to refuse. */
+    int gone = r < 0 && sd_bus_error_has_name(&error, NM_IFACE ".ConnectionNotActive");
+    sd_bus_error_free(&error);
     sd_bus_flush_close_unref(bus);
-    return r < 0 ? 1 : 0;
+    return r >= 0 || gone ? 0 : 1;
 }
