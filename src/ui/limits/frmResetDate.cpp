@@ -1,0 +1,96 @@
+#include "frmResetDate.h"
+
+#include "Artwork.h"
+#include "Engine.h"
+#include "Look.h"
+#include "Settings.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+constexpr int Width = 304;
+constexpr int Height = 121;
+constexpr int FrameOffset = 6;
+} // namespace
+
+frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bool cancelEnabled,
+                           QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_engine(engine), m_isp(std::move(isp)), m_ticket(engine.state())
+{
+    setObjectName(QStringLiteral("frmResetDate"));
+    setWindowTitle(QStringLiteral("Billing date"));
+    setWindowIcon(Artwork::StopwatchIcon());
+    setFixedSize(Width, Height);
+
+    fraFrame = new QFrame(this);
+    fraFrame->setObjectName(QStringLiteral("fraFrame"));
+    fraFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    fraFrame->setGeometry(0, -FrameOffset, Width, Height + FrameOffset);
+
+    lblBill = new QLabel(label, fraFrame);
+    lblBill->setObjectName(QStringLiteral("lblBill"));
+    lblBill->setGeometry(6, 6 + FrameOffset, 292, 49);
+    lblBill->setWordWrap(true);
+    lblBill->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblBill->setFont(Look::SansFont(Look::Px825));
+    Look::SetTextColour(lblBill, Look::Navy);
+
+    hsbDate = new QScrollBar(Qt::Horizontal, fraFrame);
+    hsbDate->setObjectName(QStringLiteral("hsbDate"));
+    hsbDate->setGeometry(87, 63 + FrameOffset, 79, 16);
+    hsbDate->setRange(1, 31);
+    hsbDate->setSingleStep(1);
+    hsbDate->setPageStep(1);
+    hsbDate->setValue(1);
+
+    lblDate = new QLabel(QStringLiteral("Date: 1"), fraFrame);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
+    lblDate->setGeometry(174, 66 + FrameOffset, 60, 13);
+    lblDate->setFont(Look::SansFont(Look::Px825));
+    Look::SetTextColour(lblDate, Look::Navy);
+    // valueChanged follows the thumb while it is dragged, as well as clicks and keys.
+    connect(hsbDate, &QScrollBar::valueChanged, this,
+            [this](int value) { lblDate->setText(QStringLiteral("Date: %1").arg(value)); });
+
+    cmdOK = new QPushButton(QStringLiteral("&Ok"), fraFrame);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(9, 93 + FrameOffset, 88, 19);
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &frmResetDate::save);
+
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), fraFrame);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(207, 93 + FrameOffset, 88, 19);
+    cmdCancel->setAutoDefault(false);
+    cmdCancel->setEnabled(cancelEnabled);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmResetDate::reject);
+
+    CenterForm(this);
+}
+
+void frmResetDate::save()
+{
+    m_engine.settings().SetResetDate(m_isp, hsbDate->value());
+    accept();
+}
+
+void frmResetDate::reject()
+{
+    // Escape and the window manager's close come here too: with Cancel disabled the day must be
+    // chosen.
+    if (cmdCancel->isEnabled())
+        QDialog::reject();
+}
+
+bool frmResetDate::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        hsbDate->setFocus();
+    return QDialog::event(event);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The stopwatch icon of the window and the tray, and the about box's logo, drawn in code so that
+// they need no image plug-in and stay sharp at any scale.
+namespace Artwork {
+
+QIcon StopwatchIcon();
+// The stopwatch in a square of side pixels (device-independent) at the given pixel ratio.
+QPixmap Stopwatch(int side, qreal devicePixelRatio = 1.0);
+// The product logo, 368 x 53 logical pixels.
+QPixmap Logo(qreal devicePixelRatio = 1.0);
+
+} // namespace Artwork

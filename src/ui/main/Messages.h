@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// The system beep that precedes every message box. The count lets tests see that a beep came.
+namespace SystemBeep {
+void Play();
+int Count();
+} // namespace SystemBeep
+
+// A message box as the program shows them: the beep first, then the box with its title and one
+// icon; questions have Yes and No, every other box OK only. Returns the button pressed
+// (QMessageBox::NoButton when the box was closed without one, for instance at quit).
+QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
+                                        const QString &title, const QString &text,
+                                        bool aboveAllWindows = false);
+// The same without a beep, for the few messages that have none.
+QMessageBox::StandardButton ShowSilentMessage(QWidget *parent, QMessageBox::Icon icon,
+                                              const QString &title, const QString &text);
+// A box that does not wait: the program goes on while it is open; it deletes itself on close.
+QMessageBox *ShowMessageModeless(QMessageBox::Icon icon, const QString &title,
+                                 const QString &text);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where the program's companions are: next to an installed program first (relative to the
+// program's own folder, so any installation prefix works), then in the build tree it came from.
+namespace ProgramPaths {
+
+// The places the help page is looked for, in order.
+QStringList HelpPageCandidates();
+// The first existing help page, or "" when there is none.
+QString HelpPage();
+// The probe library to load: the first existing candidate file, else its bare name, which the
+// loader then searches for the usual way.
+QString ProbeLibrary();
+
+} // namespace ProgramPaths

@@ -1,0 +1,291 @@
+#include "QuorvelApp.h"
+
+#include "Accounts.h"
+#include "BlackBox.h"
+#include "Clock.h"
+#include "DataFolder.h"
+#include "Engine.h"
+#include "Messages.h"
+#include "NameLists.h"
+#include "ProbeClient.h"
+#include "ProgramPaths.h"
+#include "Settings.h"
+#include "SettingsStore.h"
+#include "SignalWatcher.h"
+#include "WindowServices.h"
+#include "frmAboutBox.h"
+#include "frmQuorvel.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLockFile>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+
+namespace {
+
+QSize screenTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize pixels = screen ? screen->geometry().size() : QSize(1024, 768);
+    return pixels * TwipsPerPixel;
+}
+
+} // namespace
+
+QuorvelApp::QuorvelApp(Options options, QObject *parent)
+    : QObject(parent), m_options(std::move(options))
+{
+    if (m_options.dataFolder.isEmpty())
+        m_options.dataFolder = DefaultDataFolder();
+    if (m_options.lockFolder.isEmpty())
+        m_options.lockFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (m_options.helpPage.isEmpty())
+        m_options.helpPage = ProgramPaths::HelpPage();
+    if (!m_options.openUrl)
+        m_options.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    if (!m_options.clock) {
+        m_ownClock = std::make_unique<Clock>();
+        m_options.clock = m_ownClock.get();
+    }
+    if (!m_options.probe) {
+        m_ownProbe = std::make_unique<DialProbeLibrary>(ProgramPaths::ProbeLibrary());
+        m_options.probe = m_ownProbe.get();
+    }
+
+    m_store = std::make_unique<SettingsStore>();
+    m_settings = std::make_unique<Settings>(*m_store);
+    m_names = std::make_unique<NameLists>(*m_settings);
+    m_blackBox = std::make_unique<BlackBox>(*m_settings, *m_names,
+                                            m_options.dataFolder + QStringLiteral("/blackbox"),
+                                            m_options.locale);
+    m_engine = std::make_unique<Engine>(*m_settings, *m_names, *m_blackBox, *m_options.clock,
+                                        *m_options.probe);
+}
+
+QuorvelApp::~QuorvelApp()
+{
+    // The windows go before the engine they point to.
+    m_main.reset();
+}
+
+QString QuorvelApp::lockFileName() const
+{
+    return m_options.lockFolder + QStringLiteral("/quorvel.lock");
+}
+
+QString QuorvelApp::settingsFileName() const
+{
+    return m_options.dataFolder + QStringLiteral("/settings.sqlite");
+}
+
+QString QuorvelApp::AnotherInstanceText()
+{
+    return QStringLiteral("Only one instance of Quorvel\r\ncan be run at the same time.");
+}
+
+bool QuorvelApp::letEventsRun()
+{
+    QCoreApplication::processEvents();
+    return !m_ended;
+}
+
+QuorvelApp::StartResult QuorvelApp::start()
+{
+    // 1 and 3: the state every tick relies on, set before the main window (and its timer) exist.
+    m_engine->BeginStartup();
+
+    // 4: one instance per OS user, before any setting is touched.
+    if (!takeLock())
+        return m_lock ? StartResult::AnotherInstance : StartResult::Failed;
+
+    if (m_options.watchSignals) {
+        m_signals = new SignalWatcher(this);
+        connect(m_signals, &SignalWatcher::endRequested, this, [this] { endForSession(); });
+    }
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        // The desktop session asks to save before it ends: nothing is asked, the line is
+        // written, the icon goes.
+        connect(app, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager &) { endForSession(); });
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { endForSession(); });
+    }
+
+    if (!openStore())
+        return StartResult::Failed;
+
+    // 5 and 6.
+    if (!letEventsRun() || !letEventsRun())
+        return StartResult::Ended;
+    if (EnsureSupervisorAccount(*m_settings, *m_blackBox)) {
+        ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("Information"),
+                    QStringLiteral("Quorvel") +
+                        QStringLiteral(" has created the Supervisor account. Currently, the "
+                                       "account has no password but you can add one by clicking "
+                                       "on Password in the main window"));
+    }
+    if (!letEventsRun())
+        return StartResult::Ended;
+
+    // 7: the main window exists, hidden, from here on, and with it the tick.
+    m_main = std::make_unique<frmQuorvel>(*m_engine);
+    m_main->setTrayAvailable(m_options.trayAvailable.value_or(
+        QSystemTrayIcon::isSystemTrayAvailable()));
+    m_main->setHelpOpener([this] { openHelp(); });
+    connect(m_main.get(), &frmQuorvel::programEnded, this, &QuorvelApp::onProgramEnded);
+    m_engine->ShowStartDisplay();
+
+    // 8.
+    const QSize windowTwips = m_main->frameGeometry().size() * TwipsPerPixel;
+    if (m_engine->CheckLastRun(screenTwips(), windowTwips)) {
+        m_main->mnuAbout->setEnabled(false);
+        {
+            frmAboutBox about(*m_engine);
+            about.exec();
+        }
+        m_main->mnuAbout->setEnabled(true);
+        if (m_ended)
+            return StartResult::Ended;
+        openHelp();
+    }
+
+    // 9 to 11.
+    if (!letEventsRun())
+        return StartResult::Ended;
+    m_engine->SetInitialTooltipText();
+    if (!letEventsRun() || !letEventsRun())
+        return StartResult::Ended;
+
+    // 12 and 13.
+    m_main->RecordNormalSize();
+    const qint32 x = m_settings->GetXPos().value_or(0);
+    const qint32 y = m_settings->GetYPos().value_or(0);
+    m_main->move(qRound(x / double(TwipsPerPixel)), qRound(y / double(TwipsPerPixel)));
+
+    if (m_main->trayAvailable()) {
+        // 14 to 16.
+        m_main->AddTrayIcon(m_main->windowTitle());
+        m_engine->RefreshCaptionAndTooltip();
+        m_main->hide();
+    } else {
+        // Without a notification area the window is the only way to the program: it stays on
+        // the screen, and the person learns why.
+        m_engine->state().TimerInCaption = false;
+        m_engine->RefreshCaptionAndTooltip();
+        m_main->show();
+        ShowMessageModeless(
+            QMessageBox::Information, QStringLiteral("Quorvel"),
+            QStringLiteral("This desktop has no notification area (system tray), so Quorvel "
+                           "keeps its window on the screen instead of an icon.\n\n"
+                           "Closing the window minimises it; to quit, point at the top edge "
+                           "of the window and choose File > Quit."));
+    }
+    return m_ended ? StartResult::Ended : StartResult::Running;
+}
+
+bool QuorvelApp::takeLock()
+{
+    if (!QDir().mkpath(m_options.lockFolder)) {
+        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
+                    QStringLiteral("Couldn't create the folder %1, where Quorvel makes sure that "
+                                   "it runs only once.\n\nCheck that the folder can be created, "
+                                   "then start Quorvel again.")
+                        .arg(QDir::toNativeSeparators(m_options.lockFolder)));
+        return false;
+    }
+    auto lock = std::make_unique<QLockFile>(lockFileName());
+    // The lock is held for the whole run; only a lock whose process is gone is stale.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_lock = std::move(lock);
+        return true;
+    }
+    if (lock->error() == QLockFile::LockFailedError) {
+        m_lock = std::move(lock); // kept (unlocked) to tell the refusal from a failure
+        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Warning"),
+                    AnotherInstanceText());
+        return false;
+    }
+    ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
+                QStringLiteral("Couldn't create the lock file %1, which keeps a second Quorvel "
+                               "from running.\n\nCheck that the folder is yours and writable, "
+                               "then start Quorvel again.")
+                    .arg(QDir::toNativeSeparators(lockFileName())));
+    return false;
+}
+
+bool QuorvelApp::openStore()
+{
+    if (!MakePrivateFolder(m_options.dataFolder)) {
+        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
+                    QStringLiteral("Couldn't create the data folder %1.\n\nCheck that the folder "
+                                   "can be created, then start Quorvel again.")
+                        .arg(QDir::toNativeSeparators(m_options.dataFolder)));
+        return false;
+    }
+    switch (m_store->open(settingsFileName())) {
+    case SettingsStore::OpenResult::Opened:
+    case SettingsStore::OpenResult::Created:
+        return true;
+    case SettingsStore::OpenResult::RecoveredFromDamage:
+        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Warning"),
+                    QStringLiteral("The settings file %1 was damaged and could not be read.\n\n"
+                                   "It has been kept as %2, and Quorvel starts with fresh "
+                                   "settings: the stored times and options begin again.")
+                        .arg(QDir::toNativeSeparators(settingsFileName()),
+                             QDir::toNativeSeparators(m_store->damagedCopyName())));
+        return true;
+    case SettingsStore::OpenResult::Failed:
+        break;
+    }
+    ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
+                QStringLiteral("Couldn't open the settings file %1:\n%2\n\nQuorvel cannot keep "
+                               "times without it. Check that the file and its folder are yours "
+                               "and writable, then start Quorvel again.")
+                    .arg(QDir::toNativeSeparators(settingsFileName()), m_store->lastError()));
+    return false;
+}
+
+void QuorvelApp::openHelp()
+{
+    const QString page = m_options.helpPage;
+    if (page.isEmpty() || !QFileInfo(page).isFile()) {
+        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Help"),
+                    QStringLiteral("Couldn't find the help page of Quorvel. It belongs at %1.\n\n"
+                                   "Install Quorvel again to restore it.")
+                        .arg(QDir::toNativeSeparators(ProgramPaths::HelpPageCandidates().value(0))));
+        return;
+    }
+    if (!m_options.openUrl(QUrl::fromLocalFile(page))) {
+        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Help"),
+                    QStringLiteral("Couldn't open the help page %1: no web browser is set up to "
+                                   "show it.\n\nOpen the file in a web browser yourself.")
+                        .arg(QDir::toNativeSeparators(page)));
+    }
+}
+
+void QuorvelApp::endForSession()
+{
+    if (m_ended)
+        return;
+    if (m_main) {
+        m_main->Quit(frmQuorvel::QuitCause::SessionEnd);
+    } else {
+        // Before the main window exists nothing is being timed; the program just ends.
+        onProgramEnded();
+    }
+}
+
+void QuorvelApp::onProgramEnded()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    // Leaves every event loop, the nested ones of open dialogs included.
+    QCoreApplication::exit(0);
+}

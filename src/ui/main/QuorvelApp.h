@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BlackBox;
+class Clock;
+class Engine;
+class NameLists;
+class ProbeClient;
+class QLockFile;
+class Settings;
+class SettingsStore;
+class SignalWatcher;
+class frmQuorvel;
+
+// What start-up and the quit path reach outside the process. Left empty, each is the real
+// one; tests give their own.
+struct QuorvelOptions
+{
+    QString dataFolder;        // default: DefaultDataFolder()
+    QString lockFolder;        // default: the runtime folder of the OS user
+    Clock *clock = nullptr;    // default: the system clock
+    ProbeClient *probe = nullptr; // default: the probe library beside the program
+    std::function<bool(const QUrl &)> openUrl; // default: QDesktopServices::openUrl
+    QString helpPage;          // default: the installed (or build tree) help page
+    std::optional<bool> trayAvailable; // default: ask the desktop
+    bool watchSignals = true;
+    QLocale locale = QLocale::system();
+};
+
+// The program: start-up in its sixteen steps, the one-instance lock, and the end of the program
+// (from the tray's Quit, a signal, or the end of the desktop session).
+class QuorvelApp : public QObject
+{
+    Q_OBJECT
+public:
+
+    enum class StartResult {
+        Running,         // the event loop should run now
+        AnotherInstance, // refused: another instance runs
+        Failed,          // the store or the lock could not be set up (the user was told)
+        Ended            // the program was ended during start-up
+    };
+
+    using Options = QuorvelOptions;
+
+    explicit QuorvelApp(Options options = Options{}, QObject *parent = nullptr);
+    ~QuorvelApp() override;
+
+    StartResult start();
+    bool ended() const { return m_ended; }
+
+    // The end of the desktop session or a signal: the quit path without a question.
+    void endForSession();
+
+    Engine *engine() const { return m_engine.get(); }
+    frmQuorvel *mainWindow() const { return m_main.get(); }
+    Settings *settings() const { return m_settings.get(); }
+    QString lockFileName() const;
+    QString settingsFileName() const;
+
+    static QString AnotherInstanceText();
+
+private:
+    bool takeLock();
+    bool openStore();
+    void openHelp();
+    // Lets waiting events run; false when the program was ended meanwhile.
+    bool letEventsRun();
+    void onProgramEnded();
+
+    Options m_options;
+    std::unique_ptr<Clock> m_ownClock;
+    std::unique_ptr<ProbeClient> m_ownProbe;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<NameLists> m_names;
+    std::unique_ptr<BlackBox> m_blackBox;
+    std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<frmQuorvel> m_main;
+    std::unique_ptr<QLockFile> m_lock;
+    SignalWatcher *m_signals = nullptr;
+    bool m_ended = false;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+class QWidget;
+struct EngineState;
+
+// Twips, the unit of the stored window positions: 15 to a (logical) pixel.
+inline constexpr int TwipsPerPixel = 15;
+
+// Places a window in the middle of the primary screen (the whole screen, task bars included).
+void CenterForm(QWidget *window);
+
+// Held by each secondary window for its lifetime: its load adds one to OpenWindowCount, its
+// unload takes it off again, whichever way the window goes.
+class OpenWindowTicket
+{
+public:
+    explicit OpenWindowTicket(EngineState &state);
+    ~OpenWindowTicket();
+    OpenWindowTicket(const OpenWindowTicket &) = delete;
+    OpenWindowTicket &operator=(const OpenWindowTicket &) = delete;
+
+private:
+    EngineState &m_state;
+};

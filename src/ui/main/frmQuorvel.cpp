@@ -1,0 +1,564 @@
+#include "frmQuorvel.h"
+
+#include "Accounts.h"
+#include "Artwork.h"
+#include "DigitImage.h"
+#include "Engine.h"
+#include "Look.h"
+#include "Messages.h"
+#include "NameLists.h"
+#include "Settings.h"
+#include "WindowServices.h"
+#include "frmAboutBox.h"
+#include "frmResetDate.h"
+#include "frmWarning.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString ProductCaption = QStringLiteral("Quorvel 3.0");
+
+// The x of the seven digits of a row and of its two colons; the y of the three rows.
+constexpr std::array<int, 7> DigitX = {64, 76, 88, 106, 118, 136, 148};
+constexpr std::array<int, 2> ColonX = {100, 130};
+constexpr std::array<int, 3> RowY = {8, 33, 58};
+// hhh:mm:ss: the character of each of the seven digit positions.
+constexpr std::array<int, 7> DigitChar = {0, 1, 2, 4, 5, 7, 8};
+
+// fraFrame's top border lies this far above the client area, out of sight.
+constexpr int FrameOffset = 6;
+
+// The notification area keeps 63 characters of a tooltip and its terminating NUL.
+constexpr int TrayTooltipLength = 63;
+
+int warningIndex(EngineWindows::Warning which)
+{
+    return static_cast<int>(which);
+}
+
+QFrame *makeShape(QWidget *parent, const char *name, const QRect &rect, const QColor &colour,
+                  int width)
+{
+    auto *shape = new QFrame(parent);
+    shape->setObjectName(QLatin1String(name));
+    shape->setGeometry(rect.translated(0, FrameOffset));
+    shape->setStyleSheet(QStringLiteral("QFrame#%1 { border: %2px solid rgb(%3, %4, %5); "
+                                        "background: transparent; }")
+                             .arg(QLatin1String(name))
+                             .arg(width)
+                             .arg(colour.red())
+                             .arg(colour.green())
+                             .arg(colour.blue()));
+    shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return shape;
+}
+
+} // namespace
+
+frmQuorvel::frmQuorvel(Engine &engine, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_engine(engine)
+{
+    setObjectName(QStringLiteral("frmQuorvel"));
+    setWindowTitle(ProductCaption);
+    setWindowIcon(Artwork::StopwatchIcon());
+    setFixedSize(ClientWidth, ClientHeight);
+
+    buildControls();
+    buildMenus();
+    // This window is where the engine shows things; the resize event already asks it to.
+    m_engine.setWindows(this);
+
+    tmrTimer = new QTimer(this);
+    tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
+    tmrTimer->setInterval(1000);
+    connect(tmrTimer, &QTimer::timeout, this, [this] { m_engine.tick(); });
+    tmrTimer->start();
+}
+
+frmQuorvel::~frmQuorvel()
+{
+    m_engine.setWindows(nullptr);
+    for (auto &warning : m_warnings)
+        delete warning.data();
+    delete m_trayMenu;
+}
+
+void frmQuorvel::buildControls()
+{
+    fraFrame = new QFrame(this);
+    fraFrame->setObjectName(QStringLiteral("fraFrame"));
+    fraFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    fraFrame->setGeometry(0, -FrameOffset, ClientWidth, ClientHeight + FrameOffset);
+    fraFrame->setMouseTracking(true);
+    fraFrame->installEventFilter(this);
+
+    struct LabelRow
+    {
+        QLabel *frmQuorvel::*member;
+        const char *name;
+        const char *text;
+        QRect rect;
+    };
+    const std::array<LabelRow, 3> labels = {{
+        {&frmQuorvel::lblSession, "lblSession", "Session:", QRect(6, 9, 54, 16)},
+        {&frmQuorvel::lblJour, "lblJour", "Day:", QRect(29, 34, 31, 16)},
+        {&frmQuorvel::lblMois, "lblMois", "Month:", QRect(18, 60, 42, 16)},
+    }};
+    for (const LabelRow &row : labels) {
+        auto *label = new QLabel(QLatin1String(row.text), fraFrame);
+        label->setObjectName(QLatin1String(row.name));
+        label->setGeometry(row.rect.translated(0, FrameOffset));
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label->setFont(Look::SansFont(Look::Px975));
+        Look::SetTextColour(label, Look::Navy);
+        label->installEventFilter(this);
+        this->*row.member = label;
+    }
+
+    shpRect1 = makeShape(fraFrame, "shpRect1", QRect(63, 7, 98, 23), Look::ShapeGrey, 1);
+    shpRect2 = makeShape(fraFrame, "shpRect2", QRect(63, 32, 98, 23), Look::ShapeGrey, 1);
+    shpRect3 = makeShape(fraFrame, "shpRect3", QRect(63, 57, 98, 23), Look::ShapeGrey, 1);
+    shpRectangle = makeShape(fraFrame, "shpRectangle", QRect(6, 5, 158, 78), Qt::black, 2);
+
+    for (size_t row = 0; row < RowY.size(); ++row) {
+        for (size_t pos = 0; pos < DigitX.size(); ++pos) {
+            const size_t index = 7 * row + pos;
+            auto *image = new DigitImage(DigitImage::Kind::Digit, fraFrame);
+            image->setObjectName(QStringLiteral("imgNum%1").arg(index));
+            image->move(DigitX[pos], RowY[row] + FrameOffset);
+            imgNum[index] = image;
+        }
+        // Created after the row's digits so that each colon covers the first column of the digit
+        // that follows it, as one unbroken strip.
+        for (size_t c = 0; c < ColonX.size(); ++c) {
+            const size_t index = 2 * row + c;
+            auto *colon = new DigitImage(DigitImage::Kind::Colon, fraFrame);
+            colon->setObjectName(QStringLiteral("imgPT%1").arg(index));
+            colon->move(ColonX[c], RowY[row] + FrameOffset);
+            imgPT[index] = colon;
+        }
+    }
+
+    struct ButtonRow
+    {
+        QPushButton *frmQuorvel::*member;
+        const char *name;
+        const char *text;
+        int y;
+    };
+    const std::array<ButtonRow, 4> buttons = {{
+        {&frmQuorvel::cmdSetup, "cmdSetup", "Setup", 5},
+        {&frmQuorvel::cmdBlackBox, "cmdBlackBox", "Black box", 24},
+        {&frmQuorvel::cmdPasswd, "cmdPasswd", "Password", 43},
+        {&frmQuorvel::cmdAbout, "cmdAbout", "About", 62},
+    }};
+    for (const ButtonRow &row : buttons) {
+        auto *button = new QPushButton(QLatin1String(row.text), fraFrame);
+        button->setObjectName(QLatin1String(row.name));
+        button->setGeometry(167, row.y + FrameOffset, 52, 19);
+        button->setFont(Look::SmallFont(Look::Px675));
+        button->setAutoDefault(false);
+        this->*row.member = button;
+    }
+    cmdSetup->installEventFilter(this);
+    cmdBlackBox->installEventFilter(this);
+
+    connect(cmdSetup, &QPushButton::clicked, this,
+            [this] { showNotAvailable(QStringLiteral("Setup"), QStringLiteral("The Setup dialog")); });
+    connect(cmdBlackBox, &QPushButton::clicked, this, [this] {
+        showNotAvailable(QStringLiteral("Black box"), QStringLiteral("The Black box viewer"));
+    });
+    connect(cmdPasswd, &QPushButton::clicked, this, [this] {
+        showNotAvailable(QStringLiteral("Password"), QStringLiteral("Changing a password"));
+    });
+    connect(cmdAbout, &QPushButton::clicked, this, &frmQuorvel::showAboutFromButton);
+}
+
+void frmQuorvel::buildMenus()
+{
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    // A global menu bar would take the menus out of the window, and with them the menu bar that
+    // follows the pointer.
+    menuBar->setNativeMenuBar(false);
+    menuBar->hide();
+
+    mnuFichier = menuBar->addMenu(QStringLiteral("&File"));
+    mnuFichier->setObjectName(QStringLiteral("mnuFichier"));
+    mnuQuit = mnuFichier->addAction(QStringLiteral("&Quit"));
+    mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
+
+    mnuAide = menuBar->addMenu(QStringLiteral("&Help"));
+    mnuAide->setObjectName(QStringLiteral("mnuAide"));
+    mnuContenu = mnuAide->addAction(QStringLiteral("&Contents"));
+    mnuContenu->setObjectName(QStringLiteral("mnuContenu"));
+    mnuSeparator = mnuAide->addSeparator();
+    mnuSeparator->setObjectName(QStringLiteral("mnuSeparator"));
+    mnuAbout = mnuAide->addAction(QStringLiteral("&About"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+
+    connect(mnuQuit, &QAction::triggered, this, [this] {
+        HideMenuBar();
+        Quit(QuitCause::Program);
+    });
+    connect(mnuContenu, &QAction::triggered, this, [this] {
+        HideMenuBar();
+        openHelp();
+    });
+    connect(mnuAbout, &QAction::triggered, this, &frmQuorvel::showAboutFromMenu);
+
+    // The icon's menu: Quit alone, drawn bold as the default item.
+    m_trayMenu = new QMenu();
+    m_trayMenu->setObjectName(QStringLiteral("mnuTray"));
+    m_trayMenu->addAction(mnuQuit);
+    m_trayMenu->setDefaultAction(mnuQuit);
+    connect(m_trayMenu, &QMenu::aboutToShow, this, [this] { m_trayBusy = true; });
+    connect(m_trayMenu, &QMenu::aboutToHide, this, [this] { m_trayBusy = false; });
+}
+
+// --- EngineWindows -------------------------------------------------------------------------
+
+bool frmQuorvel::AskTimingQuestion()
+{
+    return ShowMessage(nullptr, QMessageBox::Question, QStringLiteral("Quorvel"),
+                       QStringLiteral("A connection was detected, do you want to time it ?"),
+                       true) == QMessageBox::Yes;
+}
+
+QString frmQuorvel::LoginAtConnection()
+{
+    // The login window comes with the user accounts. Until then a store that lists several
+    // users (possible only by editing it by hand) has its connections timed for the Supervisor,
+    // and the person at the machine is told so rather than left guessing.
+    ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("Login"),
+                QStringLiteral("Several users are listed, but logging in when a connection comes "
+                               "up is not available in this version of Quorvel yet.\n\n"
+                               "This connection is timed for %1.")
+                    .arg(SupervisorName),
+                true);
+    return SupervisorName;
+}
+
+void frmQuorvel::AskBillingDate(const QString &isp, const QString &label)
+{
+    frmResetDate dialog(m_engine, isp, label, false);
+    dialog.exec();
+}
+
+void frmQuorvel::ShowNewPeriodMessage(const QString &text)
+{
+    ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("Quorvel"), text, true);
+}
+
+void frmQuorvel::ShowWarning(Warning which)
+{
+    QPointer<frmWarning> &slot = m_warnings[static_cast<size_t>(warningIndex(which))];
+    if (slot) {
+        slot->show();
+        slot->raise();
+        return;
+    }
+    slot = new frmWarning(m_engine, which);
+    slot->show();
+}
+
+frmWarning *frmQuorvel::openWarning(Warning which) const
+{
+    return m_warnings[static_cast<size_t>(warningIndex(which))].data();
+}
+
+void frmQuorvel::ShowTimerDigits(const QString &text, int row)
+{
+    if (row < 0 || row > 2 || text.size() < 9)
+        return;
+    for (size_t pos = 0; pos < DigitChar.size(); ++pos) {
+        const int digit = text.at(DigitChar[pos]).unicode() - u'0';
+        imgNum[7 * static_cast<size_t>(row) + pos]->setDigit(digit);
+    }
+}
+
+void frmQuorvel::SetCaptionAndTooltip(const QString &text)
+{
+    setWindowTitle(text);
+    UpdateTrayIcon(text);
+}
+
+void frmQuorvel::SetSetupEnabled(bool enabled)
+{
+    cmdSetup->setEnabled(enabled);
+}
+
+// --- Tray ----------------------------------------------------------------------------------
+
+void frmQuorvel::AddTrayIcon(const QString &tooltip)
+{
+    if (!m_tray) {
+        m_tray = new QSystemTrayIcon(windowIcon(), this);
+        m_tray->setObjectName(QStringLiteral("trayIcon"));
+        m_tray->setContextMenu(m_trayMenu);
+        connect(m_tray, &QSystemTrayIcon::activated, this, &frmQuorvel::trayActivated);
+    }
+    m_tray->setToolTip(tooltip.left(TrayTooltipLength));
+    m_tray->show();
+}
+
+void frmQuorvel::UpdateTrayIcon(const QString &tooltip)
+{
+    if (!m_tray)
+        return;
+    m_tray->setIcon(windowIcon());
+    m_tray->setToolTip(tooltip.left(TrayTooltipLength));
+}
+
+void frmQuorvel::DeleteTrayIcon()
+{
+    if (m_tray)
+        m_tray->hide();
+}
+
+void frmQuorvel::trayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (m_trayBusy)
+        return;
+    m_trayBusy = true;
+    // A double click begins with a single click, which has shown the window already; the menu
+    // of a right click is the notification area's own, from setContextMenu.
+    if (reason == QSystemTrayIcon::Trigger && !isVisible() &&
+        m_engine.state().OpenWindowCount == 0 && !m_ending) {
+        UpdateTrayIcon(ProductCaption);
+        m_engine.state().TimerInCaption = false;
+        HideMenuBar();
+        m_engine.RefreshCaptionAndTooltip();
+        show();
+        raise();
+        activateWindow();
+    }
+    m_trayBusy = false;
+}
+
+// --- Menu bar ------------------------------------------------------------------------------
+
+void frmQuorvel::RecordNormalSize()
+{
+    m_normalHeight = height() * TwipsPerPixel;
+    m_normalWidth = width() * TwipsPerPixel;
+}
+
+qint32 frmQuorvel::MenuBarHeight() const
+{
+    const int pixels = menuBar->sizeHint().height();
+    return pixels > 0 ? pixels * TwipsPerPixel : 285;
+}
+
+bool frmQuorvel::menuBarShown() const
+{
+    return menuBar->isVisibleTo(this);
+}
+
+void frmQuorvel::ShowMenuBar()
+{
+    const int bar = MenuBarHeight() / TwipsPerPixel;
+    const int width = m_normalWidth / TwipsPerPixel;
+    setFixedSize(width, (m_normalHeight + MenuBarHeight()) / TwipsPerPixel);
+    menuBar->setGeometry(0, 0, width, bar);
+    menuBar->show();
+    fraFrame->move(0, bar - FrameOffset);
+}
+
+void frmQuorvel::HideMenuBar()
+{
+    menuBar->hide();
+    fraFrame->move(0, -FrameOffset);
+    setFixedSize(m_normalWidth / TwipsPerPixel, m_normalHeight / TwipsPerPixel);
+}
+
+void frmQuorvel::frameMouseMove(int y)
+{
+    const int twips = y * TwipsPerPixel;
+    if (twips <= 15 * TwipsPerPixel && !menuBarShown())
+        ShowMenuBar();
+    else if (twips >= 0 && menuBarShown())
+        HideMenuBar();
+}
+
+bool frmQuorvel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fraFrame && event->type() == QEvent::MouseMove) {
+        frameMouseMove(static_cast<QMouseEvent *>(event)->position().toPoint().y());
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               (watched == cmdSetup || watched == cmdBlackBox || watched == lblSession ||
+                watched == lblJour || watched == lblMois)) {
+        HideMenuBar();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- About, help, buttons ------------------------------------------------------------------
+
+void frmQuorvel::showAboutFromButton()
+{
+    hide();
+    cmdAbout->setEnabled(false);
+    {
+        frmAboutBox about(m_engine);
+        about.exec();
+    }
+    cmdAbout->setEnabled(true);
+    if (!m_ending)
+        show();
+}
+
+void frmQuorvel::showAboutFromMenu()
+{
+    HideMenuBar();
+    mnuAbout->setEnabled(false);
+    hide();
+    {
+        frmAboutBox about(m_engine);
+        about.exec();
+    }
+    if (!m_ending)
+        show();
+    mnuAbout->setEnabled(true);
+}
+
+void frmQuorvel::openHelp()
+{
+    if (m_openHelp)
+        m_openHelp();
+}
+
+void frmQuorvel::showNotAvailable(const QString &title, const QString &what)
+{
+    ShowMessage(this, QMessageBox::Information, title,
+                QStringLiteral("%1 is not available in this version of Quorvel yet.").arg(what));
+}
+
+// --- Closing and quitting ------------------------------------------------------------------
+
+int frmQuorvel::AskSupervisorPassword(const QString &caption)
+{
+    // The Supervisor's password prompt comes with the user accounts; until then there is no
+    // password to ask for, so a quit with several users listed goes on as the Supervisor's.
+    Q_UNUSED(caption)
+    return 1;
+}
+
+bool frmQuorvel::Quit(QuitCause cause)
+{
+    if (m_ending)
+        return true;
+    if (cause == QuitCause::Program) {
+        // A second Quit while the question is open (the tray menu again) is the same request.
+        if (m_askingToQuit)
+            return false;
+        m_askingToQuit = true;
+        const auto answer = ShowMessage(
+            nullptr, QMessageBox::Question, QStringLiteral("Quorvel"),
+            QStringLiteral(
+                "If you quit, new connections will be no longer timed. Do you want to quit ?"));
+        m_askingToQuit = false;
+        if (m_ending)
+            return true; // the session ended while the question was open
+        if (answer != QMessageBox::Yes)
+            return false;
+        if (m_engine.names().CountUsers() >= 2) {
+            const int outcome = AskSupervisorPassword(QStringLiteral("Quit"));
+            if (outcome == 0) {
+                ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Warning"),
+                            QStringLiteral("Only the Supervisor can quit Quorvel"));
+                return false;
+            }
+            if (outcome != 1)
+                return false;
+        }
+    }
+    m_ending = true;
+    tmrTimer->stop();
+    m_engine.EndTimingForQuit();
+    DeleteTrayIcon();
+    for (auto &warning : m_warnings) {
+        if (warning)
+            warning->hide();
+    }
+    hide();
+    Q_EMIT programEnded();
+    return true;
+}
+
+void frmQuorvel::closeEvent(QCloseEvent *event)
+{
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    // The close box only puts the window away; the program goes on.
+    m_engine.state().TimerInCaption = true;
+    if (m_trayAvailable)
+        hide();
+    else
+        showMinimized();
+    m_engine.RefreshCaptionAndTooltip();
+    event->ignore();
+}
+
+void frmQuorvel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Without a tray the task bar entry is the way back: a window restored from it shows the
+    // product caption, as one shown from the tray does.
+    if (event->type() == QEvent::WindowStateChange && !m_trayAvailable && !m_ending &&
+        !isMinimized() && m_engine.state().TimerInCaption) {
+        m_engine.state().TimerInCaption = false;
+        m_engine.RefreshCaptionAndTooltip();
+    }
+}
+
+// --- Paint and resize ----------------------------------------------------------------------
+
+void frmQuorvel::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    applyAlwaysOnTop();
+}
+
+void frmQuorvel::applyAlwaysOnTop()
+{
+    const auto setting = m_engine.settings().GetAlwaysOnTop();
+    if (!setting)
+        return;
+    const bool wanted = *setting == 1;
+    if (wanted == windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    // Changing a window flag re-creates the native window, which must not happen inside its own
+    // paint; do it just after, keeping the place and without taking the focus.
+    QTimer::singleShot(0, this, [this, wanted] {
+        if (wanted == windowFlags().testFlag(Qt::WindowStaysOnTopHint) || m_ending)
+            return;
+        const bool visible = isVisible();
+        const QPoint place = pos();
+        const bool noActivate = testAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setWindowFlag(Qt::WindowStaysOnTopHint, wanted);
+        move(place);
+        if (visible)
+            show();
+        setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+    });
+}
+
+void frmQuorvel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_engine.RefreshCaptionAndTooltip();
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "EngineWindows.h"
+
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class DigitImage;
+class Engine;
+class frmWarning;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTimer;
+
+// The main window: the three digit rows, the four buttons, the menu bar that appears at the top
+// edge, the tray icon, and the windows the engine opens from its tick. It holds no rules of its
+// own: every decision is the engine's.
+class frmQuorvel : public QWidget, public EngineWindows
+{
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 224;
+    static constexpr int ClientHeight = 88;
+
+    explicit frmQuorvel(Engine &engine, QWidget *parent = nullptr);
+    ~frmQuorvel() override;
+
+    // EngineWindows
+    bool AskTimingQuestion() override;
+    QString LoginAtConnection() override;
+    void AskBillingDate(const QString &isp, const QString &label) override;
+    void ShowNewPeriodMessage(const QString &text) override;
+    void ShowWarning(Warning which) override;
+    void ShowTimerDigits(const QString &text, int row) override;
+    void SetCaptionAndTooltip(const QString &text) override;
+    void SetSetupEnabled(bool enabled) override;
+
+    // How Help > Contents opens the help page.
+    void setHelpOpener(std::function<void()> opener) { m_openHelp = std::move(opener); }
+
+    // The tray icon. Without a notification area the window stays reachable instead: it is
+    // shown, and its close box minimises it.
+    void setTrayAvailable(bool available) { m_trayAvailable = available; }
+    bool trayAvailable() const { return m_trayAvailable; }
+    void AddTrayIcon(const QString &tooltip);
+    void UpdateTrayIcon(const QString &tooltip);
+    void DeleteTrayIcon();
+    QSystemTrayIcon *trayIcon() const { return m_tray; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    bool TrayBusy() const { return m_trayBusy; }
+    // The icon's clicks, as the notification area reports them.
+    void trayActivated(QSystemTrayIcon::ActivationReason reason);
+
+    // The menu bar on demand. Heights in twips; Normal* are the client area's size without it.
+    void RecordNormalSize();
+    qint32 NormalHeight() const { return m_normalHeight; }
+    qint32 NormalWidth() const { return m_normalWidth; }
+    void ShowMenuBar();
+    void HideMenuBar();
+    qint32 MenuBarHeight() const;
+    bool menuBarShown() const;
+    // A pointer move over fraFrame, y in pixels from the frame's top edge.
+    void frameMouseMove(int y);
+
+    void showAboutFromButton();
+    void showAboutFromMenu();
+
+    enum class QuitCause { Program, SessionEnd };
+    // The quit path: true when the program ends. A quit from the program asks first; the end of
+    // the session does not ask.
+    bool Quit(QuitCause cause);
+    bool ending() const { return m_ending; }
+
+    frmWarning *openWarning(Warning which) const;
+
+    // The controls, under their own names (their objectName is the same).
+    QFrame *fraFrame = nullptr;
+    QLabel *lblSession = nullptr;
+    QLabel *lblJour = nullptr;
+    QLabel *lblMois = nullptr;
+    std::array<DigitImage *, 21> imgNum{};
+    std::array<DigitImage *, 6> imgPT{};
+    QFrame *shpRect1 = nullptr;
+    QFrame *shpRect2 = nullptr;
+    QFrame *shpRect3 = nullptr;
+    QFrame *shpRectangle = nullptr;
+    QPushButton *cmdSetup = nullptr;
+    QPushButton *cmdBlackBox = nullptr;
+    QPushButton *cmdPasswd = nullptr;
+    QPushButton *cmdAbout = nullptr;
+    QTimer *tmrTimer = nullptr;
+    QMenuBar *menuBar = nullptr;
+    QMenu *mnuFichier = nullptr;
+    QMenu *mnuAide = nullptr;
+    QAction *mnuQuit = nullptr;
+    QAction *mnuContenu = nullptr;
+    QAction *mnuSeparator = nullptr;
+    QAction *mnuAbout = nullptr;
+
+Q_SIGNALS:
+    // The quit path has run: the program should end now.
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void applyAlwaysOnTop();
+    void showNotAvailable(const QString &title, const QString &what);
+    void openHelp();
+    int AskSupervisorPassword(const QString &caption);
+
+    Engine &m_engine;
+    std::function<void()> m_openHelp;
+    QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    bool m_trayAvailable = true;
+    bool m_trayBusy = false;
+    bool m_ending = false;
+    bool m_askingToQuit = false;
+    qint32 m_normalHeight = ClientHeight * 15;
+    qint32 m_normalWidth = ClientWidth * 15;
+    std::array<QPointer<frmWarning>, 3> m_warnings;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "EngineWindows.h"
+#include "WindowServices.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class Engine;
+class Settings;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// The three limit warnings (frmSession, frmJour, frmMois) are one window told apart by a row of
+// WarningKinds. Loading one hangs the line up; it stays above every window without taking the
+// focus, beeps when it becomes active, blinks its caption, and closes only through OK (and
+// Escape for the session and day warnings).
+class frmWarning : public QDialog
+{
+    Q_OBJECT
+public:
+    struct Kind
+    {
+        const char *name; // the window's name, also its objectName
+        std::optional<QString> (Settings::*text)() const;
+        bool escapeCloses;
+    };
+    static const Kind &KindOf(EngineWindows::Warning which);
+
+    frmWarning(Engine &engine, EngineWindows::Warning which, QWidget *parent = nullptr);
+
+    EngineWindows::Warning which() const { return m_which; }
+    int blinkCount() const { return m_blinks; }
+    // One firing of tmrBlink.
+    void blink();
+
+    QLabel *lblMsg = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QTimer *tmrBlink = nullptr;
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void pressOk();
+
+    EngineWindows::Warning m_which;
+    OpenWindowTicket m_ticket;
+    int m_blinks = 0;
+    bool m_okPressed = false;
+};

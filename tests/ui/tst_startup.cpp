@@ -1,0 +1,418 @@
+#include "BlackBox.h"
+#include "Engine.h"
+#include "FakeClock.h"
+#include "FakeProbe.h"
+#include "IspName.h"
+#include "Messages.h"
+#include "ModalAnswerer.h"
+#include "NameLists.h"
+#include "QuorvelApp.h"
+#include "Settings.h"
+#include "DigitImage.h"
+#include "frmAboutBox.h"
+#include "frmQuorvel.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <QMenu>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+// The program's start-up and end, on a real store in a temporary data folder, with a fake clock
+// and probe, and the help viewer replaced by a recorder.
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void firstRun();
+    void laterRunShowsNothing();
+    void onePairShowsItsTotals();
+    void offScreenPositionIsCentred();
+    void secondInstanceRefused();
+    void damagedStoreIsKeptAndReported();
+    void quitWithTimedConnection();
+    void quitAnsweredNo();
+    void signalEndsWithoutQuestion_data();
+    void signalEndsWithoutQuestion();
+    void signalDuringFirstRunAboutBox();
+    void noNotificationArea();
+    void missingHelpPageIsReported();
+
+private:
+    QuorvelApp::Options options(bool watchSignals = false);
+    void seedKnownRun(const QString &isp);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FakeClock m_clock;
+    FakeProbe m_probe;
+    QStringList m_events; // what was shown and opened, in order
+};
+
+namespace {
+const QString Isp = QStringLiteral("Demo ISP");
+const QString Sup = QStringLiteral("Supervisor");
+} // namespace
+
+void tst_Startup::init()
+{
+    // A program that ended made every event loop leave; until the application's own loop has
+    // run again, a new dialog's loop would leave at once too.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_clock = FakeClock(QDateTime(QDate(2026, 3, 10), QTime(9, 15, 2)));
+    m_probe = FakeProbe();
+    m_events.clear();
+    QFile help(m_dir->filePath(QStringLiteral("help.html")));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.write("<html></html>");
+}
+
+QuorvelApp::Options tst_Startup::options(bool watchSignals)
+{
+    QuorvelApp::Options o;
+    o.dataFolder = m_dir->filePath(QStringLiteral("data"));
+    o.lockFolder = m_dir->filePath(QStringLiteral("run"));
+    o.clock = &m_clock;
+    o.probe = &m_probe;
+    o.helpPage = m_dir->filePath(QStringLiteral("help.html"));
+    o.openUrl = [this](const QUrl &url) {
+        m_events << QStringLiteral("help ") + url.toLocalFile();
+        return true;
+    };
+    o.trayAvailable = true;
+    o.watchSignals = watchSignals;
+    o.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return o;
+}
+
+// A store as a previous run today left it: the Supervisor, one known ISP, nothing to show.
+void tst_Startup::seedKnownRun(const QString &isp)
+{
+    ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    answers.thenClick("cmdOK");
+    QuorvelApp first(options());
+    QCOMPARE(first.start(), QuorvelApp::StartResult::Running);
+    first.settings()->SetIspList(NameLists::Appended(QString(), IspToken(isp)));
+    first.settings()->SetResetDate(isp, 1);
+    m_events.clear();
+}
+
+void tst_Startup::firstRun()
+{
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        m_events << QStringLiteral("message ") + w->windowTitle();
+        qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
+    });
+    QuorvelApp *appPtr = nullptr;
+    answers.then([&](QWidget *w) {
+        m_events << QStringLiteral("about ") + w->windowTitle();
+        QVERIFY(!appPtr->mainWindow()->mnuAbout->isEnabled());
+        QVERIFY(!appPtr->mainWindow()->isVisible());
+        // The tick runs while the about box is open.
+        QVERIFY(appPtr->mainWindow()->tmrTimer->isActive());
+        static_cast<frmAboutBox *>(w)->cmdOK->click();
+    });
+    QuorvelApp app(options());
+    appPtr = &app;
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+
+    QCOMPARE(answers.seen.size(), 2);
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Information);
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("Quorvel has created the Supervisor account. Currently, the account "
+                            "has no password but you can add one by clicking on Password in the "
+                            "main window"));
+    QCOMPARE(m_events, (QStringList{QStringLiteral("message Information"),
+                                    QStringLiteral("about About Quorvel 3.0"),
+                                    QStringLiteral("help ") + options().helpPage}));
+
+    Settings &s = *app.settings();
+    QCOMPARE(s.GetUserList().value(), QStringLiteral("Supervisor\\"));
+    QVERIFY(QFileInfo(m_dir->filePath(QStringLiteral("data/blackbox/Supervisor"))).isDir());
+    QCOMPARE(s.GetLastExecDate().value(), QStringLiteral("2026-03-10"));
+    QCOMPARE(s.GetBlackbox().value(), 1);
+    QCOMPARE(s.GetTooltip().value(), 1);
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size() * 15;
+    const QSize window = app.mainWindow()->frameGeometry().size() * 15;
+    QCOMPARE(s.GetXPos().value(), qRound(screen.width() / 2.0 - window.width() / 2.0));
+    QCOMPARE(s.GetYPos().value(), qRound(screen.height() / 2.0 - window.height() / 2.0));
+    QCOMPARE(app.mainWindow()->pos(),
+             QPoint(qRound(s.GetXPos().value() / 15.0), qRound(s.GetYPos().value() / 15.0)));
+
+    frmQuorvel *w = app.mainWindow();
+    QVERIFY(!w->isVisible());
+    QVERIFY(w->mnuAbout->isEnabled());
+    QCOMPARE(w->windowTitle(), QStringLiteral("S: 000:00:00"));
+    QCOMPARE(w->trayIcon()->toolTip(), QStringLiteral("S: 000:00:00"));
+    QCOMPARE(app.engine()->state().TooltipText, QStringLiteral("S: 000:00:00"));
+    QCOMPARE(w->imgNum[20]->digit(), 0);
+    QCOMPARE(w->NormalHeight(), 88 * 15);
+}
+
+void tst_Startup::laterRunShowsNothing()
+{
+    seedKnownRun(Isp);
+    m_clock.advance(3600);
+    ModalAnswerer answers;
+    QuorvelApp app(options());
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    QCOMPARE(answers.seen.size(), 0);
+    QVERIFY(m_events.isEmpty());
+}
+
+void tst_Startup::onePairShowsItsTotals()
+{
+    seedKnownRun(Isp);
+    {
+        QuorvelApp app(options());
+        QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+        app.settings()->SetDayTime(Sup, Isp, 3 * 3600 + 25 * 60 + 7);
+        app.settings()->SetBillingPeriodTime(Sup, Isp, 123 * 3600 + 45 * 60 + 6);
+    }
+    QuorvelApp app(options());
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    auto row = [&](int r) {
+        QString s;
+        for (int p = 0; p < 7; ++p)
+            s += QString::number(app.mainWindow()->imgNum[size_t(7 * r + p)]->digit());
+        return s;
+    };
+    QCOMPARE(row(0), QStringLiteral("0000000"));
+    QCOMPARE(row(1), QStringLiteral("0032507"));
+    QCOMPARE(row(2), QStringLiteral("1234506"));
+}
+
+void tst_Startup::offScreenPositionIsCentred()
+{
+    seedKnownRun(Isp);
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size() * 15;
+    {
+        QuorvelApp app(options());
+        QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+        app.settings()->SetXPos(screen.width() + 15);
+        app.settings()->SetYPos(300);
+    }
+    QuorvelApp app(options());
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    const QSize window = app.mainWindow()->frameGeometry().size() * 15;
+    QCOMPARE(app.settings()->GetXPos().value(), qRound(screen.width() / 2.0 - window.width() / 2.0));
+    QCOMPARE(app.mainWindow()->x(), qRound(app.settings()->GetXPos().value() / 15.0));
+}
+
+void tst_Startup::secondInstanceRefused()
+{
+    QDir().mkpath(options().lockFolder);
+    QLockFile running(options().lockFolder + QStringLiteral("/quorvel.lock"));
+    QVERIFY(running.tryLock(0));
+    ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    const int beeps = SystemBeep::Count();
+    QuorvelApp app(options());
+    QCOMPARE(app.start(), QuorvelApp::StartResult::AnotherInstance);
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Warning"));
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("Only one instance of Quorvel\r\ncan be run at the same time."));
+    QCOMPARE(SystemBeep::Count(), beeps + 1);
+    // Nothing was touched: no store, no main window.
+    QVERIFY(!QFile::exists(app.settingsFileName()));
+    QVERIFY(!app.mainWindow());
+    running.unlock();
+    // Once the first instance is gone, the program starts.
+    ModalAnswerer more;
+    more.thenPress(QMessageBox::Ok);
+    more.thenClick("cmdOK");
+    QuorvelApp next(options());
+    QCOMPARE(next.start(), QuorvelApp::StartResult::Running);
+}
+
+void tst_Startup::damagedStoreIsKeptAndReported()
+{
+    QDir().mkpath(options().dataFolder);
+    QFile damaged(options().dataFolder + QStringLiteral("/settings.sqlite"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(8192, '\x5a'));
+    damaged.close();
+    ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok); // the damage
+    answers.thenPress(QMessageBox::Ok); // the Supervisor account, made afresh
+    answers.thenClick("cmdOK");         // a first run again
+    QuorvelApp app(options());
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    QVERIFY(answers.seen.size() >= 1);
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Warning"));
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Warning);
+    QVERIFY(answers.seen[0].text.contains(QStringLiteral("damaged")));
+    // The copy is named, and it holds the old bytes.
+    const QStringList files = QDir(options().dataFolder).entryList(QDir::Files);
+    QString copy;
+    for (const QString &name : files) {
+        if (name != QLatin1String("settings.sqlite") && name.startsWith(QLatin1String("settings")) &&
+            !name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm")))
+            copy = name;
+    }
+    QVERIFY2(!copy.isEmpty(), qPrintable(files.join(u',')));
+    QVERIFY2(answers.seen[0].text.contains(copy), qPrintable(answers.seen[0].text));
+    QFile kept(options().dataFolder + u'/' + copy);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray(8192, '\x5a'));
+}
+
+void tst_Startup::quitWithTimedConnection()
+{
+    seedKnownRun(Isp);
+    QuorvelApp app(options());
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    app.mainWindow()->tmrTimer->stop();
+    m_probe.up(Isp);
+    for (int i = 0; i < 42; ++i) {
+        app.engine()->tick();
+        m_clock.advance(1);
+    }
+    const qint32 day = app.settings()->GetDayTime(Sup, Isp).value();
+    QCOMPARE(day, 42);
+
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        // Nothing is ended before the answer: the connection is still being timed.
+        QVERIFY(app.engine()->state().TimingActive);
+        QVERIFY(!app.ended());
+        qobject_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click();
+    });
+    app.mainWindow()->mnuQuit->trigger();
+    QVERIFY(app.ended());
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Quorvel"));
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Question);
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("If you quit, new connections will be no longer timed. Do you want "
+                            "to quit ?"));
+
+    QFile log(m_dir->filePath(QStringLiteral("data/blackbox/Supervisor/") + IspToken(Isp) +
+                              QStringLiteral(".log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    QCOMPARE(lines.size(), 2); // one line and its end
+    QVERIFY2(lines[0].startsWith("- 3/10/26   9:15:02 AM   9:15:44 AM"), lines[0].constData());
+    QVERIFY2(lines[0].trimmed().endsWith("42 seconds. *"), lines[0].constData());
+    QCOMPARE(app.settings()->GetLastSessionTime(Sup, Isp).value(), 42);
+    // The totals stay as the last tick wrote them; the icon is gone; no more ticks.
+    QCOMPARE(app.settings()->GetDayTime(Sup, Isp).value(), day);
+    QVERIFY(!app.mainWindow()->trayIcon()->isVisible());
+    QVERIFY(!app.mainWindow()->tmrTimer->isActive());
+    // A second end (the session's, after the menu's) writes nothing more.
+    app.endForSession();
+    log.seek(0);
+    QCOMPARE(log.readAll().count('\n'), 1);
+}
+
+void tst_Startup::quitAnsweredNo()
+{
+    seedKnownRun(Isp);
+    QuorvelApp app(options());
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    m_probe.up(Isp);
+    app.engine()->tick();
+    ModalAnswerer answers;
+    answers.thenPress(QMessageBox::No);
+    QVERIFY(!app.mainWindow()->Quit(frmQuorvel::QuitCause::Program));
+    QVERIFY(!app.ended());
+    QVERIFY(app.mainWindow()->tmrTimer->isActive());
+    QVERIFY(app.engine()->state().TimingActive);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("data/blackbox/Supervisor/") +
+                                           IspToken(Isp) + QStringLiteral(".log"))));
+}
+
+void tst_Startup::signalEndsWithoutQuestion_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void tst_Startup::signalEndsWithoutQuestion()
+{
+    QFETCH(int, signalNumber);
+    seedKnownRun(Isp);
+    QuorvelApp app(options(true));
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    app.mainWindow()->tmrTimer->stop();
+    m_probe.up(Isp);
+    for (int i = 0; i < 5; ++i) {
+        app.engine()->tick();
+        m_clock.advance(1);
+    }
+    ModalAnswerer answers;
+    ::raise(signalNumber);
+    QTRY_VERIFY(app.ended());
+    QCOMPARE(answers.seen.size(), 0);
+    QFile log(m_dir->filePath(QStringLiteral("data/blackbox/Supervisor/") + IspToken(Isp) +
+                              QStringLiteral(".log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().trimmed().endsWith("5 seconds. *"));
+    QVERIFY(!app.mainWindow()->trayIcon()->isVisible());
+}
+
+void tst_Startup::signalDuringFirstRunAboutBox()
+{
+    ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    answers.then([](QWidget *) { ::raise(SIGTERM); }); // the session ends under the about box
+    QuorvelApp app(options(true));
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Ended);
+    QVERIFY(app.ended());
+    QVERIFY(m_events.isEmpty()); // no help opened after the end
+}
+
+void tst_Startup::noNotificationArea()
+{
+    seedKnownRun(Isp);
+    auto o = options();
+    o.trayAvailable = false;
+    QuorvelApp app(o);
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    frmQuorvel *w = app.mainWindow();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel 3.0"));
+    // The reason is given once, in a box that does not hold the program up.
+    QMessageBox *box = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *b = qobject_cast<QMessageBox *>(top); b && b->isVisible())
+            box = b;
+    }
+    QVERIFY(box);
+    QVERIFY(!box->isModal());
+    QVERIFY(box->text().contains(QStringLiteral("notification area")));
+    box->close();
+    QVERIFY(!w->close());
+    QVERIFY(w->isMinimized());
+}
+
+void tst_Startup::missingHelpPageIsReported()
+{
+    auto o = options();
+    o.helpPage = m_dir->filePath(QStringLiteral("nowhere/index.html"));
+    ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    answers.thenClick("cmdOK");
+    answers.thenPress(QMessageBox::Ok);
+    QuorvelApp app(o);
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    QCOMPARE(answers.seen.size(), 3);
+    QCOMPARE(answers.seen[2].title, QStringLiteral("Help"));
+    QCOMPARE(answers.seen[2].icon, QMessageBox::Critical);
+    QVERIFY(answers.seen[2].text.startsWith(QStringLiteral("Couldn't find the help page")));
+    QVERIFY(m_events.isEmpty());
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"

@@ -1,0 +1,247 @@
+#include "Messages.h"
+#include "ModalAnswerer.h"
+#include "UiFixture.h"
+#include "frmResetDate.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+// The windows the tick opens, answered as a person would while the one-second tick goes on.
+class tst_TickWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void timingQuestion_data();
+    void timingQuestion();
+    void billingPromptForNewIsp();
+    void billingPromptKeepsCountingAndOpensOnce();
+    void billingPromptCannotBeCancelled();
+    void resetDateLayout();
+    void resetDateFollowsBar_data();
+    void resetDateFollowsBar();
+    void resetDateCancelStoresNothing();
+    void newPeriodMessage();
+    void severalUsersAreTimedForSupervisor();
+};
+
+namespace {
+const QString Isp = QStringLiteral("Demo ISP");
+const QString Sup = QStringLiteral("Supervisor");
+} // namespace
+
+void tst_TickWindows::timingQuestion_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes times it") << true;
+    QTest::newRow("No leaves it untimed") << false;
+}
+
+void tst_TickWindows::timingQuestion()
+{
+    QFETCH(bool, yes);
+    UiFixture f;
+    f.addIsp(Isp);
+    f.settings.SetAskBeforeTiming(1);
+    f.probe.up(Isp);
+    ModalAnswerer answers;
+    int ticksWhileOpen = 0;
+    answers.then([&](QWidget *w) {
+        // Firings while the question is open do nothing.
+        for (int i = 0; i < 3; ++i) {
+            f.engine.tick();
+            ++ticksWhileOpen;
+        }
+        qobject_cast<QMessageBox *>(w)->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    const int beeps = SystemBeep::Count();
+    f.ticks(3);
+    QCOMPARE(ticksWhileOpen, 3);
+    QCOMPARE(answers.seen.size(), 1); // asked once for the connection
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Quorvel"));
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("A connection was detected, do you want to time it ?"));
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Question);
+    QVERIFY(SystemBeep::Count() > beeps);
+    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), yes ? 3 : 0);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, Sup, Isp), yes ? 1 : 0);
+}
+
+void tst_TickWindows::billingPromptForNewIsp()
+{
+    UiFixture f;
+    f.probe.up(Isp);
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        auto *dialog = qobject_cast<frmResetDate *>(w);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Billing date"));
+        QCOMPARE(dialog->lblBill->text(), Engine::NewIspLabel(Isp));
+        QVERIFY(!dialog->cmdCancel->isEnabled());
+        QCOMPARE(dialog->lblDate->text(), QStringLiteral("Date: 1"));
+        QCOMPARE(f.engine.state().OpenWindowCount, qint16(1));
+        dialog->hsbDate->setValue(12);
+        dialog->cmdOK->click();
+    });
+    f.ticks(1);
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(f.isp(&Settings::GetResetDate, Isp), 12);
+    QVERIFY(!f.names.IsNewIsp(Isp));
+    QCOMPARE(f.engine.state().OpenWindowCount, qint16(0));
+    f.ticks(3);
+    QCOMPARE(answers.seen.size(), 1); // not asked again
+}
+
+void tst_TickWindows::billingPromptKeepsCountingAndOpensOnce()
+{
+    UiFixture f;
+    f.probe.up(Isp);
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        // While the prompt is open the tick counts and stores, and does not open it again.
+        for (int i = 0; i < 4; ++i) {
+            f.clock.advance(1);
+            f.engine.tick();
+        }
+        QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 5);
+        QCOMPARE(f.window.imgNum[6]->digit(), 5);
+        // The line drops meanwhile: the prompt still stores for the ISP it was opened for.
+        f.probe.down();
+        f.clock.advance(1);
+        f.engine.tick();
+        static_cast<frmResetDate *>(w)->hsbDate->setValue(20);
+        static_cast<frmResetDate *>(w)->cmdOK->click();
+    });
+    f.ticks(1);
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(f.isp(&Settings::GetResetDate, Isp), 20);
+    QVERIFY(!f.names.IsNewIsp(Isp));
+    QCOMPARE(f.logLines(Sup, Isp).size(), 1);
+}
+
+void tst_TickWindows::billingPromptCannotBeCancelled()
+{
+    UiFixture f;
+    frmResetDate dialog(f.engine, Isp, Engine::NewIspLabel(Isp), false);
+    ModalAnswerer answers;
+    bool stillOpen = false;
+    answers.then([&](QWidget *w) {
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w->close());
+        stillOpen = w->isVisible();
+        static_cast<frmResetDate *>(w)->cmdOK->click();
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QVERIFY(stillOpen);
+    QCOMPARE(f.isp(&Settings::GetResetDate, Isp), 1);
+}
+
+void tst_TickWindows::resetDateLayout()
+{
+    UiFixture f;
+    frmResetDate dialog(f.engine, Isp, QStringLiteral("question"), true);
+    QCOMPARE(dialog.size(), QSize(304, 121));
+    QCOMPARE(dialog.hsbDate->minimum(), 1);
+    QCOMPARE(dialog.hsbDate->maximum(), 31);
+    QCOMPARE(dialog.hsbDate->singleStep(), 1);
+    QCOMPARE(dialog.hsbDate->value(), 1);
+    QCOMPARE(dialog.hsbDate->mapTo(&dialog, QPoint(0, 0)), QPoint(87, 63));
+    QCOMPARE(dialog.hsbDate->size(), QSize(79, 16));
+    QCOMPARE(dialog.cmdOK->mapTo(&dialog, QPoint(0, 0)), QPoint(9, 93));
+    QCOMPARE(dialog.cmdCancel->mapTo(&dialog, QPoint(0, 0)), QPoint(207, 93));
+    QCOMPARE(dialog.cmdOK->text(), QStringLiteral("&Ok"));
+    QCOMPARE(dialog.cmdCancel->text(), QStringLiteral("&Cancel"));
+    QVERIFY(dialog.cmdOK->isDefault());
+    QVERIFY(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(f.engine.state().OpenWindowCount, qint16(1));
+}
+
+void tst_TickWindows::resetDateFollowsBar_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("untouched stores 1") << "none" << 1;
+    QTest::newRow("arrow button steps by one") << "step" << 2;
+    QTest::newRow("set to 15") << "15" << 15;
+    QTest::newRow("end key goes to 31") << "end" << 31;
+}
+
+void tst_TickWindows::resetDateFollowsBar()
+{
+    QFETCH(QString, how);
+    QFETCH(int, expected);
+    UiFixture f;
+    f.settings.SetResetDate(Isp, 9); // the bar starts at 1 whatever is stored
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        auto *dialog = static_cast<frmResetDate *>(w);
+        QCOMPARE(dialog->lblDate->text(), QStringLiteral("Date: 1"));
+        if (how == QLatin1String("step"))
+            dialog->hsbDate->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        else if (how == QLatin1String("end"))
+            QTest::keyClick(dialog->hsbDate, Qt::Key_End);
+        else if (how != QLatin1String("none"))
+            dialog->hsbDate->setSliderPosition(how.toInt()); // as a drag of the thumb does
+        QCOMPARE(dialog->lblDate->text(), QStringLiteral("Date: %1").arg(expected));
+        dialog->cmdOK->click();
+    });
+    frmResetDate dialog(f.engine, Isp, QStringLiteral("Select the date"), true);
+    dialog.exec();
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(f.isp(&Settings::GetResetDate, Isp), expected);
+}
+
+void tst_TickWindows::resetDateCancelStoresNothing()
+{
+    UiFixture f;
+    f.settings.SetResetDate(Isp, 9);
+    for (const char *how : {"button", "escape"}) {
+        ModalAnswerer answers;
+        answers.then([how](QWidget *w) {
+            auto *dialog = static_cast<frmResetDate *>(w);
+            dialog->hsbDate->setValue(25);
+            if (qstrcmp(how, "button") == 0)
+                dialog->cmdCancel->click();
+            else
+                QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        frmResetDate dialog(f.engine, Isp, QStringLiteral("Select the date"), true);
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QCOMPARE(f.isp(&Settings::GetResetDate, Isp), 9);
+    }
+}
+
+void tst_TickWindows::newPeriodMessage()
+{
+    UiFixture f;
+    ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    const int beeps = SystemBeep::Count();
+    f.window.ShowNewPeriodMessage(Engine::NewPeriodText(Isp));
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Quorvel"));
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Information);
+    QCOMPARE(answers.seen[0].text, Engine::NewPeriodText(Isp));
+    QCOMPARE(SystemBeep::Count(), beeps + 1);
+}
+
+void tst_TickWindows::severalUsersAreTimedForSupervisor()
+{
+    UiFixture f;
+    f.addIsp(Isp);
+    f.addUser(QStringLiteral("alice"));
+    f.probe.up(Isp);
+    ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    f.ticks(3);
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Login"));
+    QVERIFY(answers.seen[0].text.contains(QStringLiteral("not available")));
+    QCOMPARE(f.engine.state().CurrentUser, Sup);
+    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 3);
+}
+
+QTEST_MAIN(tst_TickWindows)
+#include "tst_tickwindows.moc"
