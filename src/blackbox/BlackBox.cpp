@@ -113,34 +113,33 @@ void BlackBox::WriteBlackBoxLine(const QString &user, const QString &isp, QDate 
 
 void BlackBox::RotateBlackBoxes(const QString &isp)
 {
-    const std::optional<QString> users = m_settings.GetUserList();
-    if (!users)
+    if (const std::optional<QString> users = m_settings.GetUserList())
+        m_names.Walk(NameLists::Cursor::Inner, *users,
+                     [&](const QString &user) { rotate(user, isp); });
+}
+
+void BlackBox::rotate(const QString &user, const QString &isp)
+{
+    const QString folder = userFolder(user);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
-    m_names.NextName(QString());
-    for (QString user = m_names.NextName(*users); !user.isEmpty(); user = m_names.NextName(*users)) {
-        const QString folder = userFolder(user);
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            continue;
-        const QString current = currentLogPath(user, isp);
-        const QString previous = previousLogPath(user, isp);
-        QFile currentFile(current);
-        if (!currentFile.exists()) {
-            QFile::remove(previous);
-        } else {
-            if (!currentFile.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray lines = currentFile.readAll();
-            currentFile.close();
-            // The previous log is replaced only by a complete copy, and the current one is
-            // emptied only once that copy is on disk: a failure keeps both as they were.
-            QSaveFile copy(previous);
-            if (!copy.open(QIODevice::WriteOnly))
-                continue;
-            if (copy.write(lines) != lines.size() || !copy.commit())
-                continue;
-        }
-        QFile emptied(current);
-        if (emptied.open(QIODevice::WriteOnly | QIODevice::Truncate, PrivateFile))
-            emptied.close();
+    const QString current = currentLogPath(user, isp);
+    const QString previous = previousLogPath(user, isp);
+    QFile currentFile(current);
+    if (!currentFile.exists()) {
+        QFile::remove(previous);
+    } else {
+        if (!currentFile.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray lines = currentFile.readAll();
+        currentFile.close();
+        // The previous log is replaced only by a complete copy, and the current one is emptied
+        // only once that copy is on disk: a failure keeps both as they were.
+        QSaveFile copy(previous);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(lines) != lines.size() || !copy.commit())
+            return;
     }
+    QFile emptied(current);
+    if (emptied.open(QIODevice::WriteOnly | QIODevice::Truncate, PrivateFile))
+        emptied.close();
 }

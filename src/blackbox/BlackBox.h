@@ -40,6 +40,8 @@ public:
     QString TimeText(QTime time) const;
 
 private:
+    void rotate(const QString &user, const QString &isp);
+
     Settings &m_settings;
     NameLists &m_names;
     QString m_folder;

@@ -72,6 +72,25 @@ private:
     Engine &m_engine;
 };
 
+// What a roll moves: each counter into its "Last" counterpart, then to 0, and the warning flag
+// that goes with it back to 0.
+const Engine::Roll Engine::DayRoll{
+    {&Settings::GetDayTime, &Settings::SetLastDayTime, &Settings::SetDayTime,
+     &Settings::SetElapsedDayTime},
+    {&Settings::GetDayNbConnect, &Settings::SetLastDayNbConnect, &Settings::SetDayNbConnect,
+     nullptr},
+    {&Settings::GetTotalDayTime, &Settings::SetLastTotalDayTime, &Settings::SetTotalDayTime},
+};
+
+const Engine::Roll Engine::PeriodRoll{
+    {&Settings::GetBillingPeriodTime, &Settings::SetLastBillingPeriodTime,
+     &Settings::SetBillingPeriodTime, &Settings::SetElapsedBillingPeriodTime},
+    {&Settings::GetBillingPeriodNbConnect, &Settings::SetLastBillingPeriodNbConnect,
+     &Settings::SetBillingPeriodNbConnect, nullptr},
+    {&Settings::GetTotalBillingPeriodTime, &Settings::SetLastTotalBillingPeriodTime,
+     &Settings::SetTotalBillingPeriodTime},
+};
+
 Engine::Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &clock,
                ProbeClient &probe)
     : m_settings(settings), m_names(names), m_blackBox(blackBox), m_clock(clock), m_probe(probe),
@@ -331,10 +350,9 @@ void Engine::CheckDayChange()
     if (!m_state.LastSeenDate.isValid() || !sameCalendarMonth(today, m_state.LastSeenDate)) {
         if (const std::optional<QString> isps = m_settings.GetIspList()) {
             SettingsStore::Transaction transaction(m_settings.store());
-            m_names.NextOuterName(QString());
-            for (QString token = m_names.NextOuterName(*isps); !token.isEmpty();
-                 token = m_names.NextOuterName(*isps))
+            m_names.Walk(NameLists::Cursor::Outer, *isps, [this](const QString &token) {
                 m_settings.SetWarnedFlag(IspNameFromToken(token), 0);
+            });
             transaction.commit();
         }
     }
@@ -359,6 +377,22 @@ void Engine::CheckDayChange()
     m_settings.SetLastExecDate(today.toString(Qt::ISODate));
 }
 
+void Engine::rollPair(const PairRoll &roll, const QString &user, const QString &isp)
+{
+    if (const auto v = (m_settings.*roll.current)(user, isp))
+        (m_settings.*roll.setLast)(user, isp, *v);
+    (m_settings.*roll.setCurrent)(user, isp, 0);
+    if (roll.setWarned)
+        (m_settings.*roll.setWarned)(user, isp, 0);
+}
+
+void Engine::rollIsp(const IspRoll &roll, const QString &isp)
+{
+    if (const auto v = (m_settings.*roll.current)(isp))
+        (m_settings.*roll.setLast)(isp, *v);
+    (m_settings.*roll.setCurrent)(isp, 0);
+}
+
 void Engine::rollDay()
 {
     const std::optional<QString> isps = m_settings.GetIspList();
@@ -366,41 +400,18 @@ void Engine::rollDay()
     if (!isps || !users)
         return;
     SettingsStore::Transaction transaction(m_settings.store());
-
-    // The ISP list is walked with the outer cursor, the user list inside it with the inner one.
-    m_names.NextOuterName(QString());
-    for (QString token = m_names.NextOuterName(*isps); !token.isEmpty();
-         token = m_names.NextOuterName(*isps)) {
-        const QString isp = IspNameFromToken(token);
-        m_names.NextName(QString());
-        for (QString user = m_names.NextName(*users); !user.isEmpty();
-             user = m_names.NextName(*users)) {
-            if (const auto v = m_settings.GetDayTime(user, isp))
-                m_settings.SetLastDayTime(user, isp, *v);
-            m_settings.SetDayTime(user, isp, 0);
-            m_settings.SetElapsedDayTime(user, isp, 0);
-        }
+    // The times of every pair, then the counts of every pair, then the ISPs' totals. The ISP
+    // list is walked with the outer cursor, the user list inside it with the inner one.
+    for (const PairRoll *roll : {&DayRoll.times, &DayRoll.counts}) {
+        m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) {
+            const QString isp = IspNameFromToken(token);
+            m_names.Walk(NameLists::Cursor::Inner, *users,
+                         [&](const QString &user) { rollPair(*roll, user, isp); });
+        });
     }
-    m_names.NextOuterName(QString());
-    for (QString token = m_names.NextOuterName(*isps); !token.isEmpty();
-         token = m_names.NextOuterName(*isps)) {
-        const QString isp = IspNameFromToken(token);
-        m_names.NextName(QString());
-        for (QString user = m_names.NextName(*users); !user.isEmpty();
-             user = m_names.NextName(*users)) {
-            if (const auto v = m_settings.GetDayNbConnect(user, isp))
-                m_settings.SetLastDayNbConnect(user, isp, *v);
-            m_settings.SetDayNbConnect(user, isp, 0);
-        }
-    }
-    m_names.NextOuterName(QString());
-    for (QString token = m_names.NextOuterName(*isps); !token.isEmpty();
-         token = m_names.NextOuterName(*isps)) {
-        const QString isp = IspNameFromToken(token);
-        if (const auto v = m_settings.GetTotalDayTime(isp))
-            m_settings.SetLastTotalDayTime(isp, *v);
-        m_settings.SetTotalDayTime(isp, 0);
-    }
+    m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) {
+        rollIsp(DayRoll.total, IspNameFromToken(token));
+    });
     transaction.commit();
 }
 
@@ -452,22 +463,11 @@ void Engine::rollBillingPeriod(const QString &isp)
     if (!users)
         return;
     SettingsStore::Transaction transaction(m_settings.store());
-    m_names.NextName(QString());
-    for (QString user = m_names.NextName(*users); !user.isEmpty(); user = m_names.NextName(*users)) {
-        if (const auto v = m_settings.GetBillingPeriodTime(user, isp))
-            m_settings.SetLastBillingPeriodTime(user, isp, *v);
-        m_settings.SetBillingPeriodTime(user, isp, 0);
-        m_settings.SetElapsedBillingPeriodTime(user, isp, 0);
+    for (const PairRoll *roll : {&PeriodRoll.times, &PeriodRoll.counts}) {
+        m_names.Walk(NameLists::Cursor::Inner, *users,
+                     [&](const QString &user) { rollPair(*roll, user, isp); });
     }
-    m_names.NextName(QString());
-    for (QString user = m_names.NextName(*users); !user.isEmpty(); user = m_names.NextName(*users)) {
-        if (const auto v = m_settings.GetBillingPeriodNbConnect(user, isp))
-            m_settings.SetLastBillingPeriodNbConnect(user, isp, *v);
-        m_settings.SetBillingPeriodNbConnect(user, isp, 0);
-    }
-    if (const auto v = m_settings.GetTotalBillingPeriodTime(isp))
-        m_settings.SetLastTotalBillingPeriodTime(isp, *v);
-    m_settings.SetTotalBillingPeriodTime(isp, 0);
+    rollIsp(PeriodRoll.total, isp);
     transaction.commit();
 }
 

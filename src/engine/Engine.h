@@ -5,6 +5,8 @@
 
 #include <QSize>
 
+#include <optional>
+
 class Settings;
 class NameLists;
 class BlackBox;
@@ -67,6 +69,34 @@ private:
     void promptForNewIsp();
     void showDigitsAndTestLimits();
     void endTimedConnection();
+    using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
+    using PairSetter = bool (Settings::*)(const QString &, const QString &, qint32);
+    using IspGetter = std::optional<qint32> (Settings::*)(const QString &) const;
+    using IspSetter = bool (Settings::*)(const QString &, qint32);
+    struct PairRoll
+    {
+        PairGetter current;
+        PairSetter setLast;
+        PairSetter setCurrent;
+        PairSetter setWarned; // nullptr: no flag goes with the counter
+    };
+    struct IspRoll
+    {
+        IspGetter current;
+        IspSetter setLast;
+        IspSetter setCurrent;
+    };
+    struct Roll
+    {
+        PairRoll times;
+        PairRoll counts;
+        IspRoll total;
+    };
+    static const Roll DayRoll;
+    static const Roll PeriodRoll;
+
+    void rollPair(const PairRoll &roll, const QString &user, const QString &isp);
+    void rollIsp(const IspRoll &roll, const QString &isp);
     void rollDay();
     void rollBillingPeriod(const QString &isp);
 

@@ -70,6 +70,15 @@ QString NameLists::next(ListCursor &cursor, const QString &list)
     return name;
 }
 
+void NameLists::Walk(Cursor cursor, const QString &list,
+                     const std::function<void(const QString &)> &visit)
+{
+    ListCursor &c = cursor == Cursor::Inner ? m_inner : m_outer;
+    next(c, QString());
+    for (QString name = next(c, list); !name.isEmpty(); name = next(c, list))
+        visit(name);
+}
+
 qint16 NameLists::CountUsers() const
 {
     return countNames(m_settings.GetUserList());

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Settings;
 
 // The two backslash-terminated name lists (users, ISPs) and the two shared walk cursors.
@@ -15,6 +17,11 @@ public:
 
     QString NextName(const QString &list) { return next(m_inner, list); }
     QString NextOuterName(const QString &list) { return next(m_outer, list); }
+
+    enum class Cursor { Inner, Outer };
+    // One whole walk on a cursor (Inner: NextName, Outer: NextOuterName): restarts it, then
+    // visits every name until the walk ends.
+    void Walk(Cursor cursor, const QString &list, const std::function<void(const QString &)> &visit);
 
     // Names in the user list / ISP list; -1 when the list cannot be read.
     qint16 CountUsers() const;
