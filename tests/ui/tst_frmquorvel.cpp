@@ -20,6 +20,7 @@ class tst_frmQuorvel : public QObject
 private Q_SLOTS:
     void layout_data();
     void layout();
+    void labelsFitTheirBoxes();
     void digitsStartEmptyColonsFixed();
     void showTimerDigits_data();
     void showTimerDigits();
@@ -83,6 +84,17 @@ void tst_frmQuorvel::layout()
     QVERIFY(control);
     const QPoint topLeft = control->mapTo(&f.window, QPoint(0, 0));
     QCOMPARE(QRect(topLeft, control->size()), clientRect);
+}
+
+void tst_frmQuorvel::labelsFitTheirBoxes()
+{
+    UiFixture f;
+    for (QLabel *label : {f.window.lblSession, f.window.lblJour, f.window.lblMois}) {
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                 qPrintable(label->text()));
+        QCOMPARE(label->font().pixelSize(), f.window.lblSession->font().pixelSize());
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    }
 }
 
 void tst_frmQuorvel::digitsStartEmptyColonsFixed()

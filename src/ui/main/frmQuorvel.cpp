@@ -14,6 +14,7 @@
 #include "frmWarning.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +22,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -123,6 +126,19 @@ void frmQuorvel::buildControls()
         Look::SetTextColour(label, Look::Navy);
         label->installEventFilter(this);
         this->*row.member = label;
+    }
+    // The classic face is narrower than the faces a Linux desktop substitutes for it: step the
+    // size down, the same for all three labels, until every text fits its fixed box.
+    for (int size = Look::Px975; size > Look::Px675; --size) {
+        const QFontMetrics metrics(Look::SansFont(size));
+        const bool fits = std::all_of(labels.begin(), labels.end(), [&](const LabelRow &row) {
+            return metrics.horizontalAdvance(QLatin1String(row.text)) <= row.rect.width();
+        });
+        if (fits || size == Look::Px675 + 1) {
+            for (const LabelRow &row : labels)
+                (this->*row.member)->setFont(Look::SansFont(size));
+            break;
+        }
     }
 
     shpRect1 = makeShape(fraFrame, "shpRect1", QRect(63, 7, 98, 23), Look::ShapeGrey, 1);
