@@ -63,8 +63,11 @@ private:
         if (!w || w == m_current || !w->isVisible())
             return;
         m_current = w;
-        Seen s{w->objectName(), QString::fromLatin1(w->metaObject()->className()),
-               w->windowTitle(), {}, QMessageBox::NoIcon};
+        Seen s{w->objectName(),
+               QString::fromLatin1(w->metaObject()->className()),
+               w->windowTitle(),
+               {},
+               QMessageBox::NoIcon};
         if (auto *box = qobject_cast<QMessageBox *>(w)) {
             s.text = box->text();
             s.icon = box->icon();

@@ -87,8 +87,9 @@ void tst_DigitArt::crispAtEveryScale()
         // No blended colour anywhere: every pixel is black, bright or dark green.
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                QVERIFY2(palette.contains(image.pixel(x, y) | 0xff000000u),
-                         qPrintable(QStringLiteral("digit %1 pixel %2,%3").arg(digit).arg(x).arg(y)));
+                QVERIFY2(
+                    palette.contains(image.pixel(x, y) | 0xff000000u),
+                    qPrintable(QStringLiteral("digit %1 pixel %2,%3").arg(digit).arg(x).arg(y)));
         // And the shape scales with it: the middle bar of an 8 is lit at the scaled position.
         if (digit == 8)
             QCOMPARE(image.pixelColor(int(5.5 * ratio), int(10.5 * ratio)), DigitArt::Lit);

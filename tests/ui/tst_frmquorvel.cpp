@@ -1,10 +1,10 @@
 #include "DigitImage.h"
+#include "DurationFormat.h"
+#include "Messages.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
 #include "frmAboutBox.h"
 #include "frmWarning.h"
-#include "DurationFormat.h"
-#include "Messages.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -114,9 +114,11 @@ void tst_frmQuorvel::showTimerDigits_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("row");
     QTest::addColumn<QList<int>>("digits");
-    QTest::newRow("123:45:06 on the day row") << "123:45:06" << 1 << QList<int>{1, 2, 3, 4, 5, 0, 6};
+    QTest::newRow("123:45:06 on the day row")
+        << "123:45:06" << 1 << QList<int>{1, 2, 3, 4, 5, 0, 6};
     QTest::newRow("zeros on the month row") << "000:00:00" << 2 << QList<int>{0, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("largest on the session row") << "999:59:59" << 0 << QList<int>{9, 9, 9, 5, 9, 5, 9};
+    QTest::newRow("largest on the session row")
+        << "999:59:59" << 0 << QList<int>{9, 9, 9, 5, 9, 5, 9};
 }
 
 void tst_frmQuorvel::showTimerDigits()
@@ -233,8 +235,8 @@ void tst_frmQuorvel::trayDoubleClickShowsOnce()
     QVERIFY(f.window.isVisible());
     f.window.hide();
     // The rest of a double click, the middle button and the menu's click do nothing.
-    for (auto reason : {QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick,
-                        QSystemTrayIcon::Context}) {
+    for (auto reason :
+         {QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Context}) {
         f.window.trayActivated(reason);
         QVERIFY(!f.window.isVisible());
     }
@@ -264,7 +266,7 @@ void tst_frmQuorvel::closeBoxHides()
     f.window.AddTrayIcon(f.window.windowTitle());
     f.window.trayActivated(QSystemTrayIcon::Trigger);
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quorvel 3.0"));
-    QVERIFY(!f.window.close()); // the close is refused...
+    QVERIFY(!f.window.close());     // the close is refused...
     QVERIFY(!f.window.isVisible()); // ...and the window hidden
     QVERIFY(f.engine.state().TimerInCaption);
     QCOMPARE(f.window.windowTitle(), QStringLiteral("S: 000:00:00"));
@@ -285,13 +287,15 @@ void tst_frmQuorvel::closeBoxMinimisesWithoutTray()
 
 void tst_frmQuorvel::menuBarFollowsPointer_data()
 {
-    QTest::addColumn<QList<int>>("moves"); // y in pixels from fraFrame's top
+    QTest::addColumn<QList<int>>("moves");  // y in pixels from fraFrame's top
     QTest::addColumn<QList<bool>>("shown"); // menu bar after each move
     QTest::newRow("top 9 pixels of the client area")
         << QList<int>{6, 15} << QList<bool>{true, false};
     QTest::newRow("just below the top edge") << QList<int>{16, 40} << QList<bool>{false, false};
-    QTest::newRow("shown, then over the body") << QList<int>{10, 30, 50} << QList<bool>{true, false, false};
-    QTest::newRow("back to the top again") << QList<int>{12, 30, 8} << QList<bool>{true, false, true};
+    QTest::newRow("shown, then over the body")
+        << QList<int>{10, 30, 50} << QList<bool>{true, false, false};
+    QTest::newRow("back to the top again")
+        << QList<int>{12, 30, 8} << QList<bool>{true, false, true};
 }
 
 void tst_frmQuorvel::menuBarFollowsPointer()
@@ -467,9 +471,12 @@ void tst_frmQuorvel::notYetAvailableButtons_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Setup") << "cmdSetup" << "Setup";
-    QTest::newRow("Black box") << "cmdBlackBox" << "Black box";
-    QTest::newRow("Password") << "cmdPasswd" << "Password";
+    QTest::newRow("Setup") << "cmdSetup"
+                           << "Setup";
+    QTest::newRow("Black box") << "cmdBlackBox"
+                               << "Black box";
+    QTest::newRow("Password") << "cmdPasswd"
+                              << "Password";
 }
 
 void tst_frmQuorvel::notYetAvailableButtons()

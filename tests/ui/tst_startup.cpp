@@ -1,4 +1,5 @@
 #include "BlackBox.h"
+#include "DigitImage.h"
 #include "Engine.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
@@ -8,7 +9,6 @@
 #include "NameLists.h"
 #include "QuorvelApp.h"
 #include "Settings.h"
-#include "DigitImage.h"
 #include "frmAboutBox.h"
 #include "frmQuorvel.h"
 
@@ -203,7 +203,8 @@ void tst_Startup::offScreenPositionIsCentred()
     QuorvelApp app(options());
     QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
     const QSize window = app.mainWindow()->frameGeometry().size() * 15;
-    QCOMPARE(app.settings()->GetXPos().value(), qRound(screen.width() / 2.0 - window.width() / 2.0));
+    QCOMPARE(app.settings()->GetXPos().value(),
+             qRound(screen.width() / 2.0 - window.width() / 2.0));
     QCOMPARE(app.mainWindow()->x(), qRound(app.settings()->GetXPos().value() / 15.0));
 }
 
@@ -212,20 +213,22 @@ void tst_Startup::secondInstanceRefused()
     QDir().mkpath(options().lockFolder);
     QLockFile running(options().lockFolder + QStringLiteral("/quorvel.lock"));
     QVERIFY(running.tryLock(0));
-    ModalAnswerer answers;
-    answers.thenPress(QMessageBox::Ok);
-    const int beeps = SystemBeep::Count();
-    QuorvelApp app(options());
-    QCOMPARE(app.start(), QuorvelApp::StartResult::AnotherInstance);
-    QCOMPARE(answers.seen.size(), 1);
-    QCOMPARE(answers.seen[0].title, QStringLiteral("Warning"));
-    QCOMPARE(answers.seen[0].icon, QMessageBox::Warning);
-    QCOMPARE(answers.seen[0].text,
-             QStringLiteral("Only one instance of Quorvel\r\ncan be run at the same time."));
-    QCOMPARE(SystemBeep::Count(), beeps + 1);
-    // Nothing was touched: no store, no main window.
-    QVERIFY(!QFile::exists(app.settingsFileName()));
-    QVERIFY(!app.mainWindow());
+    {
+        ModalAnswerer answers;
+        answers.thenPress(QMessageBox::Ok);
+        const int beeps = SystemBeep::Count();
+        QuorvelApp app(options());
+        QCOMPARE(app.start(), QuorvelApp::StartResult::AnotherInstance);
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].title, QStringLiteral("Warning"));
+        QCOMPARE(answers.seen[0].icon, QMessageBox::Warning);
+        QCOMPARE(answers.seen[0].text,
+                 QStringLiteral("Only one instance of Quorvel\r\ncan be run at the same time."));
+        QCOMPARE(SystemBeep::Count(), beeps + 1);
+        // Nothing was touched: no store, no main window.
+        QVERIFY(!QFile::exists(app.settingsFileName()));
+        QVERIFY(!app.mainWindow());
+    }
     running.unlock();
     // Once the first instance is gone, the program starts.
     ModalAnswerer more;
@@ -256,8 +259,9 @@ void tst_Startup::damagedStoreIsKeptAndReported()
     const QStringList files = QDir(options().dataFolder).entryList(QDir::Files);
     QString copy;
     for (const QString &name : files) {
-        if (name != QLatin1String("settings.sqlite") && name.startsWith(QLatin1String("settings")) &&
-            !name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm")))
+        if (name != QLatin1String("settings.sqlite") &&
+            name.startsWith(QLatin1String("settings")) && !name.endsWith(QLatin1String("-wal")) &&
+            !name.endsWith(QLatin1String("-shm")))
             copy = name;
     }
     QVERIFY2(!copy.isEmpty(), qPrintable(files.join(u',')));

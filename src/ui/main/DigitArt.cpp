@@ -28,8 +28,8 @@ constexpr std::array<unsigned, 10> SegmentsOfDigit = {
 struct Bar
 {
     bool horizontal;
-    int fixed;     // row (horizontal) or column (vertical) of the centre line
-    int from, to;  // first and last pixel along the bar
+    int fixed;    // row (horizontal) or column (vertical) of the centre line
+    int from, to; // first and last pixel along the bar
 };
 
 constexpr std::array<Bar, 7> Bars = {{

@@ -17,7 +17,15 @@ inline const QColor Background{0, 0, 0};
 inline const QColor Lit{0, 255, 0};
 inline const QColor Edge{0, 191, 0};
 
-enum Segment { A, B, C, D, E, F, G }; // top, top right, bottom right, bottom, bottom left, top left, middle
+enum Segment {
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G
+}; // top, top right, bottom right, bottom, bottom left, top left, middle
 
 // True when the digit (0 to 9) lights the segment.
 bool Lights(int digit, Segment segment);

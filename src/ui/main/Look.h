@@ -12,9 +12,9 @@ inline const QColor Navy{0, 0, 128};
 inline const QColor LightGrey{192, 192, 192};
 inline const QColor ShapeGrey{128, 128, 128};
 
-QFont SansFont(int pixelSize);       // "MS Sans Serif"
-QFont SmallFont(int pixelSize);      // "Small Fonts"
-QFont MonospaceFont(int pixelSize);  // "Courier New"
+QFont SansFont(int pixelSize);      // "MS Sans Serif"
+QFont SmallFont(int pixelSize);     // "Small Fonts"
+QFont MonospaceFont(int pixelSize); // "Courier New"
 
 // 9.75 pt, 8.25 pt and 6.75 pt at 96 dpi.
 inline constexpr int Px975 = 13;

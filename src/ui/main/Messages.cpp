@@ -68,8 +68,7 @@ QMessageBox::StandardButton ShowSilentMessage(QWidget *parent, QMessageBox::Icon
     return run(makeBox(parent, icon, title, text, false));
 }
 
-QMessageBox *ShowMessageModeless(QMessageBox::Icon icon, const QString &title,
-                                 const QString &text)
+QMessageBox *ShowMessageModeless(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     SystemBeep::Play();
     QMessageBox *box = makeBox(nullptr, icon, title, text, false);

@@ -21,5 +21,4 @@ QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
 QMessageBox::StandardButton ShowSilentMessage(QWidget *parent, QMessageBox::Icon icon,
                                               const QString &title, const QString &text);
 // A box that does not wait: the program goes on while it is open; it deletes itself on close.
-QMessageBox *ShowMessageModeless(QMessageBox::Icon icon, const QString &title,
-                                 const QString &text);
+QMessageBox *ShowMessageModeless(QMessageBox::Icon icon, const QString &title, const QString &text);

@@ -29,6 +29,15 @@
 
 namespace {
 
+// The probe library keeps the connection it last found for the hang-up, and must stay loaded
+// for the life of the process (unloading it would strand that allocation): it is bound once and
+// never let go.
+ProbeClient &processProbe()
+{
+    static DialProbeLibrary *const library = new DialProbeLibrary(ProgramPaths::ProbeLibrary());
+    return *library;
+}
+
 QSize screenTwips()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -53,10 +62,8 @@ QuorvelApp::QuorvelApp(Options options, QObject *parent)
         m_ownClock = std::make_unique<Clock>();
         m_options.clock = m_ownClock.get();
     }
-    if (!m_options.probe) {
-        m_ownProbe = std::make_unique<DialProbeLibrary>(ProgramPaths::ProbeLibrary());
-        m_options.probe = m_ownProbe.get();
-    }
+    if (!m_options.probe)
+        m_options.probe = &processProbe();
 
     m_store = std::make_unique<SettingsStore>();
     m_settings = std::make_unique<Settings>(*m_store);
@@ -134,8 +141,8 @@ QuorvelApp::StartResult QuorvelApp::start()
 
     // 7: the main window exists, hidden, from here on, and with it the tick.
     m_main = std::make_unique<frmQuorvel>(*m_engine);
-    m_main->setTrayAvailable(m_options.trayAvailable.value_or(
-        QSystemTrayIcon::isSystemTrayAvailable()));
+    m_main->setTrayAvailable(
+        m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable()));
     m_main->setHelpOpener([this] { openHelp(); });
     connect(m_main.get(), &frmQuorvel::programEnded, this, &QuorvelApp::onProgramEnded);
     m_engine->ShowStartDisplay();
@@ -255,10 +262,11 @@ void QuorvelApp::openHelp()
 {
     const QString page = m_options.helpPage;
     if (page.isEmpty() || !QFileInfo(page).isFile()) {
-        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Help"),
-                    QStringLiteral("Couldn't find the help page of Quorvel. It belongs at %1.\n\n"
-                                   "Install Quorvel again to restore it.")
-                        .arg(QDir::toNativeSeparators(ProgramPaths::HelpPageCandidates().value(0))));
+        ShowMessage(
+            nullptr, QMessageBox::Critical, QStringLiteral("Help"),
+            QStringLiteral("Couldn't find the help page of Quorvel. It belongs at %1.\n\n"
+                           "Install Quorvel again to restore it.")
+                .arg(QDir::toNativeSeparators(ProgramPaths::HelpPageCandidates().value(0))));
         return;
     }
     if (!m_options.openUrl(QUrl::fromLocalFile(page))) {

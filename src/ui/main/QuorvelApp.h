@@ -24,13 +24,13 @@ class frmQuorvel;
 // one; tests give their own.
 struct QuorvelOptions
 {
-    QString dataFolder;        // default: DefaultDataFolder()
-    QString lockFolder;        // default: the runtime folder of the OS user
-    Clock *clock = nullptr;    // default: the system clock
-    ProbeClient *probe = nullptr; // default: the probe library beside the program
+    QString dataFolder;                        // default: DefaultDataFolder()
+    QString lockFolder;                        // default: the runtime folder of the OS user
+    Clock *clock = nullptr;                    // default: the system clock
+    ProbeClient *probe = nullptr;              // default: the probe library beside the program
     std::function<bool(const QUrl &)> openUrl; // default: QDesktopServices::openUrl
-    QString helpPage;          // default: the installed (or build tree) help page
-    std::optional<bool> trayAvailable; // default: ask the desktop
+    QString helpPage;                          // default: the installed (or build tree) help page
+    std::optional<bool> trayAvailable;         // default: ask the desktop
     bool watchSignals = true;
     QLocale locale = QLocale::system();
 };
@@ -41,7 +41,6 @@ class QuorvelApp : public QObject
 {
     Q_OBJECT
 public:
-
     enum class StartResult {
         Running,         // the event loop should run now
         AnotherInstance, // refused: another instance runs
@@ -78,7 +77,6 @@ private:
 
     Options m_options;
     std::unique_ptr<Clock> m_ownClock;
-    std::unique_ptr<ProbeClient> m_ownProbe;
     std::unique_ptr<SettingsStore> m_store;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<NameLists> m_names;

@@ -65,8 +65,7 @@ frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
 
 QString frmAboutBox::UptimeText(qint64 secondsSinceStart)
 {
-    const qint64 clamped =
-        std::min<qint64>(secondsSinceStart, std::numeric_limits<qint32>::max());
+    const qint64 clamped = std::min<qint64>(secondsSinceStart, std::numeric_limits<qint32>::max());
     return QStringLiteral("Windows has been running for ") +
            DurationPhrase(static_cast<qint32>(clamped));
 }

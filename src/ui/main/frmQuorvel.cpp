@@ -189,8 +189,9 @@ void frmQuorvel::buildControls()
     cmdSetup->installEventFilter(this);
     cmdBlackBox->installEventFilter(this);
 
-    connect(cmdSetup, &QPushButton::clicked, this,
-            [this] { showNotAvailable(QStringLiteral("Setup"), QStringLiteral("The Setup dialog")); });
+    connect(cmdSetup, &QPushButton::clicked, this, [this] {
+        showNotAvailable(QStringLiteral("Setup"), QStringLiteral("The Setup dialog"));
+    });
     connect(cmdBlackBox, &QPushButton::clicked, this, [this] {
         showNotAvailable(QStringLiteral("Black box"), QStringLiteral("The Black box viewer"));
     });
