@@ -22,7 +22,7 @@ class NoWindows final : public EngineWindows
 public:
     bool AskTimingQuestion() override { return false; }
     QString LoginAtConnection() override { return NoUserName; }
-    void AskBillingDate(const QString &, const QString &) override {}
+    bool AskBillingDate(const QString &, const QString &) override { return false; }
     void ShowNewPeriodMessage(const QString &) override {}
     void ShowWarning(Warning) override {}
     void ShowTimerDigits(const QString &, int) override {}
@@ -280,8 +280,8 @@ void Engine::promptForNewIsp()
     m_state.BillingDateDialogOpen = true;
     const QString isp = m_state.CurrentIsp;
     // Firings go on counting while the prompt is open; they only skip the prompt.
-    m_windows->AskBillingDate(isp, NewIspLabel(isp));
-    if (const std::optional<QString> list = m_settings.GetIspList()) {
+    const bool chosen = m_windows->AskBillingDate(isp, NewIspLabel(isp));
+    if (const std::optional<QString> list = m_settings.GetIspList(); chosen && list) {
         const QString token = IspToken(isp);
         if (!NameLists::ListContains(*list, token, true))
             m_settings.SetIspList(NameLists::Appended(*list, token));

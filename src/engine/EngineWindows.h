@@ -19,8 +19,9 @@ public:
     // abandoned or timed-out login (the login window then has hung up and logged it itself).
     virtual QString LoginAtConnection() = 0;
     // The billing-date prompt for a new ISP, its Cancel disabled and lblBill showing label. It
-    // stores the chosen day as the ISP's ResetDate before it returns.
-    virtual void AskBillingDate(const QString &isp, const QString &label) = 0;
+    // stores the chosen day as the ISP's ResetDate before it returns true; false when it closed
+    // without a day (the program is ending), and the ISP then stays new.
+    virtual bool AskBillingDate(const QString &isp, const QString &label) = 0;
     // The new-billing-period message (information beep and icon, title "Quorvel"), modal.
     virtual void ShowNewPeriodMessage(const QString &text) = 0;
     // A warning window, modeless; one already open is only brought forward.

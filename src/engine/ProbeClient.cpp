@@ -6,11 +6,9 @@
 
 DialProbeLibrary::DialProbeLibrary(QString fileName) : m_fileName(std::move(fileName)) {}
 
-DialProbeLibrary::~DialProbeLibrary()
-{
-    if (m_handle)
-        dlclose(m_handle);
-}
+// The library is never unloaded: it keeps the connection it last found for the hang-up, and
+// unloading it would strand that (and a later probe client would find it forgotten).
+DialProbeLibrary::~DialProbeLibrary() = default;
 
 bool DialProbeLibrary::bind()
 {

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void declinedConnectionAsksAgainOnlyForTheNext();
     void newIspPromptKeepsCounting();
     void newIspPromptWhenConnectionEndsMeanwhile();
+    void newIspPromptClosedWithoutADayAsksAgain();
     void refusedLoginAsksAgainAndLogsNothing();
     void loginTimesTheChosenUser();
     void limits_data();
@@ -270,6 +271,21 @@ void tst_Engine::newIspPromptWhenConnectionEndsMeanwhile()
     QCOMPARE(f.logLines(SupervisorName, isp).size(), 1);
     QVERIFY(f.windows.warnings.isEmpty());
     QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, isp), 2);
+}
+
+void tst_Engine::newIspPromptClosedWithoutADayAsksAgain()
+{
+    CoreFixture f;
+    const QString isp = QStringLiteral("Unasked");
+    f.windows.billingDayChosen = false;
+    f.probe.up(isp);
+    f.engine.tick();
+    QCOMPARE(f.settings.GetIspList().value(), QString());
+    QVERIFY(!f.engine.state().BillingDateDialogOpen);
+    f.windows.billingDayChosen = true;
+    f.ticks(2);
+    QCOMPARE(f.windows.billingPrompts, (QStringList{isp, isp}));
+    QCOMPARE(f.settings.GetIspList().value(), IspToken(isp) + QLatin1Char('\\'));
 }
 
 void tst_Engine::refusedLoginAsksAgainAndLogsNothing()

@@ -15,6 +15,7 @@ public:
     QString loginAs = QStringLiteral("Supervisor");
     std::function<void()> whileModal;
     std::function<void(const QString &isp)> onBillingDate;
+    bool billingDayChosen = true;
 
     QStringList questions;
     QStringList billingPrompts;
@@ -38,13 +39,14 @@ public:
         runModal();
         return loginAs;
     }
-    void AskBillingDate(const QString &isp, const QString &label) override
+    bool AskBillingDate(const QString &isp, const QString &label) override
     {
         billingPrompts << isp;
         billingLabels << label;
         runModal();
         if (onBillingDate)
             onBillingDate(isp);
+        return billingDayChosen;
     }
     void ShowNewPeriodMessage(const QString &text) override
     {

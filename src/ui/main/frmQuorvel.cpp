@@ -266,10 +266,11 @@ QString frmQuorvel::LoginAtConnection()
     return SupervisorName;
 }
 
-void frmQuorvel::AskBillingDate(const QString &isp, const QString &label)
+bool frmQuorvel::AskBillingDate(const QString &isp, const QString &label)
 {
     frmResetDate dialog(m_engine, isp, label, false);
-    dialog.exec();
+    // Only OK accepts (its Cancel is disabled); the program's end closes it without a day.
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void frmQuorvel::ShowNewPeriodMessage(const QString &text)

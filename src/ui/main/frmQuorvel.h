@@ -36,7 +36,7 @@ public:
     // EngineWindows
     bool AskTimingQuestion() override;
     QString LoginAtConnection() override;
-    void AskBillingDate(const QString &isp, const QString &label) override;
+    bool AskBillingDate(const QString &isp, const QString &label) override;
     void ShowNewPeriodMessage(const QString &text) override;
     void ShowWarning(Warning which) override;
     void ShowTimerDigits(const QString &text, int row) override;
