@@ -39,6 +39,7 @@ private Q_SLOTS:
     void refreshCaptionAndTooltip_data();
     void refreshCaptionAndTooltip();
     void idleTicksWriteNothing();
+    void unreadableValueSkipsOnlyItsStep();
     void firingsWithoutWindowsAnswerNo();
 };
 
@@ -488,6 +489,25 @@ void tst_Engine::idleTicksWriteNothing()
     f.ticks(1);
     QVERIFY(dataVersion() != before);
     sqlite3_close(db);
+}
+
+// A stored text that is not a number fails its read: that one step is skipped, the tick goes on.
+void tst_Engine::unreadableValueSkipsOnlyItsStep()
+{
+    CoreFixture f;
+    const QString isp = QStringLiteral("MyISP");
+    const QString pair = QStringLiteral("Users\\Supervisor\\") + IspToken(isp);
+    f.addIsp(isp);
+    f.store.PutValue(pair, QStringLiteral("DayNbConnect"), QStringLiteral("lots"));
+    f.store.PutValue(pair, QStringLiteral("MaxSessionTime"), QStringLiteral("1.5"));
+    f.settings.SetMaxDayTime(SupervisorName, isp, 2);
+    f.probe.up(isp);
+    f.ticks(3);
+    QCOMPARE(f.store.GetValue(pair, QStringLiteral("DayNbConnect"), QString()).value(),
+             QStringLiteral("lots"));
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodNbConnect, SupervisorName, isp), 1);
+    QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, isp), 3);
+    QCOMPARE(f.windows.warnings, QList<Warning>{Warning::Day});
 }
 
 void tst_Engine::firingsWithoutWindowsAnswerNo()
