@@ -6,6 +6,7 @@
 // tmpfs gives meaningless floors): bench_engine [iterations]
 #include "Accounts.h"
 #include "BlackBox.h"
+#include "CommitObserver.h"
 #include "Engine.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
@@ -18,8 +19,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,32 +82,6 @@ struct World
     }
     static QString ispName(int i) { return QStringLiteral("ISP %1").arg(i); }
 
-};
-
-// Watches the store from a second connection: PRAGMA data_version changes there whenever
-// another connection commits a change.
-class CommitObserver
-{
-public:
-    explicit CommitObserver(const QString &file)
-    {
-        sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &m_stmt, nullptr);
-    }
-    ~CommitObserver()
-    {
-        sqlite3_finalize(m_stmt);
-        sqlite3_close(m_db);
-    }
-    qint64 version()
-    {
-        sqlite3_reset(m_stmt);
-        return sqlite3_step(m_stmt) == SQLITE_ROW ? sqlite3_column_int64(m_stmt, 0) : -1;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_stmt = nullptr;
 };
 
 } // namespace

@@ -1,10 +1,9 @@
+#include "CommitObserver.h"
 #include "CoreFixture.h"
 #include "DurationFormat.h"
 #include "TrimTrailing.h"
 
 #include <QtTest>
-
-#include <sqlite3.h>
 
 using Warning = EngineWindows::Warning;
 Q_DECLARE_METATYPE(QList<Warning>)
@@ -460,7 +459,6 @@ void tst_Engine::refreshCaptionAndTooltip()
     QCOMPARE(f.engine.state().TooltipText, caption);
 }
 
-// Seen from a second connection, PRAGMA data_version changes whenever the engine commits.
 void tst_Engine::idleTicksWriteNothing()
 {
     CoreFixture f;
@@ -470,25 +468,15 @@ void tst_Engine::idleTicksWriteNothing()
     f.probe.down();
     f.ticks(1);
 
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2((f.dir.path() + QStringLiteral("/settings.sqlite")).toUtf8().constData(),
-                             &db, SQLITE_OPEN_READONLY, nullptr),
-             SQLITE_OK);
-    const auto dataVersion = [db] {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr);
-        const qint64 v = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
-        sqlite3_finalize(stmt);
-        return v;
-    };
-    const qint64 before = dataVersion();
+    CommitObserver observer(f.dir.path() + QStringLiteral("/settings.sqlite"));
+    const qint64 before = observer.version();
+    QVERIFY(before >= 0);
     f.ticks(20);
-    QCOMPARE(dataVersion(), before);
+    QCOMPARE(observer.version(), before);
     // ...and the observer does see a timed tick's commit.
     f.probe.up(QStringLiteral("MyISP"));
     f.ticks(1);
-    QVERIFY(dataVersion() != before);
-    sqlite3_close(db);
+    QVERIFY(observer.version() != before);
 }
 
 // A stored text that is not a number fails its read: that one step is skipped, the tick goes on.
