@@ -61,13 +61,13 @@ QString BlackBox::userFolder(const QString &user) const
 QString BlackBox::currentLogPath(const QString &user, const QString &isp) const
 {
     const QString folder = userFolder(user);
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + IspToken(isp) + QStringLiteral(".log");
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + IspFileStem(isp) + QStringLiteral(".log");
 }
 
 QString BlackBox::previousLogPath(const QString &user, const QString &isp) const
 {
     const QString folder = userFolder(user);
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + IspToken(isp) + QStringLiteral(".old");
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + IspFileStem(isp) + QStringLiteral(".old");
 }
 
 bool BlackBox::CreateUserFolder(const QString &user) const

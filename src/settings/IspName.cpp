@@ -104,6 +104,35 @@ void appendCodePoint(QString *text, char32_t c)
     }
 }
 
+// Writes each code point that `escaped` picks as %XX escapes of its UTF-8 bytes.
+QString escapeWhere(const QString &name, bool (*escaped)(char32_t c, qsizetype position))
+{
+    static const char hexDigits[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar unit = name.at(i);
+        char32_t c = unit.unicode();
+        qsizetype units = 1;
+        if (unit.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(unit, name.at(i + 1));
+            units = 2;
+        }
+        if (escaped(c, i)) {
+            for (const char byte : utf8Bytes(c)) {
+                const auto b = static_cast<unsigned char>(byte);
+                out.append(QLatin1Char('%'));
+                out.append(QLatin1Char(hexDigits[b >> 4]));
+                out.append(QLatin1Char(hexDigits[b & 0x0F]));
+            }
+        } else {
+            out.append(name.mid(i, units));
+        }
+        i += units - 1;
+    }
+    return out;
+}
+
 } // namespace
 
 // The empty name (an entry name of blanks only, once trimmed) gets a token of its own, a lone
@@ -112,30 +141,17 @@ QString IspToken(const QString &ispName)
 {
     if (ispName.isEmpty())
         return QStringLiteral("%");
-    static const char hexDigits[] = "0123456789ABCDEF";
-    QString token;
-    token.reserve(ispName.size());
-    for (qsizetype i = 0; i < ispName.size(); ++i) {
-        const QChar unit = ispName.at(i);
-        char32_t c = unit.unicode();
-        qsizetype units = 1;
-        if (unit.isHighSurrogate() && i + 1 < ispName.size() && ispName.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(unit, ispName.at(i + 1));
-            units = 2;
-        }
-        if (needsEscape(c)) {
-            for (const char byte : utf8Bytes(c)) {
-                const auto b = static_cast<unsigned char>(byte);
-                token.append(QLatin1Char('%'));
-                token.append(QLatin1Char(hexDigits[b >> 4]));
-                token.append(QLatin1Char(hexDigits[b & 0x0F]));
-            }
-        } else {
-            token.append(ispName.mid(i, units));
-        }
-        i += units - 1;
-    }
-    return token;
+    return escapeWhere(ispName, [](char32_t c, qsizetype) { return needsEscape(c); });
+}
+
+QString IspFileStem(const QString &ispName)
+{
+    if (ispName.isEmpty())
+        return QStringLiteral("%");
+    return escapeWhere(ispName, [](char32_t c, qsizetype position) {
+        return c == U'%' || c == U'/' || c == U'\\' || c < 0x20 || c == 0x7F || isSurrogate(c) ||
+               QChar::category(c) == QChar::Other_Control || (position == 0 && c == U'.');
+    });
 }
 
 // Only a token that IspToken could have written is decoded, so IspToken(IspNameFromToken(t))

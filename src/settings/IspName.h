@@ -11,5 +11,10 @@
 // the name, so the same name always reaches the same section and files, and two names never
 // share one.
 QString IspToken(const QString &ispName);
+// The stem of the ISP's Black box file names (stem + ".log", stem + ".old"): readable, with its
+// case kept, since the Black box folder lies on the user's own file system, where case tells
+// files apart. '%', '/', '\', control characters and a leading '.' are written as %XX escapes,
+// so that any name is one visible file inside the user's folder and two names never share one.
+QString IspFileStem(const QString &ispName);
 // The name a token was made from; text that is not a well-formed token comes back unchanged.
 QString IspNameFromToken(const QString &token);

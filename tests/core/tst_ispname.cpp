@@ -22,6 +22,8 @@ class tst_IspName : public QObject
 private Q_SLOTS:
     void token_data();
     void token();
+    void fileStem_data();
+    void fileStem();
     void roundTrip_data();
     void roundTrip();
     void notATokenComesBackUnchanged_data();
@@ -68,6 +70,33 @@ void tst_IspName::token()
     // Whatever the name, its token cannot split a list or a path, nor leave a folder.
     QVERIFY(!made.contains(QLatin1Char('\\')));
     QVERIFY(!made.contains(QLatin1Char('/')));
+    QVERIFY(!made.contains(QChar(0)));
+}
+
+void tst_IspName::fileStem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stem");
+    QTest::newRow("readable, case kept") << "Demo ISP" << "Demo ISP";
+    QTest::newRow("accents kept") << "Fournisseur É" << "Fournisseur É";
+    QTest::newRow("slash") << "../etc/passwd" << "%2E.%2Fetc%2Fpasswd";
+    QTest::newRow("backslash") << "a\\b" << "a%5Cb";
+    QTest::newRow("percent") << "100%" << "100%25";
+    QTest::newRow("leading dot only") << ".hidden.isp" << "%2Ehidden.isp";
+    QTest::newRow("dot dot") << ".." << "%2E.";
+    QTest::newRow("NUL and newline") << withNul("a", "b\n") << "a%00b%0A";
+    QTest::newRow("empty name") << "" << "%";
+}
+
+void tst_IspName::fileStem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, stem);
+    const QString made = IspFileStem(name);
+    QCOMPARE(made, stem);
+    // One visible file name, whatever the name.
+    QVERIFY(!made.contains(QLatin1Char('/')));
+    QVERIFY(!made.startsWith(QLatin1Char('.')));
     QVERIFY(!made.contains(QChar(0)));
 }
 

@@ -301,7 +301,7 @@ void tst_Startup::quitWithTimedConnection()
              QStringLiteral("If you quit, new connections will be no longer timed. Do you want "
                             "to quit ?"));
 
-    QFile log(m_dir->filePath(QStringLiteral("data/blackbox/Supervisor/") + IspToken(Isp) +
+    QFile log(m_dir->filePath(QStringLiteral("data/blackbox/Supervisor/") + IspFileStem(Isp) +
                               QStringLiteral(".log")));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = log.readAll().split('\n');
@@ -333,7 +333,7 @@ void tst_Startup::quitAnsweredNo()
     QVERIFY(app.mainWindow()->tmrTimer->isActive());
     QVERIFY(app.engine()->state().TimingActive);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("data/blackbox/Supervisor/") +
-                                           IspToken(Isp) + QStringLiteral(".log"))));
+                                           IspFileStem(Isp) + QStringLiteral(".log"))));
 }
 
 void tst_Startup::signalEndsWithoutQuestion_data()
@@ -359,7 +359,7 @@ void tst_Startup::signalEndsWithoutQuestion()
     ::raise(signalNumber);
     QTRY_VERIFY(app.ended());
     QCOMPARE(answers.seen.size(), 0);
-    QFile log(m_dir->filePath(QStringLiteral("data/blackbox/Supervisor/") + IspToken(Isp) +
+    QFile log(m_dir->filePath(QStringLiteral("data/blackbox/Supervisor/") + IspFileStem(Isp) +
                               QStringLiteral(".log")));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().trimmed().endsWith("5 seconds. *"));
