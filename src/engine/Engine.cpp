@@ -10,7 +10,10 @@
 #include "Settings.h"
 #include "TrimTrailing.h"
 
+#include <QList>
 #include <QSet>
+
+#include <array>
 
 #include <limits>
 
@@ -141,21 +144,13 @@ void Engine::tick()
     if (!m_state.TimingActive)
         return;
 
-    {
-        // The counting step's stores commit together, once a second; the reads around them share
-        // the transaction's lock instead of taking one each.
-        SettingsStore::Transaction transaction(m_settings.store());
-        count();
-        RefreshCaptionAndTooltip();
-        transaction.commit();
-    }
+    count();
+    RefreshCaptionAndTooltip();
     promptForNewIsp();
     // The connection may have ended in a firing that came while the prompt was open.
     if (!m_state.TimingActive)
         return;
-    SettingsStore::Transaction transaction(m_settings.store());
     showDigitsAndTestLimits();
-    transaction.commit();
 }
 
 bool Engine::probeLine()
@@ -258,6 +253,7 @@ void Engine::count()
 
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
+    // One durable commit a second for the four stores.
     SettingsStore::Transaction transaction(m_settings.store());
     m_settings.SetBillingPeriodTime(
         user, isp, clampToInt32(qint64(m_state.PeriodTimeAtStart) + m_state.PeriodSeconds));
@@ -293,35 +289,52 @@ void Engine::showDigitsAndTestLimits()
 {
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
-    const std::optional<qint32> dayTime = m_settings.GetDayTime(user, isp);
-    const std::optional<qint32> periodTime = m_settings.GetBillingPeriodTime(user, isp);
+    // The three rows and their limits, each row's counter beside it: the session as counted, the
+    // day and the period as stored.
+    struct Limit
+    {
+        EngineWindows::Warning warning;
+        PairGetter max;
+        PairGetter shown;  // nullptr: tested on every tick while it holds
+        PairSetter setShown;
+    };
+    static const std::array<Limit, 3> limits = {{
+        {EngineWindows::Warning::Session, &Settings::GetMaxSessionTime, nullptr, nullptr},
+        {EngineWindows::Warning::Day, &Settings::GetMaxDayTime, &Settings::GetElapsedDayTime,
+         &Settings::SetElapsedDayTime},
+        {EngineWindows::Warning::Month, &Settings::GetMaxBillingPeriodTime,
+         &Settings::GetElapsedBillingPeriodTime, &Settings::SetElapsedBillingPeriodTime},
+    }};
 
-    m_windows->ShowTimerDigits(FormatHms(m_state.SessionSeconds), 0);
-    if (dayTime)
-        m_windows->ShowTimerDigits(FormatHms(*dayTime), 1);
-    if (periodTime)
-        m_windows->ShowTimerDigits(FormatHms(*periodTime), 2);
-
-    if (const auto max = m_settings.GetMaxSessionTime(user, isp);
-        max && *max >= 0 && m_state.SessionSeconds >= *max)
-        m_windows->ShowWarning(EngineWindows::Warning::Session);
-
-    if (const auto max = m_settings.GetMaxDayTime(user, isp); max && *max >= 0 && dayTime &&
-                                                               *dayTime >= *max) {
-        if (const auto shown = m_settings.GetElapsedDayTime(user, isp); shown && *shown == 0) {
-            m_settings.SetElapsedDayTime(user, isp, 1);
-            m_windows->ShowWarning(EngineWindows::Warning::Day);
+    std::array<std::optional<qint32>, 3> counters;
+    QList<EngineWindows::Warning> reached;
+    {
+        // Reads and the flags' stores share one lock; the windows come after the commit.
+        SettingsStore::Transaction transaction(m_settings.store());
+        counters = {m_state.SessionSeconds, m_settings.GetDayTime(user, isp),
+                    m_settings.GetBillingPeriodTime(user, isp)};
+        for (size_t row = 0; row < limits.size(); ++row) {
+            const Limit &limit = limits[row];
+            const std::optional<qint32> max = (m_settings.*limit.max)(user, isp);
+            if (!max || *max < 0 || !counters[row] || *counters[row] < *max)
+                continue;
+            if (limit.shown) {
+                const std::optional<qint32> shown = (m_settings.*limit.shown)(user, isp);
+                if (!shown || *shown != 0)
+                    continue;
+                (m_settings.*limit.setShown)(user, isp, 1);
+            }
+            reached << limit.warning;
         }
+        transaction.commit();
     }
 
-    if (const auto max = m_settings.GetMaxBillingPeriodTime(user, isp);
-        max && *max >= 0 && periodTime && *periodTime >= *max) {
-        if (const auto shown = m_settings.GetElapsedBillingPeriodTime(user, isp);
-            shown && *shown == 0) {
-            m_settings.SetElapsedBillingPeriodTime(user, isp, 1);
-            m_windows->ShowWarning(EngineWindows::Warning::Month);
-        }
+    for (size_t row = 0; row < counters.size(); ++row) {
+        if (counters[row])
+            m_windows->ShowTimerDigits(FormatHms(*counters[row]), static_cast<int>(row));
     }
+    for (const EngineWindows::Warning warning : reached)
+        m_windows->ShowWarning(warning);
 }
 
 void Engine::endTimedConnection()
