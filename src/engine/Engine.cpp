@@ -153,7 +153,7 @@ void Engine::tick()
     showDigitsAndTestLimits();
 }
 
-bool Engine::probeLine()
+void Engine::probeLine()
 {
     QString entry;
     QString address;
@@ -165,7 +165,6 @@ bool Engine::probeLine()
         m_state.Connected = false;
         m_state.NewConnectionPending = true;
     }
-    return m_state.Connected;
 }
 
 void Engine::startConnection()

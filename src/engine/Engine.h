@@ -61,7 +61,8 @@ public:
 
 private:
     class WaitGuard;
-    bool probeLine();
+    // The tick's steps.
+    void probeLine();
     void startConnection();
     bool decideTiming();
     bool identifyAndCount();
@@ -69,6 +70,7 @@ private:
     void promptForNewIsp();
     void showDigitsAndTestLimits();
     void endTimedConnection();
+
     using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
     using PairSetter = bool (Settings::*)(const QString &, const QString &, qint32);
     using IspGetter = std::optional<qint32> (Settings::*)(const QString &) const;
