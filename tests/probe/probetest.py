@@ -8,6 +8,7 @@ LD_LIBRARY_PATH (leading to libdialprobe.so.3).
 
 import os
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -89,11 +90,27 @@ class ProbeClient:
 
     def __init__(self, env, user=None):
         command = [os.environ["PROBE_CLI"]]
+        self.copies = None
         if user is not None:
-            command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
-                       "--"] + command
+            # The build tree may lie where another user cannot reach it (a clone in /root):
+            # that user's probe runs from copies in a folder everyone may read.
+            self.copies = tempfile.mkdtemp(prefix="dialprobe-cli-")
+            os.chmod(self.copies, 0o755)
+            library = os.path.join(env["LD_LIBRARY_PATH"].split(":")[0], "libdialprobe.so.3")
+            for source, name in ((command[0], "probe_cli"), (library, "libdialprobe.so.3")):
+                target = os.path.join(self.copies, name)
+                shutil.copyfile(source, target)
+                os.chmod(target, 0o755)
+            env = dict(env, LD_LIBRARY_PATH=self.copies)
+            command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", "--",
+                       os.path.join(self.copies, "probe_cli")]
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         env=env)
+
+    def _remove_copies(self):
+        if self.copies is not None:
+            shutil.rmtree(self.copies, ignore_errors=True)
+            self.copies = None
 
     def ask(self, command):
         self.process.stdin.write((command + "\n").encode())
@@ -131,11 +148,14 @@ class ProbeClient:
         return self
 
     def __exit__(self, kind, value, trace):
-        if kind is None:
-            self.close()
-        elif self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        try:
+            if kind is None:
+                self.close()
+            elif self.process.poll() is None:
+                self.process.kill()
+                self.process.wait()
+        finally:
+            self._remove_copies()
 
 
 class FakePppd:
