@@ -557,35 +557,34 @@ bool Engine::CheckLastRun(QSize screenTwips, QSize windowTwips)
     return firstRun;
 }
 
+// The caption and tooltip for the Tooltip setting: the chosen timer's letter and its value (read
+// only when a timer is chosen), or the product's caption.
+QString Engine::timerCaption(const std::function<qint32(int timer)> &value) const
+{
+    static const std::array<QString, 3> prefixes = {
+        QStringLiteral("S: "), QStringLiteral("D: "), QStringLiteral("M: ")};
+    const qint32 tooltip = m_settings.GetTooltip().value_or(0);
+    if (tooltip < 1 || tooltip > 3)
+        return ProductCaption;
+    return prefixes[static_cast<size_t>(tooltip - 1)] + FormatHms(value(tooltip));
+}
+
 void Engine::SetInitialTooltipText()
 {
-    const std::optional<qint32> tooltip = m_settings.GetTooltip();
-    switch (tooltip.value_or(0)) {
-    case 1: m_state.TooltipText = QStringLiteral("S: ") + ZeroHms; break;
-    case 2: m_state.TooltipText = QStringLiteral("D: ") + ZeroHms; break;
-    case 3: m_state.TooltipText = QStringLiteral("M: ") + ZeroHms; break;
-    default: m_state.TooltipText = QStringLiteral("Quorvel 3.0"); break;
-    }
+    m_state.TooltipText = timerCaption([](int) { return 0; });
 }
 
 void Engine::RefreshCaptionAndTooltip()
 {
-    QString text = QStringLiteral("Quorvel 3.0");
-    if (m_state.TimerInCaption) {
-        const QString &user = m_state.CurrentUser;
-        const QString &isp = m_state.CurrentIsp;
-        switch (m_settings.GetTooltip().value_or(0)) {
-        case 1: text = QStringLiteral("S: ") + FormatHms(m_state.SessionSeconds); break;
-        case 2:
-            text = QStringLiteral("D: ") + FormatHms(m_settings.GetDayTime(user, isp).value_or(0));
-            break;
-        case 3:
-            text = QStringLiteral("M: ") +
-                   FormatHms(m_settings.GetBillingPeriodTime(user, isp).value_or(0));
-            break;
-        default: break;
+    const QString &user = m_state.CurrentUser;
+    const QString &isp = m_state.CurrentIsp;
+    const QString text = !m_state.TimerInCaption ? ProductCaption : timerCaption([&](int timer) {
+        switch (timer) {
+        case 1: return m_state.SessionSeconds;
+        case 2: return m_settings.GetDayTime(user, isp).value_or(0);
+        default: return m_settings.GetBillingPeriodTime(user, isp).value_or(0);
         }
-    }
+    });
     m_state.TooltipText = text;
     m_windows->SetCaptionAndTooltip(text);
 }

@@ -5,6 +5,7 @@
 
 #include <QSize>
 
+#include <functional>
 #include <optional>
 
 class Settings;
@@ -55,6 +56,8 @@ public:
     // Quit: the "*" line and LastSessionTime of a connection being timed.
     void EndTimingForQuit();
 
+    // The main window's own caption, and the tooltip when no timer is chosen.
+    inline static const QString ProductCaption = QStringLiteral("Quorvel 3.0");
     // lblBill's text of the billing-date prompt for a new ISP.
     static QString NewIspLabel(const QString &isp);
     static QString NewPeriodText(const QString &isp);
@@ -70,6 +73,7 @@ private:
     void promptForNewIsp();
     void showDigitsAndTestLimits();
     void endTimedConnection();
+    QString timerCaption(const std::function<qint32(int timer)> &value) const;
 
     using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
     using PairSetter = bool (Settings::*)(const QString &, const QString &, qint32);

@@ -25,7 +25,7 @@ frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
       m_engine(engine), m_ticket(engine.state())
 {
     setObjectName(QStringLiteral("frmAboutBox"));
-    setWindowTitle(QStringLiteral("About ") + QStringLiteral("Quorvel 3.0"));
+    setWindowTitle(QStringLiteral("About ") + Engine::ProductCaption);
     setWindowIcon(Artwork::StopwatchIcon());
     setFixedSize(Width, Height);
 

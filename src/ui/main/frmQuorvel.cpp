@@ -27,7 +27,6 @@
 
 namespace {
 
-const QString ProductCaption = QStringLiteral("Quorvel 3.0");
 
 // The x of the seven digits of a row and of its two colons; the y of the three rows.
 constexpr std::array<int, 7> DigitX = {64, 76, 88, 106, 118, 136, 148};
@@ -72,7 +71,7 @@ frmQuorvel::frmQuorvel(Engine &engine, QWidget *parent)
       m_engine(engine)
 {
     setObjectName(QStringLiteral("frmQuorvel"));
-    setWindowTitle(ProductCaption);
+    setWindowTitle(Engine::ProductCaption);
     setWindowIcon(Artwork::StopwatchIcon());
     setFixedSize(ClientWidth, ClientHeight);
 
@@ -353,7 +352,7 @@ void frmQuorvel::trayActivated(QSystemTrayIcon::ActivationReason reason)
     // of a right click is the notification area's own, from setContextMenu.
     if (reason == QSystemTrayIcon::Trigger && !isVisible() &&
         m_engine.state().OpenWindowCount == 0 && !m_ending) {
-        UpdateTrayIcon(ProductCaption);
+        UpdateTrayIcon(Engine::ProductCaption);
         m_engine.state().TimerInCaption = false;
         HideMenuBar();
         m_engine.RefreshCaptionAndTooltip();
