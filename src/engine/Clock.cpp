@@ -10,11 +10,8 @@ QTime Clock::timeOfDay() const
 
 qint64 Clock::SecondsSinceStart() const
 {
-    return RoundMillisecondsToSeconds(bootMilliseconds());
-}
-
-qint64 Clock::RoundMillisecondsToSeconds(qint64 milliseconds)
-{
+    // Rounded to the nearest whole second, halves to the even neighbour.
+    const qint64 milliseconds = bootMilliseconds();
     qint64 seconds = milliseconds / 1000;
     const qint64 rest = milliseconds % 1000;
     if (rest > 500 || (rest == 500 && (seconds % 2) != 0))

@@ -18,9 +18,6 @@ public:
     // wide, so it never saturates or wraps in practice.
     qint64 SecondsSinceStart() const;
 
-    // The rounding of SecondsSinceStart, for a millisecond count.
-    static qint64 RoundMillisecondsToSeconds(qint64 milliseconds);
-
 protected:
     virtual QDateTime localNow() const;
     // CLOCK_BOOTTIME in milliseconds.

@@ -62,12 +62,6 @@ QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
     return run(makeBox(parent, icon, title, text, aboveAllWindows));
 }
 
-QMessageBox::StandardButton ShowSilentMessage(QWidget *parent, QMessageBox::Icon icon,
-                                              const QString &title, const QString &text)
-{
-    return run(makeBox(parent, icon, title, text, false));
-}
-
 QMessageBox *ShowMessageModeless(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     SystemBeep::Play();

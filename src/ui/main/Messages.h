@@ -17,8 +17,5 @@ int Count();
 QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
                                         const QString &title, const QString &text,
                                         bool aboveAllWindows = false);
-// The same without a beep, for the few messages that have none.
-QMessageBox::StandardButton ShowSilentMessage(QWidget *parent, QMessageBox::Icon icon,
-                                              const QString &title, const QString &text);
 // A box that does not wait: the program goes on while it is open; it deletes itself on close.
 QMessageBox *ShowMessageModeless(QMessageBox::Icon icon, const QString &title, const QString &text);
