@@ -276,10 +276,10 @@ void Engine::promptForNewIsp()
     const QString isp = m_state.CurrentIsp;
     // Firings go on counting while the prompt is open; they only skip the prompt.
     const bool chosen = m_windows->AskBillingDate(isp, NewIspLabel(isp));
-    if (const std::optional<QString> list = m_settings.GetIspList(); chosen && list) {
-        const QString token = IspToken(isp);
-        if (!NameLists::ListContains(*list, token, true))
-            m_settings.SetIspList(NameLists::Appended(*list, token));
+    // The list is read afresh: it may have changed while the prompt was open.
+    if (chosen && m_names.IsNewIsp(isp, &ok) && ok) {
+        if (const std::optional<QString> list = m_settings.GetIspList())
+            m_settings.SetIspList(NameLists::Appended(*list, IspToken(isp)));
     }
     m_state.BillingDateDialogOpen = false;
 }

@@ -12,12 +12,20 @@ bool isSurrogate(char32_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// Lone surrogates are escaped as well: left in the text they would all reach the store as the
-// same replacement character and merge different names.
-bool needsEscape(char32_t c)
+// What no stored or file form of a name may hold as it is: the escape itself, the separators of
+// lists, sections and paths, and control characters. Lone surrogates too: left in the text they
+// would all reach the store as the same replacement character and merge different names.
+bool isStructural(char32_t c)
 {
     return c == U'%' || c == U'\\' || c == U'/' || c < 0x20 || c == 0x7F || isSurrogate(c)
-           || QChar::category(c) == QChar::Other_Control || QChar::toCaseFolded(c) != c;
+           || QChar::category(c) == QChar::Other_Control;
+}
+
+// A token also escapes what case folding changes, so that the case-insensitive store keeps
+// names apart that differ only in case.
+bool needsEscape(char32_t c)
+{
+    return isStructural(c) || QChar::toCaseFolded(c) != c;
 }
 
 // UTF-8 bytes of a code point; surrogates take the three-byte form that well-formed UTF-8
@@ -149,8 +157,7 @@ QString IspFileStem(const QString &ispName)
     if (ispName.isEmpty())
         return QStringLiteral("%");
     return escapeWhere(ispName, [](char32_t c, qsizetype position) {
-        return c == U'%' || c == U'/' || c == U'\\' || c < 0x20 || c == 0x7F || isSurrogate(c) ||
-               QChar::category(c) == QChar::Other_Control || (position == 0 && c == U'.');
+        return isStructural(c) || (position == 0 && c == U'.');
     });
 }
 
