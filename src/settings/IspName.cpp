@@ -112,6 +112,19 @@ void appendCodePoint(QString *text, char32_t c)
     }
 }
 
+// The code point at position: a surrogate pair as one, a lone surrogate as itself; *units says
+// how many UTF-16 units it takes.
+char32_t codePointAt(const QString &text, qsizetype position, qsizetype *units)
+{
+    const QChar unit = text.at(position);
+    if (unit.isHighSurrogate() && position + 1 < text.size() && text.at(position + 1).isLowSurrogate()) {
+        *units = 2;
+        return QChar::surrogateToUcs4(unit, text.at(position + 1));
+    }
+    *units = 1;
+    return unit.unicode();
+}
+
 // Writes each code point that `escaped` picks as %XX escapes of its UTF-8 bytes.
 QString escapeWhere(const QString &name, bool (*escaped)(char32_t c, qsizetype position))
 {
@@ -119,13 +132,8 @@ QString escapeWhere(const QString &name, bool (*escaped)(char32_t c, qsizetype p
     QString out;
     out.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar unit = name.at(i);
-        char32_t c = unit.unicode();
         qsizetype units = 1;
-        if (unit.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(unit, name.at(i + 1));
-            units = 2;
-        }
+        const char32_t c = codePointAt(name, i, &units);
         if (escaped(c, i)) {
             for (const char byte : utf8Bytes(c)) {
                 const auto b = static_cast<unsigned char>(byte);
@@ -174,13 +182,8 @@ QString IspNameFromToken(const QString &token)
     qsizetype i = 0;
     while (i < token.size()) {
         if (token.at(i) != QLatin1Char('%')) {
-            const QChar unit = token.at(i);
-            char32_t c = unit.unicode();
             qsizetype units = 1;
-            if (unit.isHighSurrogate() && i + 1 < token.size() && token.at(i + 1).isLowSurrogate()) {
-                c = QChar::surrogateToUcs4(unit, token.at(i + 1));
-                units = 2;
-            }
+            const char32_t c = codePointAt(token, i, &units);
             if (needsEscape(c))
                 return token;
             name.append(token.mid(i, units));
