@@ -28,6 +28,7 @@ public:
     bool AskBillingDate(const QString &, const QString &) override { return false; }
     void ShowNewPeriodMessage(const QString &) override {}
     void ShowWarning(Warning) override {}
+    void ShowLimitNotice(Warning, const QString &) override {}
     void ShowTimerDigits(const QString &, int) override {}
     void SetCaptionAndTooltip(const QString &) override {}
     void SetSetupEnabled(bool) override {}
@@ -334,6 +335,7 @@ void Engine::showDigitsAndTestLimits()
     }
     for (const EngineWindows::Warning warning : reached)
         m_windows->ShowWarning(warning);
+    noticeLimitsAhead(counters);
 }
 
 void Engine::endTimedConnection()
@@ -586,7 +588,7 @@ void Engine::RefreshCaptionAndTooltip()
         }
     });
     m_state.TooltipText = text;
-    m_windows->SetCaptionAndTooltip(text);
+    m_windows->SetCaptionAndTooltip(text + timeLeftSuffix());
 }
 
 void Engine::EndTimingForQuit()

@@ -2,8 +2,11 @@
 
 #include "EngineState.h"
 #include "EngineWindows.h"
+#include "LimitNotices.h"
 
 #include <QSize>
+
+#include <array>
 
 #include <functional>
 #include <optional>
@@ -56,6 +59,17 @@ public:
     // Quit: the "*" line and LastSessionTime of a connection being timed.
     void EndTimingForQuit();
 
+    // The time left before the nearest limit of the connection being timed, while one applies
+    // (EngineLimitsAhead.cpp).
+    struct TimeLeft
+    {
+        EngineWindows::Warning which;
+        qint32 seconds;
+    };
+    std::optional<TimeLeft> NearestLimit() const;
+    // "000:04:55 left (day)".
+    static QString TimeLeftText(const TimeLeft &left);
+
     // The main window's own caption, and the tooltip when no timer is chosen.
     inline static const QString ProductCaption = QStringLiteral("Quorvel 3.0");
     // lblBill's text of the billing-date prompt for a new ISP.
@@ -73,6 +87,10 @@ private:
     void promptForNewIsp();
     void showDigitsAndTestLimits();
     void endTimedConnection();
+    // The notices before a limit, from the counters of the digit rows (EngineLimitsAhead.cpp).
+    void noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters);
+    // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
+    QString timeLeftSuffix() const;
     QString timerCaption(const std::function<qint32(int timer)> &value) const;
 
     using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
@@ -114,4 +132,5 @@ private:
     EngineWindows *m_windows = nullptr;
     EngineState m_state;
     int m_waitingOnUser = 0;
+    LimitNotices m_limitNotices;
 };

@@ -289,6 +289,21 @@ void frmQuorvel::ShowWarning(Warning which)
     slot->show();
 }
 
+void frmQuorvel::ShowLimitNotice(Warning, const QString &text)
+{
+    const QString title = tr("Quorvel: limit near");
+    // The tray icon hands the notice to the desktop's notification service where there is one
+    // (org.freedesktop.Notifications), else shows its own balloon.
+    if (m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages()) {
+        m_tray->showMessage(title, text, QSystemTrayIcon::Warning, 15000);
+        return;
+    }
+    // Without an icon, a box that does not wait and does not take the tick with it.
+    QMessageBox *box = ShowMessageModeless(QMessageBox::Warning, title, text);
+    if (box)
+        box->setTextFormat(Qt::PlainText);
+}
+
 frmWarning *frmQuorvel::openWarning(Warning which) const
 {
     return m_warnings[static_cast<size_t>(warningIndex(which))].data();

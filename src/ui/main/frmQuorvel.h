@@ -39,6 +39,7 @@ public:
     bool AskBillingDate(const QString &isp, const QString &label) override;
     void ShowNewPeriodMessage(const QString &text) override;
     void ShowWarning(Warning which) override;
+    void ShowLimitNotice(Warning which, const QString &text) override;
     void ShowTimerDigits(const QString &text, int row) override;
     void SetCaptionAndTooltip(const QString &text) override;
     void SetSetupEnabled(bool enabled) override;
