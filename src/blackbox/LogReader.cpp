@@ -242,10 +242,14 @@ private:
         return true;
     }
 
+    // The writer's own spelling first; any case after that.
     static bool startsWithAt(QStringView text, qsizetype pos, const QString &word)
     {
-        return !word.isEmpty() &&
-               text.mid(pos).startsWith(QStringView(word), Qt::CaseInsensitive);
+        if (word.isEmpty())
+            return false;
+        const QStringView rest = text.mid(pos);
+        return rest.startsWith(QStringView(word)) ||
+               rest.startsWith(QStringView(word), Qt::CaseInsensitive);
     }
 
     bool match(QStringView text, Values &v) const
@@ -412,23 +416,37 @@ struct LogReader::Split
     qint64 seconds = 0;
     QStringView mark;
 
+    // The first run of `count` blanks at or after from; -1 when there is none. By hand: the
+    // generic string search is the most costly step of reading a long log.
+    static qsizetype blanks(QStringView line, qsizetype from, int count)
+    {
+        int run = 0;
+        for (qsizetype i = from; i < line.size(); ++i) {
+            if (line.at(i) == QLatin1Char(' ')) {
+                if (++run == count)
+                    return i - count + 1;
+            } else {
+                run = 0;
+            }
+        }
+        return -1;
+    }
+
     explicit Split(QStringView line)
     {
-        static const QString three = QStringLiteral("   ");
-        static const QString two = QStringLiteral("  ");
         if (!line.startsWith(QLatin1StringView("- ")))
             return;
-        const qsizetype dateEnd = line.indexOf(three, 2);
+        const qsizetype dateEnd = blanks(line, 2, 3);
         if (dateEnd < 0)
             return;
         date = line.mid(2, dateEnd - 2);
         const qsizetype startBegin = dateEnd + 3;
-        const qsizetype startEnd = line.indexOf(three, startBegin);
+        const qsizetype startEnd = blanks(line, startBegin, 3);
         if (startEnd < 0)
             return;
         start = line.mid(startBegin, startEnd - startBegin);
         const qsizetype endBegin = startEnd + 3;
-        const qsizetype endEnd = line.indexOf(two, endBegin);
+        const qsizetype endEnd = blanks(line, endBegin, 2);
         if (endEnd < 0)
             return;
         end = line.mid(endBegin, endEnd - endBegin);
@@ -495,9 +513,10 @@ QList<QStringView> LogReader::SplitLines(QStringView content)
 }
 
 // Finds the forms that read the file and hands each line's fields to visit(index, split, date,
-// start, end); date and times are nullopt where the line is not of the Black box's form.
+// start, end); date and times are nullopt where the line is not of the Black box's form. Without
+// wantStart the start times are neither read nor handed on.
 template <typename Visit>
-void LogReader::parseAll(const QList<QStringView> &lines, Visit visit) const
+void LogReader::parseAll(const QList<QStringView> &lines, bool wantStart, Visit visit) const
 {
     std::vector<Split> splits;
     splits.reserve(static_cast<size_t>(lines.size()));
@@ -529,7 +548,9 @@ void LogReader::parseAll(const QList<QStringView> &lines, Visit visit) const
         if (!all)
             continue;
         if (bestInversions < 0 || inversions < bestInversions) {
-            best = dates;
+            // Entries of lines that are not of the form are never read: no need to clear them.
+            best.swap(dates);
+            dates.resize(splits.size());
             bestInversions = inversions;
             if (inversions == 0)
                 break; // no later form can do better
@@ -537,14 +558,22 @@ void LogReader::parseAll(const QList<QStringView> &lines, Visit visit) const
     }
     const bool dateFormFound = bestInversions >= 0;
 
-    // Times: the first form that reads every start and end.
+    // Times: the first form that reads every start (when wanted) and end, with its readings.
     const Form *timeForm = nullptr;
+    std::vector<QTime> starts(splits.size());
+    std::vector<QTime> ends(splits.size());
     for (const auto &form : m_timeForms) {
         bool all = true;
-        for (const Split &s : splits) {
-            if (s.ok && (!form->time(s.start) || !form->time(s.end))) {
-                all = false;
-                break;
+        for (size_t i = 0; i < splits.size() && all; ++i) {
+            const Split &s = splits[i];
+            if (!s.ok)
+                continue;
+            const std::optional<QTime> end = form->time(s.end);
+            const std::optional<QTime> start = wantStart ? form->time(s.start) : end;
+            all = start && end;
+            if (all) {
+                starts[i] = *start;
+                ends[i] = *end;
             }
         }
         if (all) {
@@ -577,8 +606,13 @@ void LogReader::parseAll(const QList<QStringView> &lines, Visit visit) const
         std::optional<QTime> end;
         if (s.ok) {
             date = dateFormFound ? std::optional<QDate>(best[i]) : anyDate(s.date);
-            start = timeForm ? timeForm->time(s.start) : anyTime(s.start);
-            end = timeForm ? timeForm->time(s.end) : anyTime(s.end);
+            if (timeForm) {
+                start = starts[i];
+                end = ends[i];
+            } else {
+                start = wantStart ? anyTime(s.start) : std::nullopt;
+                end = anyTime(s.end);
+            }
         }
         visit(i, s, date, start, end);
     }
@@ -590,7 +624,7 @@ QList<LogLine> LogReader::Parse(const QByteArray &content) const
     QList<QStringView> lines = SplitLines(text);
     QList<LogLine> out;
     out.reserve(lines.size());
-    parseAll(lines, [&](size_t i, const Split &s, const std::optional<QDate> &date,
+    parseAll(lines, true, [&](size_t i, const Split &s, const std::optional<QDate> &date,
                         const std::optional<QTime> &start, const std::optional<QTime> &end) {
         LogLine line;
         line.text = lines.at(static_cast<qsizetype>(i)).toString();
@@ -628,7 +662,7 @@ QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const
     const QList<QStringView> lines = SplitLines(content);
     QList<Fields> out;
     out.reserve(lines.size());
-    parseAll(lines, [&](size_t, const Split &s, const std::optional<QDate> &date,
+    parseAll(lines, false, [&](size_t, const Split &s, const std::optional<QDate> &date,
                         const std::optional<QTime> &, const std::optional<QTime> &end) {
         Fields f;
         if (s.ok && date && end) {

@@ -78,7 +78,7 @@ public:
 private:
     struct Split;
     template <typename Visit>
-    void parseAll(const QList<QStringView> &lines, Visit visit) const;
+    void parseAll(const QList<QStringView> &lines, bool wantStart, Visit visit) const;
 
     std::vector<std::unique_ptr<Form>> m_dateForms;
     std::vector<std::unique_ptr<Form>> m_timeForms;
