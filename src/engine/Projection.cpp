@@ -20,6 +20,7 @@ Projection Projection::Of(qint64 used, QDate periodStart, QDate nextStart, QDate
     // used × length / elapsed, rounded to the nearest second (halves up). Both factors stay
     // below 2^31 and 2^22, so the product fits.
     p.projectedTotal = (used * periodLength * 2 + elapsed) / (elapsed * 2);
+    p.perDay = (used * SecondsPerDay * 2 + elapsed) / (elapsed * 2);
 
     if (limit < 0)
         return p;

@@ -18,6 +18,7 @@ struct Projection
     };
 
     qint64 projectedTotal = 0; // seconds used by the period's end at that rate
+    qint64 perDay = 0;         // that rate, in seconds a day
     Limit limit = Limit::None;
     QDate limitDay; // WithinPeriod and Reached: the day
 
