@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -379,8 +380,14 @@ SettingsStore::Attempt SettingsStore::tryOpen(const QString &fileName)
         return Attempt::Failed;
     }
 
-    // NOFOLLOW: a link put in the file's place after the check above is refused too.
-    int rc = sqlite3_open_v2(path.constData(), &m_db,
+    // NOFOLLOW: a link put in the file's place after the check above is refused too. SQLite
+    // refuses a link anywhere in the path then, and the data folder may be one (a user's own
+    // choice), so SQLite is given the folder's resolved path.
+    const QFileInfo file(fileName);
+    const QString folder = file.absoluteDir().canonicalPath();
+    const QByteArray resolved =
+        folder.isEmpty() ? path : QFile::encodeName(folder + QLatin1Char('/') + file.fileName());
+    int rc = sqlite3_open_v2(resolved.constData(), &m_db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
     if (rc != SQLITE_OK) {
