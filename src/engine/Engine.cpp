@@ -106,6 +106,11 @@ Engine::Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &
     });
 }
 
+Engine::~Engine()
+{
+    m_blackBox.setFailureHandler(nullptr);
+}
+
 void Engine::TellProblem(EngineWindows::Problem cause, const QString &text)
 {
     if (m_toldProblems.contains(static_cast<int>(cause)))

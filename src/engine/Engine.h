@@ -24,6 +24,9 @@ class Engine
 public:
     Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &clock,
            ProbeClient &probe);
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
 
     // The windows the engine opens; nullptr gives none (every question answered No).
     void setWindows(EngineWindows *windows);

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -170,6 +172,7 @@ private Q_SLOTS:
     void longIspNameOfPercentSigns();
     void longIspNamesStayApart();
     void twoInvalidUtf8Names();
+    void dayRollWithTheUserListUnreadable();
 };
 
 // Two links one after the other, the second seen on the tick after the first was: two
@@ -634,6 +637,59 @@ void tst_Hardening::twoInvalidUtf8Names()
     QCOMPARE(f.logLines(S, first).size(), 1);
     QCOMPARE(f.logLines(S, second).size(), 1);
     QCOMPARE(QDir(f.blackBox.userFolder(S)).entryList(QDir::Files).size(), 2);
+}
+
+namespace {
+// Every connection opened while it is registered reads no text longer than 1000 bytes: a long
+// stored value then fails its read (SQLITE_TOOBIG), while short ones read as usual.
+int limitTextLength(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1000);
+    return SQLITE_OK;
+}
+using AutoExtension = void (*)();
+} // namespace
+
+// The user list cannot be read at midnight: the ISPs' day totals still roll.
+void tst_Hardening::dayRollWithTheUserListUnreadable()
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/settings.sqlite");
+    {
+        SettingsStore writer;
+        QCOMPARE(writer.open(file), SettingsStore::OpenResult::Created);
+        Settings settings(writer);
+        QVERIFY(settings.SetUserList(S + QStringLiteral("\\") + QString(2000, QLatin1Char('u')) +
+                                     QStringLiteral("\\")));
+        QVERIFY(settings.SetIspList(IspToken(A) + QStringLiteral("\\")));
+        QVERIFY(settings.SetTotalDayTime(A, 50));
+        QVERIFY(settings.SetDayTime(S, A, 40));
+    }
+    const auto extension = reinterpret_cast<AutoExtension>(&limitTextLength);
+    QCOMPARE(sqlite3_auto_extension(extension), SQLITE_OK);
+    SettingsStore store;
+    const auto opened = store.open(file);
+    sqlite3_cancel_auto_extension(extension);
+    QCOMPARE(opened, SettingsStore::OpenResult::Opened);
+    Settings settings(store);
+    QVERIFY(!settings.GetUserList());
+    NameLists names(settings);
+    BlackBox blackBox(settings, names, dir.path() + QStringLiteral("/blackbox"));
+    FakeClock clock(at(2026, 3, 10, 23, 59, 59));
+    FakeProbe probe;
+    RecordingWindows windows;
+    Engine engine(settings, names, blackBox, clock, probe);
+    engine.setWindows(&windows);
+    engine.BeginStartup();
+    engine.tick();
+    clock.advance(1);
+    engine.tick(); // midnight
+
+    QCOMPARE(settings.GetLastTotalDayTime(A).value_or(-1), 50);
+    QCOMPARE(settings.GetTotalDayTime(A).value_or(-1), 0);
+    QCOMPARE(settings.GetLastExecDate().value_or(QString()), QStringLiteral("2026-03-11"));
+    // The pairs could not be walked: they keep their values for a later roll to find.
+    QCOMPARE(settings.GetDayTime(S, A).value_or(-1), 40);
 }
 
 QTEST_GUILESS_MAIN(tst_Hardening)
