@@ -115,26 +115,35 @@ bool BlackBox::CreateUserFolder(const QString &user) const
 {
     if (!isFolderSafe(user))
         return false;
-    const QString folder = QDir::cleanPath(m_folder);
-    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
     // The data folder may be a link; the Black box folder inside it and the user's folder not.
-    const PrivateFolder data = PrivateFolder::OpenPath(slash > 0 ? folder.left(slash)
-                                                                 : QStringLiteral("/"),
-                                                       true);
-    const PrivateFolder blackBox = data.Sub(folder.mid(slash + 1), true);
+    const PrivateFolder data = PrivateFolder::OpenPath(dataFolder(), true);
+    const PrivateFolder blackBox = data.Sub(blackBoxFolderName(), true);
     const PrivateFolder mine = blackBox.Sub(user, true);
     if (!mine.isValid())
         m_lastError = mine.error();
     return mine.isValid();
 }
 
-PrivateFolder BlackBox::openUserFolder(const QString &user) const
+// The folder that holds the Black box folder, and the Black box folder's own name in it.
+QString BlackBox::dataFolder() const
 {
     const QString folder = QDir::cleanPath(m_folder);
     const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
-    const PrivateFolder data =
-        PrivateFolder::OpenPath(slash > 0 ? folder.left(slash) : QStringLiteral("/"), false);
-    PrivateFolder mine = data.Sub(folder.mid(slash + 1), false).Sub(user, false);
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : folder.left(slash);
+}
+
+QString BlackBox::blackBoxFolderName() const
+{
+    const QString folder = QDir::cleanPath(m_folder);
+    return folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+PrivateFolder BlackBox::openUserFolder(const QString &user) const
+{
+    const PrivateFolder data = PrivateFolder::OpenPath(dataFolder(), false);
+    PrivateFolder mine = data.Sub(blackBoxFolderName(), false).Sub(user, false);
     if (!mine.isValid())
         m_lastError = mine.error();
     return mine;

@@ -62,6 +62,8 @@ private:
         QByteArray bytes;
     };
     void rotate(const QString &user, const QString &isp);
+    QString dataFolder() const;
+    QString blackBoxFolderName() const;
     PrivateFolder openUserFolder(const QString &user) const;
     bool append(const Unwritten &line);
 
