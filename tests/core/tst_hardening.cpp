@@ -155,7 +155,8 @@ private Q_SLOTS:
     void linkSwitchBetweenTicks_data();
     void linkSwitchBetweenTicks();
     void lastSessionTimeGoesToItsOwnPair();
-    void quitDuringLogin();
+    void quitWhileTheTickWaits_data();
+    void quitWhileTheTickWaits();
     void quitDuringNewPeriodMessage_data();
     void quitDuringNewPeriodMessage();
     void killDuringNewPeriodMessageRollsOnce();
@@ -240,19 +241,31 @@ void tst_Hardening::lastSessionTimeGoesToItsOwnPair()
     QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, B), 0);
 }
 
-// The program ends while the login of a second connection is open: nothing is counted for it,
-// and no "*" line carries the first connection's length.
-void tst_Hardening::quitDuringLogin()
+// The program ends while the tick waits on the timing question or the login of a second
+// connection: nothing is counted for it, and no "*" line carries the first connection's length.
+void tst_Hardening::quitWhileTheTickWaits_data()
 {
+    QTest::addColumn<bool>("question");
+    QTest::newRow("at the timing question") << true;
+    QTest::newRow("at the login") << false;
+}
+
+void tst_Hardening::quitWhileTheTickWaits()
+{
+    QFETCH(bool, question);
     CoreFixture f;
-    f.addUser(QStringLiteral("Ann"));
+    const QString user = question ? S : QStringLiteral("Ann");
+    if (question)
+        f.settings.SetAskBeforeTiming(1);
+    else
+        f.addUser(user);
     f.addIsp(A);
-    f.windows.loginAs = QStringLiteral("Ann");
+    f.windows.loginAs = user;
     f.probe.up(A);
     f.ticks(7);
     f.probe.down();
     f.ticks(1);
-    const QStringList oneLine = f.logLines(QStringLiteral("Ann"), A);
+    const QStringList oneLine = f.logLines(user, A);
     QCOMPARE(oneLine.size(), 1);
 
     f.windows.whileModal = [&] { f.engine.EndTimingForQuit(); };
@@ -261,11 +274,11 @@ void tst_Hardening::quitDuringLogin()
     f.windows.whileModal = nullptr;
     f.ticks(3); // firings that come before the program has gone do nothing
 
-    QCOMPARE(f.windows.logins, 2);
-    QCOMPARE(f.logLines(QStringLiteral("Ann"), A), oneLine);
-    QVERIFY(f.logLines(S, A).isEmpty());
-    QCOMPARE(f.pair(&Settings::GetDayNbConnect, QStringLiteral("Ann"), A), 1);
-    QCOMPARE(f.pair(&Settings::GetDayTime, QStringLiteral("Ann"), A), 7);
+    QCOMPARE(question ? f.windows.questions.size() : f.windows.logins, 2);
+    QCOMPARE(f.logLines(user, A), oneLine);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, user, A), 1);
+    QCOMPARE(f.pair(&Settings::GetDayTime, user, A), 7);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, A), 7);
     QCOMPARE(f.settings.GetTimedUser().value(), QString());
 }
 
