@@ -153,9 +153,9 @@ int PrivateFolder::OpenFile(const QString &name, int flags) const
     if (m_fd < 0)
         return -1;
     const QByteArray encoded = QFile::encodeName(name);
-    const int fd = ::openat(m_fd, encoded.constData(),
-                            flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-                            PrivateFileMode);
+    const int fd =
+        ::openat(m_fd, encoded.constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                 PrivateFileMode);
     if (fd < 0) {
         fail(QStringLiteral("Opening the file"), name, errno);
         return -1;

@@ -311,8 +311,9 @@ void tst_Hardening::quitDuringNewPeriodMessage()
     QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, A), 0);
     // The new period's log: the "*" line of the counted connection only.
     const QStringList expected =
-        timedBefore ? QStringList{QStringLiteral("- 6/1/26   11:59:58 PM   12:00:00 AM  2 seconds. *")}
-                    : QStringList{};
+        timedBefore
+            ? QStringList{QStringLiteral("- 6/1/26   11:59:58 PM   12:00:00 AM  2 seconds. *")}
+            : QStringList{};
     QCOMPARE(f.logLines(S, A), expected);
     QVERIFY(f.logLines(S, A, true).isEmpty());
 }
@@ -393,7 +394,8 @@ void tst_Hardening::unloadableLibraryIsToldOnceAndRetried()
     LibraryEngine e(f, file);
     e.ticks(f, 3);
     QCOMPARE(f.windows.problems, QList<Problem>{Problem::ProbeLibrary});
-    QVERIFY2(f.windows.problemTexts.value(0).contains(file), qPrintable(f.windows.problemTexts.value(0)));
+    QVERIFY2(f.windows.problemTexts.value(0).contains(file),
+             qPrintable(f.windows.problemTexts.value(0)));
     if (broken.isEmpty())
         QVERIFY(f.windows.problemTexts.value(0).contains(QStringLiteral("No such file")));
 
@@ -531,8 +533,8 @@ void tst_Hardening::linkInPlaceOfAUserFolderOrLog()
     f.addIsp(A);
     QTemporaryDir outside;
     QCOMPARE(::chmod(QFile::encodeName(outside.path()).constData(), 0755), 0);
-    const QString outsideLog = outside.path() + QLatin1Char('/') + IspFileStem(A) +
-                               QStringLiteral(".log");
+    const QString outsideLog =
+        outside.path() + QLatin1Char('/') + IspFileStem(A) + QStringLiteral(".log");
     writeFile(outsideLog, "someone else's log\r\n");
     const QString ann = QStringLiteral("Ann");
     f.settings.SetUserList(f.settings.GetUserList().value() + ann + QLatin1Char('\\'));
@@ -578,12 +580,14 @@ void tst_Hardening::linkedDataFolderIsUsed()
     QVERIFY(MakePrivateFolder(data));
     QCOMPARE(modeOf(real.path()), mode_t(0700));
     SettingsStore store;
-    QCOMPARE(store.open(data + QStringLiteral("/settings.sqlite")), SettingsStore::OpenResult::Created);
+    QCOMPARE(store.open(data + QStringLiteral("/settings.sqlite")),
+             SettingsStore::OpenResult::Created);
     Settings settings(store);
     NameLists names(settings);
     BlackBox blackBox(settings, names, data + QStringLiteral("/blackbox"));
     QVERIFY(EnsureSupervisorAccount(settings, blackBox));
-    QVERIFY(blackBox.WriteBlackBoxLine(S, A, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, QString()));
+    QVERIFY(blackBox.WriteBlackBoxLine(S, A, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60,
+                                       QString()));
     QVERIFY(QFileInfo(real.path() + QStringLiteral("/blackbox/Supervisor/") + IspFileStem(A) +
                       QStringLiteral(".log"))
                 .isFile());
@@ -601,7 +605,8 @@ void tst_Hardening::longIspNameOfPercentSigns()
              QStringList{QStringLiteral("- 3/10/26   9:15:02 AM   9:15:05 AM  3 seconds. ")});
     const QString name = QFileInfo(f.blackBox.currentLogPath(S, isp)).fileName();
     QVERIFY(QFile::encodeName(name).size() <= 255);
-    QVERIFY(QFile::encodeName(QFileInfo(f.blackBox.previousLogPath(S, isp)).fileName()).size() <= 255);
+    QVERIFY(QFile::encodeName(QFileInfo(f.blackBox.previousLogPath(S, isp)).fileName()).size() <=
+            255);
     QCOMPARE(f.isp(&Settings::GetTotalDayTime, isp), 3);
     QVERIFY(f.windows.problems.isEmpty());
     // Its billing period rotates like any other's.
