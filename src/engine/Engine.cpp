@@ -759,6 +759,8 @@ void Engine::RefreshCaptionAndTooltip()
 void Engine::EndTimingForQuit()
 {
     m_ending = true;
+    // Lines that could not be written yet get their last chance, in their order.
+    m_blackBox.RetryUnwritten();
     // Only a connection that was counted has a line: one still at the question or the login
     // has none, and the previous connection's length must not be logged for it.
     if (!m_state.ConnectionStarted)
