@@ -4,6 +4,8 @@
 #include "EngineWindows.h"
 #include "LimitNotices.h"
 
+#include <QList>
+#include <QSet>
 #include <QSize>
 
 #include <array>
@@ -25,6 +27,9 @@ class Engine
 public:
     Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &clock,
            ProbeClient &probe);
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
 
     // The windows the engine opens; nullptr gives none (every question answered No).
     void setWindows(EngineWindows *windows);
@@ -56,8 +61,16 @@ public:
     // Start-up: TooltipText before the main window is loaded.
     void SetInitialTooltipText();
     void RefreshCaptionAndTooltip();
-    // Quit: the "*" line and LastSessionTime of a connection being timed.
+    // Quit: the program is ending. No step of a tick runs from now on, not even the rest of one
+    // that waits on a window; a connection that was counted gets its "*" line and its
+    // LastSessionTime.
     void EndTimingForQuit();
+    bool ending() const { return m_ending; }
+    // Start-up: the "*" line of a connection that was being timed when the program last
+    // stopped without its quit path (a crash, a kill, a power loss), from what the store kept.
+    void RecoverInterruptedConnection();
+    // Tells the person of a failure once per cause and run (EngineWindows::ShowProblem).
+    void TellProblem(EngineWindows::Problem cause, const QString &text);
 
     // The time left before the nearest limit of the connection being timed, while one applies
     // (EngineLimitsAhead.cpp).
@@ -91,6 +104,11 @@ private:
     void noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters);
     // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
     QString timeLeftSuffix() const;
+    bool writeUnstoredCounts();
+    void storeUnstoredCounts();
+    void storeTimedConnection();
+    void clearTimedConnection();
+    void checkStoreCommit(bool committed);
     QString timerCaption(const std::function<qint32(int timer)> &value) const;
 
     using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
@@ -133,4 +151,25 @@ private:
     EngineState m_state;
     int m_waitingOnUser = 0;
     LimitNotices m_limitNotices;
+    bool m_ending = false;
+    // Counts up at each new connection, so that a tick that waited can tell its connection
+    // from one that began meanwhile.
+    quint64 m_connectionSerial = 0;
+    // The pair whose session SessionSeconds measured, for its LastSessionTime.
+    QString m_lastSessionUser;
+    QString m_lastSessionIsp;
+    bool m_lastSessionPending = false;
+    // Connection counts (and LastSessionTime) that could not be stored yet: the value each key
+    // must get, stored again on every tick until the store takes them.
+    enum class CountPeriod { Day, BillingPeriod, None };
+    struct UnstoredCount
+    {
+        PairSetter set;
+        QString user;
+        QString isp;
+        qint32 value;
+        CountPeriod period;
+    };
+    QList<UnstoredCount> m_unstored;
+    QSet<int> m_toldProblems; // EngineWindows::Problem values
 };

@@ -291,17 +291,8 @@ void frmQuorvel::ShowWarning(Warning which)
 
 void frmQuorvel::ShowLimitNotice(Warning, const QString &text)
 {
-    const QString title = tr("Quorvel: limit near");
-    // The tray icon hands the notice to the desktop's notification service where there is one
-    // (org.freedesktop.Notifications), else shows its own balloon.
-    if (m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages()) {
-        m_tray->showMessage(title, text, QSystemTrayIcon::Warning, 15000);
-        return;
-    }
-    // Without an icon, a box that does not wait and does not take the tick with it.
-    QMessageBox *box = ShowMessageModeless(QMessageBox::Warning, title, text);
-    if (box)
-        box->setTextFormat(Qt::PlainText);
+    // The same way out as the problems' notices, under a title of its own.
+    notifyWithoutWaiting(tr("Quorvel: limit near"), text, 15000);
 }
 
 frmWarning *frmQuorvel::openWarning(Warning which) const
@@ -328,6 +319,23 @@ void frmQuorvel::SetCaptionAndTooltip(const QString &text)
 void frmQuorvel::SetSetupEnabled(bool enabled)
 {
     cmdSetup->setEnabled(enabled);
+}
+
+void frmQuorvel::ShowProblem(Problem cause, const QString &text)
+{
+    Q_UNUSED(cause)
+    // Never waits: the tick that found the failure goes on.
+    notifyWithoutWaiting(QStringLiteral("Quorvel"), text, 30000);
+}
+
+// The tray icon hands the message to the desktop's notification service where there is one
+// (org.freedesktop.Notifications); without an icon, a box that does not wait.
+void frmQuorvel::notifyWithoutWaiting(const QString &title, const QString &text, int milliseconds)
+{
+    if (m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
+        m_tray->showMessage(title, text, QSystemTrayIcon::Warning, milliseconds);
+    else
+        ShowMessageModeless(QMessageBox::Warning, title, text);
 }
 
 // --- Tray ----------------------------------------------------------------------------------

@@ -43,6 +43,7 @@ public:
     void ShowTimerDigits(const QString &text, int row) override;
     void SetCaptionAndTooltip(const QString &text) override;
     void SetSetupEnabled(bool enabled) override;
+    void ShowProblem(Problem cause, const QString &text) override;
 
     // How Help > Contents opens the help page.
     void setHelpOpener(std::function<void()> opener) { m_openHelp = std::move(opener); }
@@ -121,6 +122,7 @@ private:
     void buildControls();
     void buildMenus();
     void applyAlwaysOnTop();
+    void notifyWithoutWaiting(const QString &title, const QString &text, int milliseconds);
     void showNotAvailable(const QString &title, const QString &what);
     void openHelp();
     int AskSupervisorPassword(const QString &caption);
