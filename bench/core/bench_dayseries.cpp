@@ -102,7 +102,12 @@ int main(int argc, char *argv[])
         std::vector<double> floor;
         std::vector<double> series;
         qint64 checksum = 0;
-        for (int i = 0; i < iterations; ++i) {
+        // The first round of each warms the caches and the allocator; it is not counted.
+        for (int i = -1; i < iterations; ++i) {
+            if (i == 0) {
+                floor.clear();
+                series.clear();
+            }
             floor.push_back(milliseconds([&] {
                 QFile file(path);
                 file.open(QIODevice::ReadOnly);

@@ -515,75 +515,18 @@ QList<QStringView> LogReader::SplitLines(QStringView content)
 // Finds the forms that read the file and hands each line's fields to visit(index, split, date,
 // start, end); date and times are nullopt where the line is not of the Black box's form. Without
 // wantStart the start times are neither read nor handed on.
-template <typename Visit>
-void LogReader::parseAll(const QList<QStringView> &lines, bool wantStart, Visit visit) const
+//
+// One pass over the lines with the first date form and the first time form; a line that a
+// form does not read drops that form and starts the pass again with the next (reset() clears
+// what was handed on). So a file in the reader's own form is read once, and one in another form
+// usually fails its first line under each wrong form. When no form reads every line (the
+// regional settings changed during the period), each line is read in the first form that reads
+// it. When the form that read every line left dates out of order, a later form that reads every
+// line with fewer dates out of order is taken instead (M/d/yy against d/M/yy).
+template <typename Visit, typename Reset>
+void LogReader::parseAll(const QList<QStringView> &lines, bool wantStart, Visit visit,
+                         Reset reset) const
 {
-    std::vector<Split> splits;
-    splits.reserve(static_cast<size_t>(lines.size()));
-    for (const QStringView line : lines)
-        splits.emplace_back(line);
-
-    // Dates: every form that reads every line, each with its dates; among several, the one whose
-    // dates keep the file's order (lines are appended as connections end), then the earlier.
-    std::vector<QDate> best;
-    qsizetype bestInversions = -1;
-    std::vector<QDate> dates(splits.size());
-    for (const auto &form : m_dateForms) {
-        bool all = true;
-        qsizetype inversions = 0;
-        QDate previous;
-        for (size_t i = 0; i < splits.size() && all; ++i) {
-            if (!splits[i].ok)
-                continue;
-            const std::optional<QDate> d = form->date(splits[i].date, m_reference);
-            if (!d) {
-                all = false;
-                break;
-            }
-            if (previous.isValid() && *d < previous)
-                ++inversions;
-            previous = *d;
-            dates[i] = *d;
-        }
-        if (!all)
-            continue;
-        if (bestInversions < 0 || inversions < bestInversions) {
-            // Entries of lines that are not of the form are never read: no need to clear them.
-            best.swap(dates);
-            dates.resize(splits.size());
-            bestInversions = inversions;
-            if (inversions == 0)
-                break; // no later form can do better
-        }
-    }
-    const bool dateFormFound = bestInversions >= 0;
-
-    // Times: the first form that reads every start (when wanted) and end, with its readings.
-    const Form *timeForm = nullptr;
-    std::vector<QTime> starts(splits.size());
-    std::vector<QTime> ends(splits.size());
-    for (const auto &form : m_timeForms) {
-        bool all = true;
-        for (size_t i = 0; i < splits.size() && all; ++i) {
-            const Split &s = splits[i];
-            if (!s.ok)
-                continue;
-            const std::optional<QTime> end = form->time(s.end);
-            const std::optional<QTime> start = wantStart ? form->time(s.start) : end;
-            all = start && end;
-            if (all) {
-                starts[i] = *start;
-                ends[i] = *end;
-            }
-        }
-        if (all) {
-            timeForm = form.get();
-            break;
-        }
-    }
-
-    // A file written under several forms (the regional settings changed during the period):
-    // each line in the first form that reads it.
     const auto anyDate = [&](QStringView text) -> std::optional<QDate> {
         for (const auto &form : m_dateForms) {
             if (const auto d = form->date(text, m_reference))
@@ -598,23 +541,82 @@ void LogReader::parseAll(const QList<QStringView> &lines, bool wantStart, Visit 
         }
         return std::nullopt;
     };
+    // The dates out of order under a form, or nullopt when it does not read every line.
+    const auto inversionsUnder = [&](const Form &form) -> std::optional<qsizetype> {
+        qsizetype inversions = 0;
+        QDate previous;
+        for (const QStringView line : lines) {
+            const Split s(line);
+            if (!s.ok)
+                continue;
+            const std::optional<QDate> d = form.date(s.date, m_reference);
+            if (!d)
+                return std::nullopt;
+            if (previous.isValid() && *d < previous)
+                ++inversions;
+            previous = *d;
+        }
+        return inversions;
+    };
 
-    for (size_t i = 0; i < splits.size(); ++i) {
-        const Split &s = splits[i];
-        std::optional<QDate> date;
-        std::optional<QTime> start;
-        std::optional<QTime> end;
-        if (s.ok) {
-            date = dateFormFound ? std::optional<QDate>(best[i]) : anyDate(s.date);
-            if (timeForm) {
-                start = starts[i];
-                end = ends[i];
-            } else {
-                start = wantStart ? anyTime(s.start) : std::nullopt;
-                end = anyTime(s.end);
+    size_t dateForm = 0;
+    size_t timeForm = 0;
+    bool anyDateForm = m_dateForms.empty();
+    bool anyTimeForm = m_timeForms.empty();
+    bool orderChecked = false;
+    for (;;) {
+        reset();
+        bool restart = false;
+        qsizetype inversions = 0;
+        QDate previous;
+        for (qsizetype i = 0; i < lines.size() && !restart; ++i) {
+            const Split s(lines.at(i));
+            std::optional<QDate> date;
+            std::optional<QTime> start;
+            std::optional<QTime> end;
+            if (s.ok) {
+                date = anyDateForm ? anyDate(s.date) : m_dateForms[dateForm]->date(s.date, m_reference);
+                if (!date && !anyDateForm) {
+                    anyDateForm = ++dateForm == m_dateForms.size();
+                    restart = true;
+                    break;
+                }
+                const Form *form = anyTimeForm ? nullptr : m_timeForms[timeForm].get();
+                end = form ? form->time(s.end) : anyTime(s.end);
+                if (wantStart)
+                    start = form ? form->time(s.start) : anyTime(s.start);
+                if (form && (!end || (wantStart && !start))) {
+                    anyTimeForm = ++timeForm == m_timeForms.size();
+                    restart = true;
+                    break;
+                }
+                if (date) {
+                    if (previous.isValid() && *date < previous)
+                        ++inversions;
+                    previous = *date;
+                }
+            }
+            visit(static_cast<size_t>(i), s, date, start, end);
+        }
+        if (restart)
+            continue;
+        if (!anyDateForm && inversions > 0 && !orderChecked) {
+            orderChecked = true;
+            size_t better = dateForm;
+            qsizetype fewest = inversions;
+            for (size_t other = dateForm + 1; other < m_dateForms.size() && fewest > 0; ++other) {
+                const std::optional<qsizetype> n = inversionsUnder(*m_dateForms[other]);
+                if (n && *n < fewest) {
+                    fewest = *n;
+                    better = other;
+                }
+            }
+            if (better != dateForm) {
+                dateForm = better;
+                continue;
             }
         }
-        visit(i, s, date, start, end);
+        return;
     }
 }
 
@@ -624,8 +626,8 @@ QList<LogLine> LogReader::Parse(const QByteArray &content) const
     QList<QStringView> lines = SplitLines(text);
     QList<LogLine> out;
     out.reserve(lines.size());
-    parseAll(lines, true, [&](size_t i, const Split &s, const std::optional<QDate> &date,
-                        const std::optional<QTime> &start, const std::optional<QTime> &end) {
+    const auto visit = [&](size_t i, const Split &s, const std::optional<QDate> &date,
+                           const std::optional<QTime> &start, const std::optional<QTime> &end) {
         LogLine line;
         line.text = lines.at(static_cast<qsizetype>(i)).toString();
         if (s.ok && date && start && end) {
@@ -653,7 +655,8 @@ QList<LogLine> LogReader::Parse(const QByteArray &content) const
             }
         }
         out.append(std::move(line));
-    });
+    };
+    parseAll(lines, true, visit, [&] { out.clear(); });
     return out;
 }
 
@@ -662,8 +665,8 @@ QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const
     const QList<QStringView> lines = SplitLines(content);
     QList<Fields> out;
     out.reserve(lines.size());
-    parseAll(lines, false, [&](size_t, const Split &s, const std::optional<QDate> &date,
-                        const std::optional<QTime> &, const std::optional<QTime> &end) {
+    const auto visit = [&](size_t, const Split &s, const std::optional<QDate> &date,
+                           const std::optional<QTime> &, const std::optional<QTime> &end) {
         Fields f;
         if (s.ok && date && end) {
             f.parsed = true;
@@ -675,6 +678,7 @@ QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const
                            !s.mark.startsWith(QLatin1StringView("(bad password: "));
         }
         out.append(f);
-    });
+    };
+    parseAll(lines, false, visit, [&] { out.clear(); });
     return out;
 }
