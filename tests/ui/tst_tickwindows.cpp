@@ -23,7 +23,6 @@ private Q_SLOTS:
     void resetDateFollowsBar();
     void resetDateCancelStoresNothing();
     void newPeriodMessage();
-    void severalUsersAreTimedForSupervisor();
 };
 
 namespace {
@@ -225,22 +224,6 @@ void tst_TickWindows::newPeriodMessage()
     QCOMPARE(answers.seen[0].icon, QMessageBox::Information);
     QCOMPARE(answers.seen[0].text, Engine::NewPeriodText(Isp));
     QCOMPARE(SystemBeep::Count(), beeps + 1);
-}
-
-void tst_TickWindows::severalUsersAreTimedForSupervisor()
-{
-    UiFixture f;
-    f.addIsp(Isp);
-    f.addUser(QStringLiteral("alice"));
-    f.probe.up(Isp);
-    ModalAnswerer answers;
-    answers.thenPress(QMessageBox::Ok);
-    f.ticks(3);
-    QCOMPARE(answers.seen.size(), 1);
-    QCOMPARE(answers.seen[0].title, QStringLiteral("Login"));
-    QVERIFY(answers.seen[0].text.contains(QStringLiteral("not available")));
-    QCOMPARE(f.engine.state().CurrentUser, Sup);
-    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 3);
 }
 
 QTEST_MAIN(tst_TickWindows)

@@ -78,7 +78,10 @@ frmAddUser::frmAddUser(Engine &engine, QWidget *parent)
     buttons->addWidget(cmdCancel);
     layout->addLayout(buttons);
 
-    setFixedSize(DesignedSize.expandedTo(sizeHint()));
+    // The designed size, grown where the user's font needs more room.
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    setFixedSize(DesignedSize.expandedTo(minimumSizeHint()));
     CenterForm(this);
     txtName->setFocus(Qt::OtherFocusReason);
 }

@@ -55,7 +55,10 @@ frmSupervisor::frmSupervisor(Engine &engine, const QString &caption, QWidget *pa
     buttons->addWidget(cmdCancel);
     grid->addLayout(buttons, 1, 0, 1, 2);
 
-    setFixedSize(DesignedSize.expandedTo(sizeHint()));
+    // The designed size, grown where the user's font needs more room.
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setSpacing(4);
+    setFixedSize(DesignedSize.expandedTo(minimumSizeHint()));
     CenterForm(this);
     txtPass->setFocus();
 }

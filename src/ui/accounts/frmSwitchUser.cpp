@@ -82,7 +82,10 @@ frmSwitchUser::frmSwitchUser(Engine &engine, Use use, QWidget *parent)
         tmrTimeout->start();
 
     fillUsers();
-    setFixedSize(DesignedSize.expandedTo(sizeHint()));
+    // The designed size, grown where the user's font needs more room.
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    setFixedSize(DesignedSize.expandedTo(minimumSizeHint()));
     CenterForm(this);
     txtPasswd->setFocus(Qt::OtherFocusReason);
 }
