@@ -62,14 +62,16 @@ int main(int argc, char **argv)
     std::vector<double> floor, verify, check;
     int wrong = 0;
     // One of each first, unmeasured: the first Argon2 run pays for the first touch of its memory.
-    wrong += crypto_pwhash_str_verify(hash.constData(), typed.constData(), size_t(typed.size())) != 0;
+    wrong +=
+        crypto_pwhash_str_verify(hash.constData(), typed.constData(), size_t(typed.size())) != 0;
     for (int i = 0; i < samples; ++i) {
         floor.push_back(milliseconds([&] {
             wrong += crypto_pwhash_str_verify(hash.constData(), typed.constData(),
                                               size_t(typed.size())) != 0;
         }));
         verify.push_back(milliseconds([&] { wrong += !VerifyPassword(stored, password); }));
-        check.push_back(milliseconds([&] { wrong += !CheckUserPassword(settings, user, password); }));
+        check.push_back(
+            milliseconds([&] { wrong += !CheckUserPassword(settings, user, password); }));
     }
     const double f = median(floor);
     const double v = median(verify);

@@ -23,9 +23,9 @@ enum class AddUserResult {
     PasswordsDiffer,    // the two typed passwords are not the same
     ReservedName,       // "__NOUSER__" in any case
     EmptyName,
-    UnusableName,       // "." or "..", or a control character: it could not be a folder of its own
-    AlreadyListed,      // a listed user has this name, without regard to case
-    Failed,             // the list, the folder or the password could not be written
+    UnusableName,  // "." or "..", or a control character: it could not be a folder of its own
+    AlreadyListed, // a listed user has this name, without regard to case
+    Failed,        // the list, the folder or the password could not be written
 };
 
 // Creates an account: the name in the user list, its folder under the Black box folder (an

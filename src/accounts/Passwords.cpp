@@ -36,7 +36,8 @@ private:
 std::optional<QByteArray> hashString(const QString &stored)
 {
     const QByteArray bytes = stored.toUtf8();
-    if (bytes.isEmpty() || bytes.size() >= qsizetype(crypto_pwhash_STRBYTES) || bytes.contains('\0'))
+    if (bytes.isEmpty() || bytes.size() >= qsizetype(crypto_pwhash_STRBYTES) ||
+        bytes.contains('\0'))
         return std::nullopt;
     return bytes;
 }
@@ -52,7 +53,8 @@ std::optional<QString> HashPassword(const QString &password)
     const SecretBytes secret(password);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(out, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         return std::nullopt;
     return QString::fromLatin1(out);
 }

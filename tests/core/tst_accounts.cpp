@@ -57,16 +57,20 @@ void tst_Accounts::verify_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("matches");
     const QString hash = m_hashOfSecret;
-    QTest::newRow("no password, empty entry") << "" << "" << true;
-    QTest::newRow("no password, something typed") << "" << "secret" << false;
+    QTest::newRow("no password, empty entry") << ""
+                                              << "" << true;
+    QTest::newRow("no password, something typed") << ""
+                                                  << "secret" << false;
     QTest::newRow("hash, right password") << hash << "secret" << true;
     QTest::newRow("hash, other case") << hash << "Secret" << false;
     QTest::newRow("hash, longer") << hash << "secret " << false;
     QTest::newRow("hash, empty entry") << hash << "" << false;
     QTest::newRow("hash as typed text") << hash << hash << false;
     // An older program's scrambled form, or a hand edit: matches nothing, not even itself.
-    QTest::newRow("scrambled value, itself typed") << "\x1f\x2e\x3d" << "\x1f\x2e\x3d" << false;
-    QTest::newRow("clear text stored") << "secret" << "secret" << false;
+    QTest::newRow("scrambled value, itself typed") << "\x1f\x2e\x3d"
+                                                   << "\x1f\x2e\x3d" << false;
+    QTest::newRow("clear text stored") << "secret"
+                                       << "secret" << false;
     QTest::newRow("hash with text after a NUL")
         << hash + QChar(0) + QStringLiteral("x") << "secret" << false;
     QTest::newRow("hash cut short") << hash.left(hash.size() - 4) << "secret" << false;
@@ -145,28 +149,49 @@ void tst_Accounts::createUser_data()
     for (const char c : QByteArrayLiteral("\\/:*?\"<>|"))
         QTest::newRow(qPrintable(QStringLiteral("forbidden %1").arg(QLatin1Char(c))))
             << QStringLiteral("x%1").arg(QLatin1Char(c)) << "" << R::ForbiddenCharacter;
-    QTest::newRow("forbidden before the passwords") << "a|b" << "other" << R::ForbiddenCharacter;
-    QTest::newRow("passwords differ") << "Carl" << "other" << R::PasswordsDiffer;
-    QTest::newRow("reserved name") << "__NOUSER__" << "" << R::ReservedName;
-    QTest::newRow("reserved name, small letters") << "__nouser__" << "" << R::ReservedName;
-    QTest::newRow("reserved name, mixed") << "__NoUser__" << "" << R::ReservedName;
-    QTest::newRow("empty") << "" << "" << R::EmptyName;
-    QTest::newRow("dot") << "." << "" << R::UnusableName;
-    QTest::newRow("dot dot") << ".." << "" << R::UnusableName;
-    QTest::newRow("tab") << "a\tb" << "" << R::UnusableName;
-    QTest::newRow("line feed") << "ann\n" << "" << R::UnusableName;
-    QTest::newRow("escape") << "\x1b[31m" << "" << R::UnusableName;
-    QTest::newRow("delete") << "a\x7f" << "" << R::UnusableName;
+    QTest::newRow("forbidden before the passwords") << "a|b"
+                                                    << "other" << R::ForbiddenCharacter;
+    QTest::newRow("passwords differ") << "Carl"
+                                      << "other" << R::PasswordsDiffer;
+    QTest::newRow("reserved name") << "__NOUSER__"
+                                   << "" << R::ReservedName;
+    QTest::newRow("reserved name, small letters") << "__nouser__"
+                                                  << "" << R::ReservedName;
+    QTest::newRow("reserved name, mixed") << "__NoUser__"
+                                          << "" << R::ReservedName;
+    QTest::newRow("empty") << ""
+                           << "" << R::EmptyName;
+    QTest::newRow("dot") << "."
+                         << "" << R::UnusableName;
+    QTest::newRow("dot dot") << ".."
+                             << "" << R::UnusableName;
+    QTest::newRow("tab") << "a\tb"
+                         << "" << R::UnusableName;
+    QTest::newRow("line feed") << "ann\n"
+                               << "" << R::UnusableName;
+    QTest::newRow("escape") << "\x1b[31m"
+                            << "" << R::UnusableName;
+    QTest::newRow("delete") << "a\x7f"
+                            << "" << R::UnusableName;
     QTest::newRow("C1 control") << QStringLiteral("a") + QChar(0x85) << "" << R::UnusableName;
-    QTest::newRow("Supervisor, small letters") << "supervisor" << "" << R::AlreadyListed;
-    QTest::newRow("listed name, capitals") << "JOANNE" << "" << R::AlreadyListed;
-    QTest::newRow("listed name, same") << "Joanne" << "" << R::AlreadyListed;
-    QTest::newRow("listed name, other alphabet case") << "σίσυφος" << "" << R::AlreadyListed;
-    QTest::newRow("part of a listed name") << "Ann" << "" << R::Created;
-    QTest::newRow("listed name with more") << "Joanne2" << "" << R::Created;
-    QTest::newRow("three dots") << "..." << "" << R::Created;
-    QTest::newRow("dot in a name") << "a.b" << "" << R::Created;
-    QTest::newRow("blank inside") << "Ann Marie" << "" << R::Created;
+    QTest::newRow("Supervisor, small letters") << "supervisor"
+                                               << "" << R::AlreadyListed;
+    QTest::newRow("listed name, capitals") << "JOANNE"
+                                           << "" << R::AlreadyListed;
+    QTest::newRow("listed name, same") << "Joanne"
+                                       << "" << R::AlreadyListed;
+    QTest::newRow("listed name, other alphabet case") << "σίσυφος"
+                                                      << "" << R::AlreadyListed;
+    QTest::newRow("part of a listed name") << "Ann"
+                                           << "" << R::Created;
+    QTest::newRow("listed name with more") << "Joanne2"
+                                           << "" << R::Created;
+    QTest::newRow("three dots") << "..."
+                                << "" << R::Created;
+    QTest::newRow("dot in a name") << "a.b"
+                                   << "" << R::Created;
+    QTest::newRow("blank inside") << "Ann Marie"
+                                  << "" << R::Created;
 }
 
 void tst_Accounts::createUser()
@@ -178,7 +203,8 @@ void tst_Accounts::createUser()
     f.addUser(QStringLiteral("Joanne"));
     f.addUser(QStringLiteral("ΣΊΣΥΦΟΣ"));
     const QString listBefore = f.settings.GetUserList().value();
-    const QStringList foldersBefore = QDir(f.blackBox.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList foldersBefore =
+        QDir(f.blackBox.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     QCOMPARE(CreateUserAccount(f.settings, f.blackBox, name, QString(), password2), result);
 
@@ -188,8 +214,8 @@ void tst_Accounts::createUser()
         const QFileInfo folder(f.blackBox.folder() + QLatin1Char('/') + name);
         QVERIFY(folder.isDir());
         QCOMPARE(folder.absolutePath(), QFileInfo(f.blackBox.folder()).absoluteFilePath());
-        QVERIFY(folder.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner |
-                                               QFile::ExeOwner));
+        QVERIFY(
+            folder.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                  QFile::Permissions());
@@ -265,9 +291,9 @@ void tst_Accounts::failureAfterListingTakesTheNameOut()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     const QString listBefore = f.settings.GetUserList().value();
-    QCOMPARE(CreateUserAccount(f.settings, f.blackBox, name, QStringLiteral("pw"),
-                               QStringLiteral("pw")),
-             AddUserResult::Failed);
+    QCOMPARE(
+        CreateUserAccount(f.settings, f.blackBox, name, QStringLiteral("pw"), QStringLiteral("pw")),
+        AddUserResult::Failed);
     QCOMPARE(f.settings.GetUserList().value(), listBefore);
     QCOMPARE(f.settings.GetPassword(name).value(), QString());
     // Nothing is left half made: the same name can be created once the way is clear.
@@ -314,8 +340,8 @@ void tst_Accounts::refusal_data()
     QTest::newRow("aborted") << LoginRefusal::Aborted << 4 << "(aborted login)" << 4;
     QTest::newRow("aborted at once") << LoginRefusal::Aborted << 0 << "(aborted login)" << 0;
     QTest::newRow("time-out") << LoginRefusal::Timeout << 30 << "(login timeout)" << 15;
-    QTest::newRow("time-out after a long wait") << LoginRefusal::Timeout << 95 << "(login timeout)"
-                                                << 15;
+    QTest::newRow("time-out after a long wait")
+        << LoginRefusal::Timeout << 95 << "(login timeout)" << 15;
 }
 
 void tst_Accounts::refusal()

@@ -172,8 +172,8 @@ void tst_UiAccounts::loginAtConnection_data()
     QTest::addColumn<int>("charge");
     QTest::addColumn<QStringList>("boxes");
 
-    const QString bad = box(QStringLiteral("Error"), QStringLiteral("Bad password"),
-                            QMessageBox::Critical);
+    const QString bad =
+        box(QStringLiteral("Error"), QStringLiteral("Bad password"), QMessageBox::Critical);
     const QString badClosing =
         box(QStringLiteral("Login"), QStringLiteral("Bad password: Closing internet connection"),
             QMessageBox::Information);
@@ -183,11 +183,12 @@ void tst_UiAccounts::loginAtConnection_data()
     const QString timeoutClosing =
         box(QStringLiteral("Login"), QStringLiteral("Login timeout: Closing internet connection"),
             QMessageBox::Critical);
-    const QString notClosed = box(QStringLiteral("Error"), QStringLiteral("Couldn't close connection"),
-                                  QMessageBox::Critical);
+    const QString notClosed =
+        box(QStringLiteral("Error"), QStringLiteral("Couldn't close connection"),
+            QMessageBox::Critical);
 
-    QTest::newRow("right password") << Alice << "alice-pw" << Action::Ok << 5 << false << Alice
-                                    << "" << 0 << QStringList();
+    QTest::newRow("right password")
+        << Alice << "alice-pw" << Action::Ok << 5 << false << Alice << "" << 0 << QStringList();
     QTest::newRow("Supervisor's right password")
         << Sup << "boss" << Action::Ok << 2 << false << Sup << "" << 0 << QStringList();
     QTest::newRow("empty for a user without one")
@@ -209,9 +210,9 @@ void tst_UiAccounts::loginAtConnection_data()
     QTest::newRow("time-out after OK pressed")
         << Alice << "wrong" << Action::TimeoutAfterOk << 29 << false << NoUserName
         << "(bad password: alice)" << 29 << QStringList{bad, badClosing};
-    QTest::newRow("hang-up refused") << Alice << "" << Action::Cancel << 2 << true << NoUserName
-                                     << "(aborted login)" << 2
-                                     << QStringList{abortClosing, notClosed};
+    QTest::newRow("hang-up refused")
+        << Alice << "" << Action::Cancel << 2 << true << NoUserName << "(aborted login)" << 2
+        << QStringList{abortClosing, notClosed};
     QTest::newRow("time-out, hang-up refused")
         << Alice << "" << Action::Timeout << 30 << true << NoUserName << "(login timeout)" << 15
         << QStringList{timeoutClosing, notClosed};
@@ -244,12 +245,18 @@ void tst_UiAccounts::loginAtConnection()
         f.clock.advance(waited);
         switch (action) {
         case Action::Ok:
-        case Action::TimeoutAfterOk: clickLater(login->cmdOK); break;
-        case Action::Cancel: clickLater(login->cmdAnnuler); break;
+        case Action::TimeoutAfterOk:
+            clickLater(login->cmdOK);
+            break;
+        case Action::Cancel:
+            clickLater(login->cmdAnnuler);
+            break;
         case Action::Escape:
             QTimer::singleShot(0, login, [&] { QTest::keyClick(login, Qt::Key_Escape); });
             break;
-        case Action::Timeout: fireTimeoutLater(login); break;
+        case Action::Timeout:
+            fireTimeoutLater(login);
+            break;
         }
     });
     if (action == Action::TimeoutAfterOk) {
@@ -304,17 +311,17 @@ void tst_UiAccounts::identifyOnly_data()
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("identified");
     QTest::addColumn<QStringList>("boxes");
-    const QStringList bad{box(QStringLiteral("Error"), QStringLiteral("Bad password"),
-                              QMessageBox::Critical)};
+    const QStringList bad{
+        box(QStringLiteral("Error"), QStringLiteral("Bad password"), QMessageBox::Critical)};
     QTest::newRow("right password") << Alice << "alice-pw" << Action::Ok << Alice << QStringList();
     QTest::newRow("another user") << Sup << "boss" << Action::Ok << Sup << QStringList();
-    QTest::newRow("empty for a user without one") << Bob << "" << Action::Ok << Bob << QStringList();
+    QTest::newRow("empty for a user without one")
+        << Bob << "" << Action::Ok << Bob << QStringList();
     QTest::newRow("wrong password") << Alice << "boss" << Action::Ok << NoUserName << bad;
     QTest::newRow("Cancel") << Alice << "alice-pw" << Action::Cancel << NoUserName << QStringList();
     QTest::newRow("Escape") << Alice << "alice-pw" << Action::Escape << NoUserName << QStringList();
     // Identification has no time-out: a firing of its timer (it is never started) does nothing.
-    QTest::newRow("time-out does nothing")
-        << Bob << "" << Action::Timeout << Bob << QStringList();
+    QTest::newRow("time-out does nothing") << Bob << "" << Action::Timeout << Bob << QStringList();
 }
 
 void tst_UiAccounts::identifyOnly()
@@ -344,8 +351,12 @@ void tst_UiAccounts::identifyOnly()
         f.clock.advance(40);
         switch (action) {
         case Action::Ok:
-        case Action::TimeoutAfterOk: clickLater(dialog->cmdOK); break;
-        case Action::Cancel: clickLater(dialog->cmdAnnuler); break;
+        case Action::TimeoutAfterOk:
+            clickLater(dialog->cmdOK);
+            break;
+        case Action::Cancel:
+            clickLater(dialog->cmdAnnuler);
+            break;
         case Action::Escape:
             QTimer::singleShot(0, dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Escape); });
             break;
@@ -470,39 +481,51 @@ void tst_UiAccounts::addUser_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("password2");
-    QTest::addColumn<QString>("message"); // title|text|icon
+    QTest::addColumn<QString>("message");  // title|text|icon
     QTest::addColumn<QStringList>("left"); // the three boxes afterwards
     QTest::addColumn<QString>("focus");
 
     QTest::newRow("forbidden character")
-        << "a:b" << "pw" << "other"
+        << "a:b"
+        << "pw"
+        << "other"
         << box(QStringLiteral("Warning"),
                QStringLiteral("Theses characters not allowed in a name: \\ / : * ? \" < > |"),
                QMessageBox::Critical)
         << QStringList{"", "", ""} << "txtName";
     QTest::newRow("passwords differ")
-        << "Carl" << "pw" << "pW"
+        << "Carl"
+        << "pw"
+        << "pW"
         << box(QStringLiteral("Warning"), QStringLiteral("Both password must be the same."),
                QMessageBox::Information)
         << QStringList{"Carl", "", ""} << "txtPasswd";
     QTest::newRow("reserved name")
-        << "__nouser__" << "pw" << "pw"
+        << "__nouser__"
+        << "pw"
+        << "pw"
         << box(QStringLiteral("Error"),
                QStringLiteral("This is a special reserved name, you cannot use it"),
                QMessageBox::Warning)
         << QStringList{"", "", "pw"} << "txtName";
     QTest::newRow("listed name in capitals")
-        << "ALICE" << "pw" << "pw"
+        << "ALICE"
+        << "pw"
+        << "pw"
         << box(QStringLiteral("Error"), QStringLiteral("ALICE already exist in the user list."),
                QMessageBox::Warning)
         << QStringList{"ALICE", "pw", "pw"} << "txtName";
-    QTest::newRow("empty name")
-        << "" << "" << ""
-        << box(QStringLiteral("Error"), QStringLiteral("Type a name for the new user."),
-               QMessageBox::Warning)
-        << QStringList{"", "", ""} << "txtName";
+    QTest::newRow("empty name") << ""
+                                << ""
+                                << ""
+                                << box(QStringLiteral("Error"),
+                                       QStringLiteral("Type a name for the new user."),
+                                       QMessageBox::Warning)
+                                << QStringList{"", "", ""} << "txtName";
     QTest::newRow("dot dot")
-        << ".." << "" << ""
+        << ".."
+        << ""
+        << ""
         << box(QStringLiteral("Error"),
                QStringLiteral("A user name cannot be \".\" or \"..\", nor hold control characters "
                               "such as tabs or line breaks. Choose another name."),
@@ -532,9 +555,9 @@ void tst_UiAccounts::addUser()
     QCOMPARE(boxesAfter(answers, 0), QStringList{message});
     QCOMPARE(SystemBeep::Count(), beeps + 1);
     QVERIFY(dialog.isVisible());
-    QCOMPARE((QStringList{dialog.txtName->text(), dialog.txtPasswd->text(),
-                          dialog.txtPasswd2->text()}),
-             left);
+    QCOMPARE(
+        (QStringList{dialog.txtName->text(), dialog.txtPasswd->text(), dialog.txtPasswd2->text()}),
+        left);
     QCOMPARE(dialog.focusWidget()->objectName(), focus);
     QCOMPARE(f.settings.GetUserList().value(), list);
 }
@@ -664,8 +687,9 @@ void tst_UiAccounts::passwordChangeRetriesUntilBothAgree()
     QCOMPARE(prompts, (QStringList{enter, again, enter, again}));
     QCOMPARE(answers.seen[3].title, QStringLiteral("Quorvel"));
     QCOMPARE(answers.seen[3].icon, QMessageBox::Warning);
-    QCOMPARE(answers.seen[3].text,
-             QStringLiteral("You made an error while re-entering the password, please retry again"));
+    QCOMPARE(
+        answers.seen[3].text,
+        QStringLiteral("You made an error while re-entering the password, please retry again"));
     QVERIFY(CheckUserPassword(f.settings, Alice, QStringLiteral("three")));
     QVERIFY(!CheckUserPassword(f.settings, Alice, QStringLiteral("alice-pw")));
     QVERIFY(IsPasswordHash(f.settings.GetPassword(Alice).value()));
@@ -684,8 +708,8 @@ void tst_UiAccounts::passwordChangeCancelled_data()
                                     QMessageBox::Information)};
     QTest::newRow("wrong password when identifying")
         << Alice << "nope" << 0 << false
-        << QStringList{box(QStringLiteral("Error"), QStringLiteral("Bad password"),
-                           QMessageBox::Critical)};
+        << QStringList{
+               box(QStringLiteral("Error"), QStringLiteral("Bad password"), QMessageBox::Critical)};
     QTest::newRow("first prompt cancelled") << Alice << "alice-pw" << 1 << true << cancelled;
     QTest::newRow("first prompt empty") << Alice << "alice-pw" << 1 << false << cancelled;
     QTest::newRow("second prompt cancelled") << Alice << "alice-pw" << 2 << true << cancelled;
@@ -732,14 +756,30 @@ void tst_UiAccounts::supervisorPrompt_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("outcome");
-    QTest::newRow("right, OK") << "boss" << "boss" << "cmdOK" << 1;
-    QTest::newRow("right, Enter") << "boss" << "boss" << "Enter" << 1;
-    QTest::newRow("right, Escape counts as OK") << "boss" << "boss" << "Escape" << 1;
-    QTest::newRow("wrong, OK") << "boss" << "Boss" << "cmdOK" << 0;
-    QTest::newRow("wrong, Escape") << "boss" << "" << "Escape" << 0;
-    QTest::newRow("right, Cancel") << "boss" << "boss" << "cmdCancel" << 2;
-    QTest::newRow("no password, empty") << "" << "" << "cmdOK" << 1;
-    QTest::newRow("no password, something") << "" << "x" << "cmdOK" << 0;
+    QTest::newRow("right, OK") << "boss"
+                               << "boss"
+                               << "cmdOK" << 1;
+    QTest::newRow("right, Enter") << "boss"
+                                  << "boss"
+                                  << "Enter" << 1;
+    QTest::newRow("right, Escape counts as OK") << "boss"
+                                                << "boss"
+                                                << "Escape" << 1;
+    QTest::newRow("wrong, OK") << "boss"
+                               << "Boss"
+                               << "cmdOK" << 0;
+    QTest::newRow("wrong, Escape") << "boss"
+                                   << ""
+                                   << "Escape" << 0;
+    QTest::newRow("right, Cancel") << "boss"
+                                   << "boss"
+                                   << "cmdCancel" << 2;
+    QTest::newRow("no password, empty") << ""
+                                        << ""
+                                        << "cmdOK" << 1;
+    QTest::newRow("no password, something") << ""
+                                            << "x"
+                                            << "cmdOK" << 0;
 }
 
 void tst_UiAccounts::supervisorPrompt()
@@ -776,11 +816,12 @@ void tst_UiAccounts::quitAsksTheSupervisor_data()
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<bool>("ends");
     QTest::addColumn<QStringList>("boxes");
-    QTest::newRow("wrong password") << "nope" << false << false
-                                    << QStringList{box(QStringLiteral("Warning"),
-                                                       QStringLiteral("Only the Supervisor can quit "
-                                                                      "Quorvel"),
-                                                       QMessageBox::Critical)};
+    QTest::newRow("wrong password")
+        << "nope" << false << false
+        << QStringList{box(QStringLiteral("Warning"),
+                           QStringLiteral("Only the Supervisor can quit "
+                                          "Quorvel"),
+                           QMessageBox::Critical)};
     QTest::newRow("another user's password") << "alice-pw" << false << false
                                              << QStringList{box(QStringLiteral("Warning"),
                                                                 QStringLiteral("Only the "

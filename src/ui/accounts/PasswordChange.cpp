@@ -66,8 +66,8 @@ void ChangePassword(Engine &engine, QWidget *parent)
             showCancelled(parent);
             return;
         }
-        const QString second = askPassword(
-            parent, user + QStringLiteral(", ") + tr("please re-enter your new password"));
+        const QString second = askPassword(parent, user + QStringLiteral(", ") +
+                                                       tr("please re-enter your new password"));
         if (second.isEmpty()) {
             showCancelled(parent);
             return;

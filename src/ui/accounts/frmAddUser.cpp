@@ -118,8 +118,7 @@ void frmAddUser::create()
         txtName->setFocus(Qt::OtherFocusReason);
         return;
     case AddUserResult::EmptyName:
-        ShowMessage(this, QMessageBox::Warning, tr("Error"),
-                    tr("Type a name for the new user."));
+        ShowMessage(this, QMessageBox::Warning, tr("Error"), tr("Type a name for the new user."));
         txtName->setFocus(Qt::OtherFocusReason);
         return;
     case AddUserResult::UnusableName:

@@ -137,8 +137,7 @@ void frmSwitchUser::okClicked()
         return;
     QListWidgetItem *item = lstUsers->currentItem();
     if (!item || !item->isSelected()) {
-        ShowMessage(this, QMessageBox::Critical, tr("Quorvel"), tr("You must select a user"),
-                    true);
+        ShowMessage(this, QMessageBox::Critical, tr("Quorvel"), tr("You must select a user"), true);
         lstUsers->setFocus(Qt::OtherFocusReason);
         return;
     }
