@@ -30,6 +30,7 @@ private Q_SLOTS:
     void usersForLoginSorted();
     void refusal_data();
     void refusal();
+    void refusalCommitsOnce();
     void refusalWithFailedHangUp();
     void refusalSkipsAnUnreadableCounter();
     void identifiedUserFigures_data();
@@ -317,6 +318,33 @@ void tst_Accounts::usersForLoginSorted()
 
 namespace {
 
+// Commit frames in the store's write-ahead log since it last began: one per committed
+// transaction (the WAL format: a 32-byte header, then frames of a 24-byte header and a page; a
+// commit frame gives the database size in its bytes 4 to 7, other frames 0).
+int walCommits(const QString &database)
+{
+    QFile wal(database + QStringLiteral("-wal"));
+    if (!wal.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray d = wal.readAll();
+    const auto be32 = [&d](qsizetype at) {
+        return quint32(uchar(d[at])) << 24 | quint32(uchar(d[at + 1])) << 16 |
+               quint32(uchar(d[at + 2])) << 8 | quint32(uchar(d[at + 3]));
+    };
+    if (d.size() < 32)
+        return 0;
+    const qsizetype frame = 24 + qsizetype(be32(8));
+    int commits = 0;
+    for (qsizetype at = 32; at + frame <= d.size(); at += frame) {
+        // Frames left from before the log restarted carry other salts.
+        if (be32(at + 8) != be32(16) || be32(at + 12) != be32(20))
+            break;
+        if (be32(at + 4) != 0)
+            ++commits;
+    }
+    return commits;
+}
+
 // A pair's and an ISP's counters before the refusal.
 void seedCounters(CoreFixture &f)
 {
@@ -389,6 +417,34 @@ void tst_Accounts::refusal()
     f.ticks(3);
     QCOMPARE(f.logLines(Sup, Isp).size(), 1);
     QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 100 + charge);
+}
+
+void tst_Accounts::refusalCommitsOnce()
+{
+    CoreFixture f;
+    f.addIsp(Isp);
+    f.addUser(QStringLiteral("alice"));
+    seedCounters(f);
+    const QString file = f.dir.path() + QStringLiteral("/settings.sqlite");
+    // The count sees every commit: two writes on their own are two.
+    const int start = walCommits(file);
+    f.settings.SetLastDayTime(Sup, Isp, 1);
+    f.settings.SetLastDayTime(Sup, Isp, 2);
+    QCOMPARE(walCommits(file), start + 2);
+
+    f.probe.up(Isp);
+    int commits = -1;
+    f.windows.whileModal = [&] {
+        f.clock.advance(5);
+        const int before = walCommits(file);
+        RefuseLoginAtConnection(f.engine, LoginRefusal::BadPassword, QStringLiteral("alice"));
+        commits = walCommits(file) - before;
+    };
+    f.windows.loginAs = NoUserName;
+    f.engine.tick();
+    QCOMPARE(commits, 1);
+    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 105);
+    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, Isp), 2005);
 }
 
 void tst_Accounts::refusalWithFailedHangUp()

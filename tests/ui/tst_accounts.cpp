@@ -32,6 +32,8 @@ private Q_SLOTS:
     void identifyOnly_data();
     void identifyOnly();
     void identifyShowsFiguresOfAnUntimedConnection();
+    void okWithoutAUserChosen_data();
+    void okWithoutAUserChosen();
     void loginAtConnectionWhileIdentifying_data();
     void loginAtConnectionWhileIdentifying();
     void addUser_data();
@@ -407,6 +409,41 @@ void tst_UiAccounts::identifyShowsFiguresOfAnUntimedConnection()
     QCOMPARE(row(1), QStringLiteral("0010101"));
     QCOMPARE(row(2), QStringLiteral("0020000"));
     QCOMPARE(f.engine.state().CurrentUser, QString());
+}
+
+void tst_UiAccounts::okWithoutAUserChosen_data()
+{
+    QTest::addColumn<frmSwitchUser::Use>("use");
+    QTest::newRow("login at connection") << frmSwitchUser::Use::LoginAtConnection;
+    QTest::newRow("identify-only") << frmSwitchUser::Use::IdentifyOnly;
+}
+
+void tst_UiAccounts::okWithoutAUserChosen()
+{
+    QFETCH(frmSwitchUser::Use, use);
+    UiFixture f;
+    seedUsers(f);
+    f.probe.up(Isp);
+    f.engine.state().Connected = true;
+    frmSwitchUser dialog(f.engine, use);
+    dialog.show();
+    dialog.lstUsers->clearSelection();
+    ModalAnswerer answers;
+    dialog.cmdOK->click();
+    QCOMPARE(boxesAfter(answers, 0),
+             QStringList{box(QStringLiteral("Quorvel"), QStringLiteral("You must select a user"),
+                             QMessageBox::Critical)});
+    // Nothing was answered: the dialog stays, the time-out (if any) still runs.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.focusWidget(), dialog.lstUsers);
+    QCOMPARE(dialog.tmrTimeout->isActive(), use == frmSwitchUser::Use::LoginAtConnection);
+    QCOMPARE(f.probe.hangUps(), 0);
+    QCOMPARE(f.logLines(Sup, Isp), QStringList());
+    // Then a user is chosen and OK logs in.
+    choose(&dialog, Bob, QString());
+    dialog.cmdOK->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.outcome(), Bob);
 }
 
 void tst_UiAccounts::loginAtConnectionWhileIdentifying_data()
@@ -795,6 +832,8 @@ void tst_UiAccounts::supervisorPrompt()
         auto *prompt = qobject_cast<frmSupervisor *>(w);
         QVERIFY(prompt);
         QCOMPARE(prompt->windowTitle(), QStringLiteral("Setup"));
+        QCOMPARE(prompt->width(), 274);
+        QVERIFY(!prompt->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QCOMPARE(prompt->Label1->text(), QStringLiteral("Supervisor password:"));
         QCOMPARE(prompt->txtPass->echoMode(), QLineEdit::Password);
         QCOMPARE(prompt->focusWidget(), prompt->txtPass);

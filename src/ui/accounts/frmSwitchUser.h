@@ -23,6 +23,7 @@ class frmSwitchUser : public QDialog
     Q_OBJECT
 public:
     enum class Use { LoginAtConnection, IdentifyOnly };
+    Q_ENUM(Use)
     static constexpr int TimeoutMilliseconds = 30000;
 
     explicit frmSwitchUser(Engine &engine, Use use, QWidget *parent = nullptr);
