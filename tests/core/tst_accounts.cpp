@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <sodium.h>
+#include <sqlite3.h>
 
 // Passwords, account creation and the refusal of a login at connection, on a real store.
 class tst_Accounts : public QObject
@@ -278,15 +279,34 @@ void tst_Accounts::failureAfterListingTakesTheNameOut_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("fileInTheWay");
-    QTest::newRow("a file holds the folder's name") << "Ann" << true;
-    QTest::newRow("a name too long for a folder") << QString(300, QLatin1Char('n')) << false;
+    QTest::addColumn<bool>("passwordRefused");
+    QTest::newRow("a file holds the folder's name") << "Ann" << true << false;
+    QTest::newRow("a name too long for a folder")
+        << QString(300, QLatin1Char('n')) << false << false;
+    QTest::newRow("the password cannot be written") << "Ann" << false << true;
 }
 
 void tst_Accounts::failureAfterListingTakesTheNameOut()
 {
     QFETCH(QString, name);
     QFETCH(bool, fileInTheWay);
+    QFETCH(bool, passwordRefused);
     CoreFixture f;
+    if (passwordRefused) {
+        // Another connection makes every write of a password fail.
+        sqlite3 *other = nullptr;
+        QCOMPARE(
+            sqlite3_open((f.dir.path() + QStringLiteral("/settings.sqlite")).toUtf8().constData(),
+                         &other),
+            SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other,
+                              "CREATE TRIGGER refuse BEFORE INSERT ON setting "
+                              "WHEN NEW.key_fold = 'password' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+    }
     if (fileInTheWay) {
         QFile file(f.blackBox.folder() + QLatin1Char('/') + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -297,6 +317,7 @@ void tst_Accounts::failureAfterListingTakesTheNameOut()
         AddUserResult::Failed);
     QCOMPARE(f.settings.GetUserList().value(), listBefore);
     QCOMPARE(f.settings.GetPassword(name).value(), QString());
+    QCOMPARE(QFileInfo::exists(f.blackBox.folder() + QLatin1Char('/') + name), fileInTheWay);
     // Nothing is left half made: the same name can be created once the way is clear.
     if (fileInTheWay) {
         QVERIFY(QFile::remove(f.blackBox.folder() + QLatin1Char('/') + name));

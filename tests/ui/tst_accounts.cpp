@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sqlite3.h>
+
 // The account windows driven as a person would: the login at connection and its refusals, the
 // identification, user creation, the password change, the Supervisor prompt and the quit.
 class tst_UiAccounts : public QObject
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void passwordChangeRetriesUntilBothAgree();
     void passwordChangeCancelled_data();
     void passwordChangeCancelled();
+    void passwordChangeNotStored();
+    void userListUnreadable();
     void supervisorPrompt_data();
     void supervisorPrompt();
     void quitAsksTheSupervisor_data();
@@ -119,8 +123,12 @@ void tst_UiAccounts::seedUsers(UiFixture &f)
     f.addIsp(Isp);
     f.addUser(Bob);
     f.addUser(Alice);
-    QVERIFY(SetUserPassword(f.settings, Sup, QStringLiteral("boss")));
-    QVERIFY(SetUserPassword(f.settings, Alice, QStringLiteral("alice-pw")));
+    // Hashed once for the whole run: each hash costs Argon2id's time and memory.
+    static const QString boss = HashPassword(QStringLiteral("boss")).value_or(QString());
+    static const QString alicePw = HashPassword(QStringLiteral("alice-pw")).value_or(QString());
+    QVERIFY(IsPasswordHash(boss) && IsPasswordHash(alicePw));
+    QVERIFY(f.settings.SetPassword(Sup, boss));
+    QVERIFY(f.settings.SetPassword(Alice, alicePw));
 }
 
 void tst_UiAccounts::loginDialogLayout()
@@ -785,6 +793,74 @@ void tst_UiAccounts::passwordChangeCancelled()
     QCOMPARE(answers.pending(), 0);
     QCOMPARE(boxesAfter(answers, 1 + answeredPrompts), boxes);
     QCOMPARE(f.settings.GetPassword(identifyAs).value(), before);
+}
+
+namespace {
+
+// Runs SQL on the test's store from a second connection.
+bool onStore(UiFixture &f, const char *sql)
+{
+    sqlite3 *other = nullptr;
+    const QByteArray file = (f.dir.path() + QStringLiteral("/settings.sqlite")).toUtf8();
+    bool ok = sqlite3_open(file.constData(), &other) == SQLITE_OK &&
+              sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(other);
+    return ok;
+}
+
+} // namespace
+
+void tst_UiAccounts::passwordChangeNotStored()
+{
+    UiFixture f;
+    seedUsers(f);
+    QVERIFY(onStore(f, "CREATE TRIGGER refuse BEFORE INSERT ON setting "
+                       "WHEN NEW.key_fold = 'password' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        choose(qobject_cast<frmSwitchUser *>(w), Alice, QStringLiteral("alice-pw"));
+        clickLater(qobject_cast<frmSwitchUser *>(w)->cmdOK);
+    });
+    for (int i = 0; i < 2; ++i) {
+        answers.then([](QWidget *w) {
+            qobject_cast<QInputDialog *>(w)->setTextValue(QStringLiteral("new"));
+            qobject_cast<QInputDialog *>(w)->accept();
+        });
+    }
+    f.window.cmdPasswd->click();
+    QCOMPARE(boxesAfter(answers, 3), QStringList{box(QStringLiteral("Error"),
+                                                     QStringLiteral("Couldn't modify the password"),
+                                                     QMessageBox::Critical)});
+    QVERIFY(CheckUserPassword(f.settings, Alice, QStringLiteral("alice-pw")));
+}
+
+void tst_UiAccounts::userListUnreadable()
+{
+    UiFixture f;
+    seedUsers(f);
+    // The table goes away under the store: every read fails.
+    QVERIFY(onStore(f, "ALTER TABLE setting RENAME TO elsewhere"));
+    frmSwitchUser dialog(f.engine, frmSwitchUser::Use::IdentifyOnly);
+    QCOMPARE(dialog.lstUsers->count(), 0);
+    ModalAnswerer answers;
+    dialog.show();
+    dialog.activateWindow();
+    QTRY_COMPARE(answers.seen.size(), 1);
+    QCOMPARE(boxesAfter(answers, 0),
+             QStringList{box(QStringLiteral("Error"), QStringLiteral("Couldn't load user list"),
+                             QMessageBox::Critical)});
+    dialog.cmdOK->click();
+    QCOMPARE(boxesAfter(answers, 1),
+             QStringList{box(QStringLiteral("Quorvel"), QStringLiteral("You must select a user"),
+                             QMessageBox::Critical)});
+    QVERIFY(dialog.isVisible());
+    // Readable again: the next activation fills the list.
+    QVERIFY(onStore(f, "ALTER TABLE elsewhere RENAME TO setting"));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&dialog, &activate);
+    QCOMPARE(dialog.lstUsers->count(), 3);
+    QCOMPARE(answers.seen.size(), 2);
 }
 
 void tst_UiAccounts::supervisorPrompt_data()
