@@ -125,7 +125,7 @@ private:
     void notifyWithoutWaiting(const QString &title, const QString &text, int milliseconds);
     void showNotAvailable(const QString &title, const QString &what);
     void openHelp();
-    int AskSupervisorPassword(const QString &caption);
+    void openBlackBox();
 
     Engine &m_engine;
     std::function<void()> m_openHelp;
