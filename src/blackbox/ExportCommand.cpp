@@ -22,6 +22,8 @@ void print(std::FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }
 
+int usageError(std::FILE *err, const QString &problem);
+
 } // namespace
 
 bool IsExportCommand(const QStringList &arguments)
@@ -42,59 +44,32 @@ QString ExportUsage()
               "(all users and ISPs, or the given ones) and end\n");
 }
 
-int RunExportCommand(const QStringList &arguments, std::FILE *out, std::FILE *err)
+namespace {
+int usageError(std::FILE *err, const QString &problem)
 {
-    const auto usage = [&](const QString &problem) {
-        print(err, QStringLiteral("quorvel: ") + problem + QLatin1Char('\n') +
-                       tr("Usage:\n") + ExportUsage());
-        return 2;
-    };
+    print(err, QStringLiteral("quorvel: ") + problem + QLatin1Char('\n') + tr("Usage:\n") +
+                   ExportUsage());
+    return 2;
+}
+} // namespace
 
+int RunExportCommand(ExportRequest::What what, const QString &formatName,
+                     const QStringList &names, std::FILE *out, std::FILE *err)
+{
     ExportRequest request;
-    QString formatName;
-    QStringList rest;
-    bool seen = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        bool log = false;
-        QString value;
-        bool matched = false;
-        for (const QString &option : {ExportLogOption, ExportOption}) {
-            if (argument == option) {
-                if (i + 1 >= arguments.size())
-                    return usage(tr("%1 needs a format: csv or json.").arg(option));
-                value = arguments.at(++i);
-            } else if (argument.startsWith(option + QLatin1Char('='))) {
-                value = argument.mid(option.size() + 1);
-            } else {
-                continue;
-            }
-            log = option == ExportLogOption;
-            matched = true;
-            break;
-        }
-        if (!matched) {
-            rest.append(argument);
-            continue;
-        }
-        if (seen)
-            return usage(tr("Give one of --export and --export-log, once."));
-        seen = true;
-        request.what = log ? ExportRequest::What::Log : ExportRequest::What::Counters;
-        formatName = value;
-    }
-    if (!seen)
-        return usage(tr("No export was asked for."));
+    request.what = what;
     const std::optional<ExportFormat> format = ExportFormatNamed(formatName);
     if (!format)
-        return usage(tr("Unknown export format \"%1\": use csv or json.").arg(formatName));
+        return usageError(err,
+                          tr("Unknown export format \"%1\": use csv or json.").arg(formatName));
     request.format = *format;
-    if (request.what == ExportRequest::What::Counters && !rest.isEmpty())
-        return usage(tr("--export takes no names; --export-log takes a user and an ISP."));
-    if (rest.size() > 2)
-        return usage(tr("--export-log takes at most a user and an ISP."));
-    request.user = rest.value(0);
-    request.isp = rest.value(1);
+    if (what == ExportRequest::What::Counters && !names.isEmpty())
+        return usageError(err,
+                          tr("--export takes no names; --export-log takes a user and an ISP."));
+    if (names.size() > 2)
+        return usageError(err, tr("--export-log takes at most a user and an ISP."));
+    request.user = names.value(0);
+    request.isp = names.value(1);
 
     QFile output;
     if (!output.open(out, QIODevice::WriteOnly)) {
@@ -107,4 +82,39 @@ int RunExportCommand(const QStringList &arguments, std::FILE *out, std::FILE *er
     if (status != 0)
         print(err, QStringLiteral("quorvel: ") + error + QLatin1Char('\n'));
     return status;
+}
+
+int RunExportCommand(const QStringList &arguments, std::FILE *out, std::FILE *err)
+{
+    std::optional<ExportRequest::What> what;
+    QString formatName;
+    QStringList names;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        bool matched = false;
+        for (const QString &option : {ExportLogOption, ExportOption}) {
+            QString value;
+            if (argument == option) {
+                if (i + 1 >= arguments.size())
+                    return usageError(err, tr("%1 needs a format: csv or json.").arg(option));
+                value = arguments.at(++i);
+            } else if (argument.startsWith(option + QLatin1Char('='))) {
+                value = argument.mid(option.size() + 1);
+            } else {
+                continue;
+            }
+            if (what)
+                return usageError(err, tr("Give one of --export and --export-log, once."));
+            what = option == ExportLogOption ? ExportRequest::What::Log
+                                             : ExportRequest::What::Counters;
+            formatName = value;
+            matched = true;
+            break;
+        }
+        if (!matched)
+            names.append(argument);
+    }
+    if (!what)
+        return usageError(err, tr("No export was asked for."));
+    return RunExportCommand(*what, formatName, names, out, err);
 }
