@@ -73,12 +73,18 @@ QJsonValue jsonNumber(const std::optional<qint32> &value)
 QString markName(LogLine::Mark mark)
 {
     switch (mark) {
-    case LogLine::Mark::None: return QStringLiteral("none");
-    case LogLine::Mark::Quit: return QStringLiteral("quit");
-    case LogLine::Mark::LoginTimeout: return QStringLiteral("login-timeout");
-    case LogLine::Mark::AbortedLogin: return QStringLiteral("aborted-login");
-    case LogLine::Mark::BadPassword: return QStringLiteral("bad-password");
-    case LogLine::Mark::Other: return QStringLiteral("other");
+    case LogLine::Mark::None:
+        return QStringLiteral("none");
+    case LogLine::Mark::Quit:
+        return QStringLiteral("quit");
+    case LogLine::Mark::LoginTimeout:
+        return QStringLiteral("login-timeout");
+    case LogLine::Mark::AbortedLogin:
+        return QStringLiteral("aborted-login");
+    case LogLine::Mark::BadPassword:
+        return QStringLiteral("bad-password");
+    case LogLine::Mark::Other:
+        return QStringLiteral("other");
     }
     return QString();
 }
@@ -130,8 +136,8 @@ QByteArray ExportCounters(const Settings &settings, ExportFormat format)
             for (const QString &isp : isps) {
                 QStringList row{user, isp};
                 for (const SettingsKey *key : pairKeys)
-                    row.append(csvNumber(
-                        intValue(settings, SettingsBase::pairSection(user, isp), *key)));
+                    row.append(
+                        csvNumber(intValue(settings, SettingsBase::pairSection(user, isp), *key)));
                 for (const SettingsKey *key : ispKeys)
                     row.append(csvNumber(intValue(settings, SettingsBase::ispSection(isp), *key)));
                 out += csvRow(row);
@@ -153,9 +159,9 @@ QByteArray ExportCounters(const Settings &settings, ExportFormat format)
         for (const QString &isp : isps) {
             QJsonObject object{{QStringLiteral("user"), user}, {QStringLiteral("isp"), isp}};
             for (const SettingsKey *key : pairKeys)
-                object.insert(QLatin1String(key->key),
-                              jsonNumber(intValue(settings, SettingsBase::pairSection(user, isp),
-                                                  *key)));
+                object.insert(
+                    QLatin1String(key->key),
+                    jsonNumber(intValue(settings, SettingsBase::pairSection(user, isp), *key)));
             pairs.append(object);
         }
     }
@@ -195,12 +201,11 @@ QByteArray ExportLines(const QList<ExportedLine> &lines, ExportFormat format)
     };
 
     if (format == ExportFormat::Csv) {
-        QByteArray out = csvRow({QStringLiteral("user"), QStringLiteral("isp"),
-                                 QStringLiteral("period"), QStringLiteral("parsed"),
-                                 QStringLiteral("date"), QStringLiteral("start"),
-                                 QStringLiteral("end"), QStringLiteral("seconds"),
-                                 QStringLiteral("mark"), QStringLiteral("markText"),
-                                 QStringLiteral("loginUser"), QStringLiteral("line")});
+        QByteArray out = csvRow(
+            {QStringLiteral("user"), QStringLiteral("isp"), QStringLiteral("period"),
+             QStringLiteral("parsed"), QStringLiteral("date"), QStringLiteral("start"),
+             QStringLiteral("end"), QStringLiteral("seconds"), QStringLiteral("mark"),
+             QStringLiteral("markText"), QStringLiteral("loginUser"), QStringLiteral("line")});
         for (const ExportedLine &e : lines) {
             const LogLine &l = e.line;
             out += csvRow({e.user, e.isp, period(e),

@@ -53,8 +53,8 @@ int usageError(std::FILE *err, const QString &problem)
 }
 } // namespace
 
-int RunExportCommand(ExportRequest::What what, const QString &formatName,
-                     const QStringList &names, std::FILE *out, std::FILE *err)
+int RunExportCommand(ExportRequest::What what, const QString &formatName, const QStringList &names,
+                     std::FILE *out, std::FILE *err)
 {
     ExportRequest request;
     request.what = what;

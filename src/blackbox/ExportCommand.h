@@ -15,7 +15,7 @@ bool IsExportCommand(const QStringList &arguments);
 int RunExportCommand(const QStringList &arguments, std::FILE *out, std::FILE *err);
 // The export a parsed command line asks for: what, the format's name and the names given after
 // it (none for the counters; a user and an ISP at most for the log).
-int RunExportCommand(ExportRequest::What what, const QString &formatName,
-                     const QStringList &names, std::FILE *out, std::FILE *err);
+int RunExportCommand(ExportRequest::What what, const QString &formatName, const QStringList &names,
+                     std::FILE *out, std::FILE *err);
 // What --help shows of the export options.
 QString ExportUsage();

@@ -44,8 +44,19 @@ class LogReader::Form
 {
 public:
     enum class Kind {
-        Literal, Space, Day, DayName, Month, MonthName, Year2, Year4, Hour12, Hour24, Minute,
-        Second, AmPm
+        Literal,
+        Space,
+        Day,
+        DayName,
+        Month,
+        MonthName,
+        Year2,
+        Year4,
+        Hour12,
+        Hour24,
+        Minute,
+        Second,
+        AmPm
     };
     struct Token
     {
@@ -71,7 +82,9 @@ public:
                   [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
         std::sort(m_dayNames.begin(), m_dayNames.end(),
                   [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        m_amPm = {{locale.amText(), 0}, {locale.pmText(), 12}, {QStringLiteral("AM"), 0},
+        m_amPm = {{locale.amText(), 0},
+                  {locale.pmText(), 12},
+                  {QStringLiteral("AM"), 0},
                   {QStringLiteral("PM"), 12}};
         std::sort(m_amPm.begin(), m_amPm.end(),
                   [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
@@ -194,16 +207,34 @@ private:
             }
             const int n = static_cast<int>(run);
             switch (c.unicode()) {
-            case u'd': add(n >= 3 ? Kind::DayName : Kind::Day, n == 2 ? 2 : 1); break;
-            case u'M': add(n >= 3 ? Kind::MonthName : Kind::Month, n == 2 ? 2 : 1); break;
-            case u'y': add(n >= 4 ? Kind::Year4 : Kind::Year2); break;
-            case u'h': add(Kind::Hour12, n == 2 ? 2 : 1); break;
-            case u'H': add(Kind::Hour24, n == 2 ? 2 : 1); break;
-            case u'm': add(Kind::Minute, n == 2 ? 2 : 1); break;
-            case u's': add(Kind::Second, n == 2 ? 2 : 1); break;
+            case u'd':
+                add(n >= 3 ? Kind::DayName : Kind::Day, n == 2 ? 2 : 1);
+                break;
+            case u'M':
+                add(n >= 3 ? Kind::MonthName : Kind::Month, n == 2 ? 2 : 1);
+                break;
+            case u'y':
+                add(n >= 4 ? Kind::Year4 : Kind::Year2);
+                break;
+            case u'h':
+                add(Kind::Hour12, n == 2 ? 2 : 1);
+                break;
+            case u'H':
+                add(Kind::Hour24, n == 2 ? 2 : 1);
+                break;
+            case u'm':
+                add(Kind::Minute, n == 2 ? 2 : 1);
+                break;
+            case u's':
+                add(Kind::Second, n == 2 ? 2 : 1);
+                break;
             case u'A':
-            case u'a': add(Kind::AmPm); break;
-            default: addLiteral(format.mid(i, run)); break;
+            case u'a':
+                add(Kind::AmPm);
+                break;
+            default:
+                addLiteral(format.mid(i, run));
+                break;
             }
             i += run;
         }
@@ -303,10 +334,10 @@ private:
                     return false;
                 break;
             case Kind::MonthName: {
-                const auto it = std::find_if(m_monthNames.begin(), m_monthNames.end(),
-                                             [&](const auto &name) {
-                                                 return startsWithAt(text, pos, name.first);
-                                             });
+                const auto it =
+                    std::find_if(m_monthNames.begin(), m_monthNames.end(), [&](const auto &name) {
+                        return startsWithAt(text, pos, name.first);
+                    });
                 if (it == m_monthNames.end())
                     return false;
                 pos += it->first.size();
@@ -314,10 +345,10 @@ private:
                 break;
             }
             case Kind::DayName: {
-                const auto it = std::find_if(m_dayNames.begin(), m_dayNames.end(),
-                                             [&](const QString &name) {
-                                                 return startsWithAt(text, pos, name);
-                                             });
+                const auto it =
+                    std::find_if(m_dayNames.begin(), m_dayNames.end(), [&](const QString &name) {
+                        return startsWithAt(text, pos, name);
+                    });
                 if (it == m_dayNames.end())
                     return false;
                 pos += it->size();
@@ -482,8 +513,8 @@ LogReader::LogReader(const QLocale &preferred, QDate reference) : m_reference(re
             m_dateForms.push_back(std::make_unique<Form>(date, locale));
         }
         const QString time = timeFormatWithoutZone(locale);
-        const QString timeKey = locale.amText() + QLatin1Char('|') + locale.pmText() +
-                                QLatin1Char('|') + time;
+        const QString timeKey =
+            locale.amText() + QLatin1Char('|') + locale.pmText() + QLatin1Char('|') + time;
         if (!timeFormats.contains(timeKey)) {
             timeFormats.append(timeKey);
             m_timeForms.push_back(std::make_unique<Form>(time, locale));
@@ -575,7 +606,8 @@ void LogReader::parseAll(const QList<QStringView> &lines, bool wantStart, Visit 
             std::optional<QTime> start;
             std::optional<QTime> end;
             if (s.ok) {
-                date = anyDateForm ? anyDate(s.date) : m_dateForms[dateForm]->date(s.date, m_reference);
+                date = anyDateForm ? anyDate(s.date)
+                                   : m_dateForms[dateForm]->date(s.date, m_reference);
                 if (!date && !anyDateForm) {
                     anyDateForm = ++dateForm == m_dateForms.size();
                     restart = true;

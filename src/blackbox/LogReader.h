@@ -78,8 +78,7 @@ public:
 private:
     struct Split;
     template <typename Visit, typename Reset>
-    void parseAll(const QList<QStringView> &lines, bool wantStart, Visit visit,
-                  Reset reset) const;
+    void parseAll(const QList<QStringView> &lines, bool wantStart, Visit visit, Reset reset) const;
 
     std::vector<std::unique_ptr<Form>> m_dateForms;
     std::vector<std::unique_ptr<Form>> m_timeForms;

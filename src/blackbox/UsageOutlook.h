@@ -17,9 +17,9 @@ struct UsageOutlook
 {
     DaySeries days;
     Projection projection;
-    qint64 used = 0;          // the pair's BillingPeriodTime
-    qint32 dayLimit = -1;     // MaxDayTime
-    qint32 periodLimit = -1;  // MaxBillingPeriodTime
+    qint64 used = 0;         // the pair's BillingPeriodTime
+    qint32 dayLimit = -1;    // MaxDayTime
+    qint32 periodLimit = -1; // MaxBillingPeriodTime
 
     // Values that cannot be read count as 0 and no limit.
     static UsageOutlook For(const Settings &settings, const BlackBox &blackBox,

@@ -50,11 +50,10 @@ void Engine::noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &count
         const std::optional<qint32> max = (m_settings.*AheadLimits[row].max)(user, isp);
         if (!max || !counters[row])
             continue;
-        if (m_limitNotices.Observe(user, isp, AheadLimits[row].which, *counters[row], *max,
-                                   ahead))
-            m_windows->ShowLimitNotice(AheadLimits[row].which,
-                                       LimitNotices::Text(AheadLimits[row].which,
-                                                          *max - *counters[row]));
+        if (m_limitNotices.Observe(user, isp, AheadLimits[row].which, *counters[row], *max, ahead))
+            m_windows->ShowLimitNotice(
+                AheadLimits[row].which,
+                LimitNotices::Text(AheadLimits[row].which, *max - *counters[row]));
     }
 }
 

@@ -13,9 +13,9 @@ Projection Projection::Of(qint64 used, QDate periodStart, QDate nextStart, QDate
     used = std::max<qint64>(used, 0);
     const qint64 periodLength = std::max<qint64>(periodStart.daysTo(nextStart), 1) * SecondsPerDay;
     // At least one second has passed: the first second of the period already counts.
-    const qint64 elapsed = std::clamp<qint64>(
-        periodStart.daysTo(today) * SecondsPerDay + timeOfDay.msecsSinceStartOfDay() / 1000, 1,
-        periodLength);
+    const qint64 elapsed = std::clamp<qint64>(periodStart.daysTo(today) * SecondsPerDay +
+                                                  timeOfDay.msecsSinceStartOfDay() / 1000,
+                                              1, periodLength);
 
     // used × length / elapsed, rounded to the nearest second (halves up). Both factors stay
     // below 2^31 and 2^22, so the product fits.

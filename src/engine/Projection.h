@@ -10,11 +10,11 @@
 struct Projection
 {
     enum class Limit {
-        None,          // no limit is set
-        Reached,       // the time used is at the limit already
-        WithinPeriod,  // the limit would be reached on `limitDay`
-        AfterPeriod,   // the period ends first
-        NoUsage        // nothing used yet: no rate to go by
+        None,         // no limit is set
+        Reached,      // the time used is at the limit already
+        WithinPeriod, // the limit would be reached on `limitDay`
+        AfterPeriod,  // the period ends first
+        NoUsage       // nothing used yet: no rate to go by
     };
 
     qint64 projectedTotal = 0; // seconds used by the period's end at that rate

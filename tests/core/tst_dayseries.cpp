@@ -106,8 +106,8 @@ void tst_DaySeries::marks_data()
         << "(login timeout)" << LogLine::Mark::LoginTimeout << "" << false;
     QTest::newRow("aborted login")
         << "(aborted login)" << LogLine::Mark::AbortedLogin << "" << false;
-    QTest::newRow("bad password")
-        << "(bad password: Ann)" << LogLine::Mark::BadPassword << "Ann" << false;
+    QTest::newRow("bad password") << "(bad password: Ann)" << LogLine::Mark::BadPassword << "Ann"
+                                  << false;
     QTest::newRow("bad password, name with blanks and a bracket")
         << "(bad password: A) b  c)" << LogLine::Mark::BadPassword << "A) b  c" << false;
     QTest::newRow("unknown mark") << "(later)" << LogLine::Mark::Other << "" << true;
@@ -119,8 +119,8 @@ void tst_DaySeries::marks()
     QFETCH(LogLine::Mark, kind);
     QFETCH(QString, user);
     QFETCH(bool, connection);
-    const QByteArray log = logIn(locale("en_US"), {{QDate(2026, 3, 4), QTime(10, 0, 0),
-                                                    QTime(10, 0, 30), 15, mark}});
+    const QByteArray log =
+        logIn(locale("en_US"), {{QDate(2026, 3, 4), QTime(10, 0, 0), QTime(10, 0, 30), 15, mark}});
     const QList<LogLine> lines = LogReader(locale("en_US"), QDate(2026, 3, 4)).Parse(log);
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines[0].parsed);
@@ -203,7 +203,8 @@ void tst_DaySeries::ambiguousFormKeepsTheFileInOrder()
 void tst_DaySeries::mixedFormsInOneFile()
 {
     const QByteArray content =
-        logIn(locale("en_US"), {{QDate(2026, 3, 14), QTime(21, 0, 0), QTime(21, 30, 0), 1800, {}}}) +
+        logIn(locale("en_US"),
+              {{QDate(2026, 3, 14), QTime(21, 0, 0), QTime(21, 30, 0), 1800, {}}}) +
         logIn(locale("de_DE"), {{QDate(2026, 3, 15), QTime(8, 0, 0), QTime(8, 10, 0), 600, {}}});
     const QList<LogLine> lines = LogReader(locale("fr_FR"), QDate(2026, 3, 15)).Parse(content);
     QCOMPARE(lines.size(), 2);
@@ -222,18 +223,15 @@ void tst_DaySeries::billingPeriods_data()
     QTest::addColumn<QDate>("next");
     QTest::newRow("first of the month")
         << 1 << QDate(2026, 3, 10) << QDate(2026, 2, 1) << QDate(2026, 3, 1) << QDate(2026, 4, 1);
-    QTest::newRow("on the billing day")
-        << 15 << QDate(2026, 3, 15) << QDate(2026, 2, 15) << QDate(2026, 3, 15)
-        << QDate(2026, 4, 15);
-    QTest::newRow("the day before it")
-        << 15 << QDate(2026, 3, 14) << QDate(2026, 1, 15) << QDate(2026, 2, 15)
-        << QDate(2026, 3, 15);
+    QTest::newRow("on the billing day") << 15 << QDate(2026, 3, 15) << QDate(2026, 2, 15)
+                                        << QDate(2026, 3, 15) << QDate(2026, 4, 15);
+    QTest::newRow("the day before it") << 15 << QDate(2026, 3, 14) << QDate(2026, 1, 15)
+                                       << QDate(2026, 2, 15) << QDate(2026, 3, 15);
     QTest::newRow("31st in February is its last day")
         << 31 << QDate(2026, 3, 5) << QDate(2026, 1, 31) << QDate(2026, 2, 28)
         << QDate(2026, 3, 31);
-    QTest::newRow("across the year")
-        << 20 << QDate(2026, 1, 3) << QDate(2025, 11, 20) << QDate(2025, 12, 20)
-        << QDate(2026, 1, 20);
+    QTest::newRow("across the year") << 20 << QDate(2026, 1, 3) << QDate(2025, 11, 20)
+                                     << QDate(2025, 12, 20) << QDate(2026, 1, 20);
     QTest::newRow("out of range taken as 1")
         << 0 << QDate(2026, 3, 10) << QDate(2026, 2, 1) << QDate(2026, 3, 1) << QDate(2026, 4, 1);
 }
@@ -257,19 +255,18 @@ void tst_DaySeries::billingPeriods()
 void tst_DaySeries::seriesFromTwoRegionalForms()
 {
     const BillingPeriods periods = BillingPeriods::Around(1, QDate(2026, 3, 10));
-    const QByteArray previous = logIn(
-        locale("en_US"),
-        {{QDate(2026, 2, 3), QTime(9, 0, 0), QTime(9, 30, 0), 1800, QString()},
-         {QDate(2026, 2, 3), QTime(20, 0, 0), QTime(20, 10, 0), 600, QStringLiteral("*")},
-         {QDate(2026, 2, 3), QTime(21, 0, 0), QTime(21, 0, 15), 15,
-          QStringLiteral("(bad password: Ann)")},
-         {QDate(2026, 2, 28), QTime(10, 0, 0), QTime(11, 0, 0), 3600, QString()}});
+    const QByteArray previous =
+        logIn(locale("en_US"),
+              {{QDate(2026, 2, 3), QTime(9, 0, 0), QTime(9, 30, 0), 1800, QString()},
+               {QDate(2026, 2, 3), QTime(20, 0, 0), QTime(20, 10, 0), 600, QStringLiteral("*")},
+               {QDate(2026, 2, 3), QTime(21, 0, 0), QTime(21, 0, 15), 15,
+                QStringLiteral("(bad password: Ann)")},
+               {QDate(2026, 2, 28), QTime(10, 0, 0), QTime(11, 0, 0), 3600, QString()}});
     const QByteArray current = logIn(
-        locale("de_DE"),
-        {{QDate(2026, 3, 2), QTime(23, 50, 0), QTime(0, 10, 0), 1200, QString()},
-         {QDate(2026, 3, 9), QTime(8, 0, 0), QTime(8, 0, 15), 15,
-          QStringLiteral("(login timeout)")},
-         {QDate(2026, 3, 9), QTime(12, 0, 0), QTime(12, 0, 42), 42, QString()}});
+        locale("de_DE"), {{QDate(2026, 3, 2), QTime(23, 50, 0), QTime(0, 10, 0), 1200, QString()},
+                          {QDate(2026, 3, 9), QTime(8, 0, 0), QTime(8, 0, 15), 15,
+                           QStringLiteral("(login timeout)")},
+                          {QDate(2026, 3, 9), QTime(12, 0, 0), QTime(12, 0, 42), 42, QString()}});
 
     const LogReader reader(locale("en_US"), QDate(2026, 3, 10));
     DaySeries series(periods);
@@ -297,21 +294,21 @@ void tst_DaySeries::connectionSplitAcrossDays_data()
     QTest::addColumn<qint64>("seconds");
     QTest::addColumn<QList<qint64>>("perDay"); // from 2026-03-01 on
     QTest::addColumn<qint64>("outside");
-    QTest::newRow("within the day")
-        << QDate(2026, 3, 2) << QTime(12, 0, 0) << qint64(3600) << QList<qint64>{0, 3600, 0} << qint64(0);
+    QTest::newRow("within the day") << QDate(2026, 3, 2) << QTime(12, 0, 0) << qint64(3600)
+                                    << QList<qint64>{0, 3600, 0} << qint64(0);
     QTest::newRow("ends at midnight's first second")
-        << QDate(2026, 3, 2) << QTime(0, 0, 1) << qint64(61) << QList<qint64>{60, 1, 0} << qint64(0);
-    QTest::newRow("ends exactly at midnight")
-        << QDate(2026, 3, 3) << QTime(0, 0, 0) << qint64(100) << QList<qint64>{0, 100, 0} << qint64(0);
+        << QDate(2026, 3, 2) << QTime(0, 0, 1) << qint64(61) << QList<qint64>{60, 1, 0}
+        << qint64(0);
+    QTest::newRow("ends exactly at midnight") << QDate(2026, 3, 3) << QTime(0, 0, 0) << qint64(100)
+                                              << QList<qint64>{0, 100, 0} << qint64(0);
     QTest::newRow("over two midnights")
         << QDate(2026, 3, 3) << QTime(1, 0, 0) << qint64(86400 + 7200)
         << QList<qint64>{3600, 86400, 3600} << qint64(0);
     QTest::newRow("began before the first day")
         << QDate(2026, 2, 1) << QTime(0, 30, 0) << qint64(3600) << QList<qint64>{0, 0, 0}
         << qint64(1800);
-    QTest::newRow("after the last day")
-        << QDate(2026, 4, 1) << QTime(0, 30, 0) << qint64(3600) << QList<qint64>{0, 0, 0}
-        << qint64(1800);
+    QTest::newRow("after the last day") << QDate(2026, 4, 1) << QTime(0, 30, 0) << qint64(3600)
+                                        << QList<qint64>{0, 0, 0} << qint64(1800);
 }
 
 void tst_DaySeries::connectionSplitAcrossDays()

@@ -47,7 +47,8 @@ QList<QStringList> readCsv(const QByteArray &bytes)
                 field += text.at(i++);
             }
             fieldStarted = true;
-            if (i < text.size() && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char('\r')) {
+            if (i < text.size() && text.at(i) != QLatin1Char(',') &&
+                text.at(i) != QLatin1Char('\r')) {
                 qWarning("text after a quoted field");
                 return {};
             }
@@ -225,8 +226,9 @@ void tst_Export::runsBesideAnOpenStore()
     QCOMPARE(RunExport(f.dataFolder(), request, out, &error), 0);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     if (json) {
-        QCOMPARE(readJson(out.data()).value("pairs").toArray().at(2).toObject().value("DayTime").toInt(),
-                 4000);
+        QCOMPARE(
+            readJson(out.data()).value("pairs").toArray().at(2).toObject().value("DayTime").toInt(),
+            4000);
     } else {
         const QList<QStringList> rows = readCsv(out.data());
         QCOMPARE(rows.at(3).at(columnOf(rows.at(0), "DayTime")), QStringLiteral("4000"));
@@ -279,10 +281,10 @@ void tst_Export::logLines()
     f.blackBox.WriteBlackBoxLine(Ann, AwkwardIsp, QDate(2026, 3, 10), QTime(23, 50, 0),
                                  QTime(0, 10, 0), 1200, QStringLiteral("*"));
     f.blackBox.WriteBlackBoxLine(SupervisorName, AwkwardIsp, QDate(2026, 3, 10), QTime(8, 0, 0),
-                                 QTime(8, 0, 30), 15, QStringLiteral("(bad password: ") + Ann +
-                                                          QLatin1Char(')'));
-    f.blackBox.WriteBlackBoxLine(Ann, PlainIsp, QDate(2026, 3, 10), QTime(8, 0, 0),
-                                 QTime(8, 0, 30), 30, QString());
+                                 QTime(8, 0, 30), 15,
+                                 QStringLiteral("(bad password: ") + Ann + QLatin1Char(')'));
+    f.blackBox.WriteBlackBoxLine(Ann, PlainIsp, QDate(2026, 3, 10), QTime(8, 0, 0), QTime(8, 0, 30),
+                                 30, QString());
 
     ExportRequest request;
     request.what = ExportRequest::What::Log;

@@ -15,9 +15,12 @@ using PairSetter = bool (Settings::*)(const QString &, const QString &, qint32);
 PairSetter limitSetter(Warning which)
 {
     switch (which) {
-    case Warning::Session: return &Settings::SetMaxSessionTime;
-    case Warning::Day: return &Settings::SetMaxDayTime;
-    case Warning::Month: return &Settings::SetMaxBillingPeriodTime;
+    case Warning::Session:
+        return &Settings::SetMaxSessionTime;
+    case Warning::Day:
+        return &Settings::SetMaxDayTime;
+    case Warning::Month:
+        return &Settings::SetMaxBillingPeriodTime;
     }
     return nullptr;
 }
@@ -57,8 +60,7 @@ void tst_LimitNotices::oncePerLimitAndPeriod_data()
 {
     QTest::addColumn<Warning>("which");
     QTest::addColumn<QList<int>>("afterEach"); // notices so far after each connection
-    QTest::newRow("session: every session")
-        << Warning::Session << QList<int>{1, 2, 3, 4};
+    QTest::newRow("session: every session") << Warning::Session << QList<int>{1, 2, 3, 4};
     QTest::newRow("day: every day") << Warning::Day << QList<int>{1, 1, 2, 3};
     QTest::newRow("month: every billing period") << Warning::Month << QList<int>{1, 1, 1, 2};
 }
@@ -210,8 +212,7 @@ void tst_LimitNotices::timeLeftBesideTheCaption_data()
     QTest::addColumn<int>("maxMonth");
     QTest::addColumn<QString>("caption");
     // Ten timed seconds on top of a stored day of 500 s and a period of 2000 s.
-    QTest::newRow("no limit: the caption alone")
-        << 1 << false << -1 << -1 << -1 << "S: 000:00:10";
+    QTest::newRow("no limit: the caption alone") << 1 << false << -1 << -1 << -1 << "S: 000:00:10";
     QTest::newRow("the day's limit is the nearest")
         << 1 << false << 3600 << 1000 << 10000 << "S: 000:00:10 - 000:08:10 left (day)";
     QTest::newRow("the session's")
@@ -220,8 +221,8 @@ void tst_LimitNotices::timeLeftBesideTheCaption_data()
                                  << "M: 000:33:30 - 000:01:30 left (month)";
     QTest::newRow("window shown") << 1 << true << -1 << 1000 << -1
                                   << "Quorvel 3.0 - 000:08:10 left (day)";
-    QTest::newRow("no timer chosen") << 4 << false << -1 << 1000 << -1
-                                     << "Quorvel 3.0 - 000:08:10 left (day)";
+    QTest::newRow("no timer chosen")
+        << 4 << false << -1 << 1000 << -1 << "Quorvel 3.0 - 000:08:10 left (day)";
     QTest::newRow("a limit passed reads nothing left")
         << 1 << false << 5 << -1 << -1 << "S: 000:00:10 - 000:00:00 left (session)";
     QTest::newRow("past what the digits can say: nothing added")

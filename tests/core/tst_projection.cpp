@@ -31,9 +31,8 @@ void tst_Projection::arithmetic_data()
     const QTime midnight(0, 0, 0);
     using L = Projection::Limit;
     // March has 31 days: ten hours in ten days is an hour a day, 31 hours by the end.
-    QTest::newRow("no limit")
-        << qint64(36000) << mar1 << apr1 << QDate(2026, 3, 11) << midnight << qint64(-1)
-        << qint64(111600) << L::None << QDate() << qint64(3600);
+    QTest::newRow("no limit") << qint64(36000) << mar1 << apr1 << QDate(2026, 3, 11) << midnight
+                              << qint64(-1) << qint64(111600) << L::None << QDate() << qint64(3600);
     QTest::newRow("limit reached within the period")
         << qint64(36000) << mar1 << apr1 << QDate(2026, 3, 11) << midnight << qint64(72000)
         << qint64(111600) << L::WithinPeriod << QDate(2026, 3, 20) << qint64(3600);
@@ -44,21 +43,20 @@ void tst_Projection::arithmetic_data()
         << qint64(36000) << mar1 << apr1 << QDate(2026, 3, 11) << midnight << qint64(111601)
         << qint64(111600) << L::AfterPeriod << QDate() << qint64(3600);
     QTest::newRow("limit already reached")
-        << qint64(72000) << mar1 << apr1 << QDate(2026, 3, 11) << QTime(15, 0, 0)
-        << qint64(72000) << qint64(210071) << L::Reached
-        << QDate(2026, 3, 11) << qint64(-1);
+        << qint64(72000) << mar1 << apr1 << QDate(2026, 3, 11) << QTime(15, 0, 0) << qint64(72000)
+        << qint64(210071) << L::Reached << QDate(2026, 3, 11) << qint64(-1);
     QTest::newRow("nothing used yet")
-        << qint64(0) << mar1 << apr1 << QDate(2026, 3, 11) << midnight << qint64(3600)
-        << qint64(0) << L::NoUsage << QDate() << qint64(0);
+        << qint64(0) << mar1 << apr1 << QDate(2026, 3, 11) << midnight << qint64(3600) << qint64(0)
+        << L::NoUsage << QDate() << qint64(0);
     QTest::newRow("half a day into the period")
-        << qint64(3600) << mar1 << apr1 << mar1 << QTime(12, 0, 0) << qint64(-1)
-        << qint64(223200) << L::None << QDate() << qint64(7200);
+        << qint64(3600) << mar1 << apr1 << mar1 << QTime(12, 0, 0) << qint64(-1) << qint64(223200)
+        << L::None << QDate() << qint64(7200);
     QTest::newRow("rounded to the nearest second")
-        << qint64(1) << mar1 << apr1 << mar1 << QTime(0, 0, 7) << qint64(-1)
-        << qint64(382629) << L::None << QDate() << qint64(12343);
+        << qint64(1) << mar1 << apr1 << mar1 << QTime(0, 0, 7) << qint64(-1) << qint64(382629)
+        << L::None << QDate() << qint64(12343);
     QTest::newRow("the period's first second counts as one")
-        << qint64(1) << mar1 << apr1 << mar1 << midnight << qint64(-1) << qint64(2678400)
-        << L::None << QDate() << qint64(86400);
+        << qint64(1) << mar1 << apr1 << mar1 << midnight << qint64(-1) << qint64(2678400) << L::None
+        << QDate() << qint64(86400);
     // Billing day 31: the February period runs from January 31 to February 27.
     QTest::newRow("a short period")
         << qint64(7 * 3600) << QDate(2026, 1, 31) << QDate(2026, 2, 28) << QDate(2026, 2, 7)

@@ -129,10 +129,10 @@ void tst_ExportCli::badArguments_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown format") << QStringList{"--export", "xml"} << 2 << "xml";
     QTest::newRow("no format") << QStringList{"--export"} << 2 << "needs a format";
-    QTest::newRow("unknown user")
-        << QStringList{"--export-log", "json", "Nobody"} << 2 << "no user named \"Nobody\"";
-    QTest::newRow("names after --export") << QStringList{"--export", "csv", "Ann"} << 2
-                                          << "takes no names";
+    QTest::newRow("unknown user") << QStringList{"--export-log", "json", "Nobody"} << 2
+                                  << "no user named \"Nobody\"";
+    QTest::newRow("names after --export")
+        << QStringList{"--export", "csv", "Ann"} << 2 << "takes no names";
 }
 
 void tst_ExportCli::badArguments()

@@ -26,7 +26,8 @@ QList<Notification> notifications()
     QDBusInterface mock(QStringLiteral("org.freedesktop.Notifications"),
                         QStringLiteral("/org/freedesktop/Notifications"),
                         QStringLiteral("org.freedesktop.DBus.Mock"), QDBusConnection::sessionBus());
-    const QDBusMessage reply = mock.call(QStringLiteral("GetMethodCalls"), QStringLiteral("Notify"));
+    const QDBusMessage reply =
+        mock.call(QStringLiteral("GetMethodCalls"), QStringLiteral("Notify"));
     QList<Notification> out;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return out;
@@ -84,8 +85,9 @@ void tst_LimitNoticeBus::oncePerLimitAndPeriod_data()
     // in the next billing period.
     QTest::addColumn<QList<int>>("later");
     QTest::newRow("session")
-        << 0 << "5 minutes left before the session limit. The connection will be hung up when "
-                "it is reached."
+        << 0
+        << "5 minutes left before the session limit. The connection will be hung up when "
+           "it is reached."
         << QList<int>{1, 2, 3};
     QTest::newRow("day") << 1
                          << "5 minutes left before today's limit. The connection will be hung up "

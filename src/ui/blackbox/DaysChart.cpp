@@ -18,8 +18,7 @@ constexpr qint64 Hour = 3600;
 // the current one's on a light and on a dark palette alike.
 QColor between(const QColor &a, const QColor &b)
 {
-    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2,
-                  (a.blue() + b.blue()) / 2);
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
 }
 
 QString hoursLabel(qint64 seconds)
@@ -91,10 +90,10 @@ QString DaysChart::summary() const
 
 void DaysChart::updateAccessibleText()
 {
-    setAccessibleDescription(summary() + (m_selected.isValid()
-                                              ? QLatin1Char(' ') + tr("Chosen day: %1.")
-                                                                       .arg(dayText(m_selected))
-                                              : QString()));
+    setAccessibleDescription(
+        summary() + (m_selected.isValid()
+                         ? QLatin1Char(' ') + tr("Chosen day: %1.").arg(dayText(m_selected))
+                         : QString()));
     setToolTip(m_selected.isValid() ? dayText(m_selected) : QString());
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::DescriptionChanged);
@@ -123,7 +122,8 @@ QRect DaysChart::plotRect() const
 int DaysChart::yFor(qint64 seconds) const
 {
     const QRect plot = plotRect();
-    const double share = double(std::clamp<qint64>(seconds, 0, scaleSeconds())) / double(scaleSeconds());
+    const double share =
+        double(std::clamp<qint64>(seconds, 0, scaleSeconds())) / double(scaleSeconds());
     return plot.bottom() - int(share * (plot.height() - 1) + 0.5);
 }
 
@@ -231,11 +231,21 @@ void DaysChart::keyPressEvent(QKeyEvent *event)
         return;
     }
     switch (event->key()) {
-    case Qt::Key_Left: setSelectedDay(m_selected.addDays(-1)); break;
-    case Qt::Key_Right: setSelectedDay(m_selected.addDays(1)); break;
-    case Qt::Key_Home: setSelectedDay(m_series.first()); break;
-    case Qt::Key_End: setSelectedDay(m_series.last()); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        setSelectedDay(m_selected.addDays(-1));
+        break;
+    case Qt::Key_Right:
+        setSelectedDay(m_selected.addDays(1));
+        break;
+    case Qt::Key_Home:
+        setSelectedDay(m_series.first());
+        break;
+    case Qt::Key_End:
+        setSelectedDay(m_series.last());
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     event->accept();
 }

@@ -91,9 +91,9 @@ QString DaysView::ProjectionText() const
         text += QLatin1Char(' ') + tr("The month limit of %1 is reached.").arg(limit);
         break;
     case Projection::Limit::WithinPeriod:
-        text += QLatin1Char(' ') +
-                tr("The month limit of %1 would be reached on %2.")
-                    .arg(limit, locale().toString(p.limitDay, QLocale::ShortFormat));
+        text +=
+            QLatin1Char(' ') + tr("The month limit of %1 would be reached on %2.")
+                                   .arg(limit, locale().toString(p.limitDay, QLocale::ShortFormat));
         break;
     case Projection::Limit::AfterPeriod:
         text += QLatin1Char(' ') +

@@ -47,9 +47,10 @@ bool LogExport::AskAndWrite(QWidget *parent, Engine &engine, const QString &user
         if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
             c = QLatin1Char('_');
     }
-    const QString fileName = QFileDialog::getSaveFileName(
-        parent, tr("Export the Black box"), folder + QLatin1Char('/') + stem + QStringLiteral(".csv"),
-        tr("CSV files (*.csv);;All files (*)"));
+    const QString fileName =
+        QFileDialog::getSaveFileName(parent, tr("Export the Black box"),
+                                     folder + QLatin1Char('/') + stem + QStringLiteral(".csv"),
+                                     tr("CSV files (*.csv);;All files (*)"));
     if (fileName.isEmpty())
         return false;
     QString error;
