@@ -37,16 +37,25 @@ bool LimitNotices::Observe(const QString &user, const QString &isp, EngineWindow
 
 QString LimitNotices::LeftPhrase(qint32 seconds)
 {
-    const auto unit = [](qint32 n, const char *one, const char *many) {
-        return n == 1 ? QCoreApplication::translate("LimitNotices", one)
-                      : QCoreApplication::translate("LimitNotices", many).arg(n);
+    // Marked for lupdate here; translated where they are used.
+    static const char *const units[3][2] = {
+        {QT_TRANSLATE_NOOP("LimitNotices", "1 hour"),
+         QT_TRANSLATE_NOOP("LimitNotices", "%1 hours")},
+        {QT_TRANSLATE_NOOP("LimitNotices", "1 minute"),
+         QT_TRANSLATE_NOOP("LimitNotices", "%1 minutes")},
+        {QT_TRANSLATE_NOOP("LimitNotices", "1 second"),
+         QT_TRANSLATE_NOOP("LimitNotices", "%1 seconds")},
+    };
+    const auto unit = [](int which, qint32 n) {
+        return n == 1 ? QCoreApplication::translate("LimitNotices", units[which][0])
+                      : QCoreApplication::translate("LimitNotices", units[which][1]).arg(n);
     };
     const qint32 hours = seconds / 3600;
     const qint32 minutes = seconds % 3600 / 60;
     const qint32 rest = seconds % 60;
-    const QString h = unit(hours, "1 hour", "%1 hours");
-    const QString m = unit(minutes, "1 minute", "%1 minutes");
-    const QString s = unit(rest, "1 second", "%1 seconds");
+    const QString h = unit(0, hours);
+    const QString m = unit(1, minutes);
+    const QString s = unit(2, rest);
     const QString both = QCoreApplication::translate("LimitNotices", "%1 and %2");
     if (hours > 0)
         return minutes > 0 ? both.arg(h, m) : h;
