@@ -252,6 +252,11 @@ int RunExport(const QString &dataFolder, const ExportRequest &request, QIODevice
         *error = tr("Couldn't read the settings: %1").arg(store.lastError());
         return 1;
     }
+    // One picture of the store, however the running program goes on writing meanwhile.
+    if (!store.HoldSnapshot()) {
+        *error = tr("Couldn't read the settings: %1").arg(store.lastError());
+        return 1;
+    }
     Settings settings(store);
 
     QByteArray bytes;

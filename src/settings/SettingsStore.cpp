@@ -978,3 +978,19 @@ bool SettingsStore::openReadOnly(const QString &fileName)
     }
     return true;
 }
+
+bool SettingsStore::HoldSnapshot()
+{
+    if (!m_db) {
+        setPlainError(QStringLiteral("Holding a snapshot failed: the settings store is not open."));
+        return false;
+    }
+    // A deferred transaction takes its snapshot at its first read, so one read follows at once.
+    if (!exec("BEGIN DEFERRED"))
+        return false;
+    if (!exec("SELECT count(*) FROM setting")) {
+        exec(kRollbackSql);
+        return false;
+    }
+    return true;
+}

@@ -31,6 +31,9 @@ public:
     // chmod'ed, judged damaged or set aside, no symbolic link is followed, and every write
     // fails. False (lastError() says why) when there is no usable store at fileName.
     bool openReadOnly(const QString &fileName);
+    // Read-only stores: every read from now until the store closes sees the store as it is now,
+    // whatever another connection commits meanwhile (an export is one consistent picture).
+    bool HoldSnapshot();
     bool isOpen() const { return m_db != nullptr; }
     QString lastError() const { return m_lastError; }
     QString damagedCopyName() const { return m_damagedCopy; }

@@ -250,6 +250,18 @@ void tst_Export::readOnlyStoreRefusesWrites()
     QVERIFY(reader.lastError().contains(QStringLiteral("READONLY"), Qt::CaseInsensitive) ||
             reader.lastError().contains(QStringLiteral("read-only"), Qt::CaseInsensitive));
     QCOMPARE(f.settings.GetXPos(), std::optional<qint32>(0));
+
+    // A held snapshot does not see what the program commits afterwards; the program goes on.
+    QVERIFY2(reader.HoldSnapshot(), qPrintable(reader.lastError()));
+    QVERIFY(f.settings.SetDayTime(Ann, AwkwardIsp, 3726));
+    QCOMPARE(reader.GetValue(SettingsBase::pairSection(Ann, AwkwardIsp), QStringLiteral("DayTime"),
+                             QStringLiteral("0")),
+             QStringLiteral("3725"));
+    SettingsStore fresh;
+    QVERIFY(fresh.openReadOnly(f.dataFolder() + QStringLiteral("/settings.sqlite")));
+    QCOMPARE(fresh.GetValue(SettingsBase::pairSection(Ann, AwkwardIsp), QStringLiteral("DayTime"),
+                            QStringLiteral("0")),
+             QStringLiteral("3726"));
 }
 
 void tst_Export::missingStoreCreatesNothing()
