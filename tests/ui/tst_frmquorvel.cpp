@@ -471,8 +471,6 @@ void tst_frmQuorvel::notYetAvailableButtons_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Setup") << "cmdSetup"
-                           << "Setup";
     QTest::newRow("Black box") << "cmdBlackBox"
                                << "Black box";
     QTest::newRow("Password") << "cmdPasswd"

@@ -12,6 +12,8 @@
 #include "frmAboutBox.h"
 #include "frmResetDate.h"
 #include "frmWarning.h"
+#include "AdminBridge.h"
+#include "frmSetup.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -188,9 +190,7 @@ void frmQuorvel::buildControls()
     cmdSetup->installEventFilter(this);
     cmdBlackBox->installEventFilter(this);
 
-    connect(cmdSetup, &QPushButton::clicked, this, [this] {
-        showNotAvailable(QStringLiteral("Setup"), QStringLiteral("The Setup dialog"));
-    });
+    connect(cmdSetup, &QPushButton::clicked, this, &frmQuorvel::openSetup);
     connect(cmdBlackBox, &QPushButton::clicked, this, [this] {
         showNotAvailable(QStringLiteral("Black box"), QStringLiteral("The Black box viewer"));
     });
@@ -455,6 +455,32 @@ void frmQuorvel::openHelp()
         m_openHelp();
 }
 
+void frmQuorvel::openSetup()
+{
+    if (m_engine.names().CountUsers() > 1) {
+        const int outcome = AskSupervisorForSetup(m_engine, this);
+        if (outcome == 0)
+            ShowMessage(this, QMessageBox::Information, tr("Setup"),
+                        tr("Only the Supervisor is allowed to access the setup."));
+        if (outcome != 1)
+            return;
+    }
+    cmdSetup->setEnabled(false);
+    hide();
+    {
+        frmSetup setup(m_engine, this);
+        setup.exec();
+    }
+    if (m_ending)
+        return;
+    show();
+    // A connection timed since the dialog opened keeps the button disabled until it ends.
+    cmdSetup->setEnabled(!m_engine.state().ConnectionStarted);
+    if (cmdSetup->isEnabled())
+        cmdSetup->setFocus();
+    m_engine.RefreshCaptionAndTooltip();
+}
+
 void frmQuorvel::showNotAvailable(const QString &title, const QString &what)
 {
     ShowMessage(this, QMessageBox::Information, title,
@@ -560,17 +586,8 @@ void frmQuorvel::applyAlwaysOnTop()
     // Changing a window flag re-creates the native window, which must not happen inside its own
     // paint; do it just after, keeping the place and without taking the focus.
     QTimer::singleShot(0, this, [this, wanted] {
-        if (wanted == windowFlags().testFlag(Qt::WindowStaysOnTopHint) || m_ending)
-            return;
-        const bool visible = isVisible();
-        const QPoint place = pos();
-        const bool noActivate = testAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setWindowFlag(Qt::WindowStaysOnTopHint, wanted);
-        move(place);
-        if (visible)
-            show();
-        setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+        if (!m_ending)
+            SetStaysOnTop(this, wanted);
     });
 }
 
