@@ -7,6 +7,7 @@
 #include "NameLists.h"
 #include "Settings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -54,7 +55,8 @@ QString errorText(int error)
 
 QString failure(const QString &what, const QString &path, int error)
 {
-    return QStringLiteral("%1 %2: %3. Check that the folder belongs to you and can be written, "
+    return QCoreApplication::translate(
+               "Removal", "%1 %2: %3. Check that the folder belongs to you and can be written, "
                           "then try again.")
         .arg(what, path, errorText(error));
 }
@@ -81,7 +83,9 @@ Fd openRoot(const QString &root, QString *problem)
     Fd fd(::open(QFile::encodeName(root).constData(),
                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid() && errno != ENOENT)
-        *problem = failure(QStringLiteral("Could not open the Black box folder"), root, errno);
+        *problem =
+            failure(QCoreApplication::translate("Removal", "Could not open the Black box folder"),
+                    root, errno);
     return fd;
 }
 
@@ -91,7 +95,8 @@ Fd openRoot(const QString &root, QString *problem)
 bool emptyFolder(int dir, dev_t device, const QString &path, int depth, QString *problem)
 {
     if (depth > MaxDepth) {
-        *problem = QStringLiteral("The folder %1 is nested too deeply to be removed. Remove it "
+        *problem = QCoreApplication::translate(
+                       "Removal", "The folder %1 is nested too deeply to be removed. Remove it "
                                   "by hand, then try again.")
                        .arg(path);
         return false;
@@ -104,7 +109,8 @@ bool emptyFolder(int dir, dev_t device, const QString &path, int depth, QString 
             const int error = errno;
             if (listing >= 0)
                 ::close(listing);
-            *problem = failure(QStringLiteral("Could not read the folder"), path, error);
+            *problem = failure(QCoreApplication::translate("Removal", "Could not read the folder"),
+                               path, error);
             return false;
         }
         ::rewinddir(stream);
@@ -118,40 +124,51 @@ bool emptyFolder(int dir, dev_t device, const QString &path, int depth, QString 
         const int error = errno;
         ::closedir(stream);
         if (error != 0) {
-            *problem = failure(QStringLiteral("Could not read the folder"), path, error);
+            *problem = failure(QCoreApplication::translate("Removal", "Could not read the folder"),
+                               path, error);
             return false;
         }
     }
     for (const QByteArray &name : names) {
         const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue;
-            *problem = failure(QStringLiteral("Could not examine"), entryPath, errno);
+            *problem = failure(QCoreApplication::translate("Removal", "Could not examine"),
+                               entryPath, errno);
             return false;
         }
         if (S_ISDIR(st.st_mode)) {
             if (st.st_dev != device) {
-                *problem = QStringLiteral("%1 is another file system mounted inside the user's "
+                *problem = QCoreApplication::translate(
+                               "Removal", "%1 is another file system mounted inside the user's "
                                           "folder; Quorvel does not remove it. Unmount it, then "
                                           "try again.")
                                .arg(entryPath);
                 return false;
             }
-            Fd sub(::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            Fd sub(
+                ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!sub.valid()) {
-                *problem = failure(QStringLiteral("Could not open the folder"), entryPath, errno);
+                *problem =
+                    failure(QCoreApplication::translate("Removal", "Could not open the folder"),
+                            entryPath, errno);
                 return false;
             }
             if (!emptyFolder(sub.get(), device, entryPath, depth + 1, problem))
                 return false;
             if (::unlinkat(dir, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
-                *problem = failure(QStringLiteral("Could not remove the folder"), entryPath, errno);
+                *problem =
+                    failure(QCoreApplication::translate("Removal", "Could not remove the folder"),
+                            entryPath, errno);
                 return false;
             }
         } else if (::unlinkat(dir, name.constData(), 0) != 0 && errno != ENOENT) {
-            *problem = failure(QStringLiteral("Could not delete"), entryPath, errno);
+            *problem = failure(QCoreApplication::translate("Removal", "Could not delete"),
+                               entryPath, errno);
             return false;
         }
     }
@@ -164,15 +181,15 @@ bool createMarker(int dir, const QString &path, QString *problem)
     const QByteArray name = QFile::encodeName(Marker);
     // A link of that name is removed rather than written through.
     if (::unlinkat(dir, name.constData(), 0) != 0 && errno != ENOENT && errno != EISDIR) {
-        *problem = failure(QStringLiteral("Could not replace"), path + QLatin1Char('/') + Marker,
-                           errno);
+        *problem = failure(QCoreApplication::translate("Removal", "Could not replace"),
+                           path + QLatin1Char('/') + Marker, errno);
         return false;
     }
     Fd marker(::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        0600));
     if (!marker.valid()) {
-        *problem = failure(QStringLiteral("Could not create"), path + QLatin1Char('/') + Marker,
-                           errno);
+        *problem = failure(QCoreApplication::translate("Removal", "Could not create"),
+                           path + QLatin1Char('/') + Marker, errno);
         return false;
     }
     return true;
@@ -190,16 +207,20 @@ bool removeUserFolder(const BlackBox &blackBox, const QString &user, QString *pr
     if (!root.valid())
         return problem->isEmpty();
     const QByteArray name = QFile::encodeName(user);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstatat(root.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return true;
-        *problem = failure(QStringLiteral("Could not examine"), path, errno);
+        *problem =
+            failure(QCoreApplication::translate("Removal", "Could not examine"), path, errno);
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
         if (::unlinkat(root.get(), name.constData(), 0) != 0 && errno != ENOENT) {
-            *problem = failure(QStringLiteral("Could not delete"), path, errno);
+            *problem =
+                failure(QCoreApplication::translate("Removal", "Could not delete"), path, errno);
             return false;
         }
         return true;
@@ -208,12 +229,16 @@ bool removeUserFolder(const BlackBox &blackBox, const QString &user, QString *pr
         Fd dir(::openat(root.get(), name.constData(),
                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!dir.valid()) {
-            *problem = failure(QStringLiteral("Could not open the folder"), path, errno);
+            *problem = failure(QCoreApplication::translate("Removal", "Could not open the folder"),
+                               path, errno);
             return false;
         }
-        struct stat opened {};
+        struct stat opened
+        {
+        };
         if (::fstat(dir.get(), &opened) != 0) {
-            *problem = failure(QStringLiteral("Could not examine"), path, errno);
+            *problem =
+                failure(QCoreApplication::translate("Removal", "Could not examine"), path, errno);
             return false;
         }
         if (!createMarker(dir.get(), path, problem) ||
@@ -221,7 +246,8 @@ bool removeUserFolder(const BlackBox &blackBox, const QString &user, QString *pr
             return false;
     }
     if (::unlinkat(root.get(), name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
-        *problem = failure(QStringLiteral("Could not remove the folder"), path, errno);
+        *problem = failure(QCoreApplication::translate("Removal", "Could not remove the folder"),
+                           path, errno);
         return false;
     }
     return true;
@@ -229,8 +255,7 @@ bool removeUserFolder(const BlackBox &blackBox, const QString &user, QString *pr
 
 // Deletes the user's two logs for the ISP. A missing folder or log is passed over; a link in
 // the folder's place is not followed.
-bool removeLogs(const BlackBox &blackBox, const QString &user, const QString &isp,
-                QString *problem)
+bool removeLogs(const BlackBox &blackBox, const QString &user, const QString &isp, QString *problem)
 {
     const QString path = blackBox.userFolder(user);
     if (path.isEmpty())
@@ -244,16 +269,16 @@ bool removeLogs(const BlackBox &blackBox, const QString &user, const QString &is
         // Not there, or not a folder of its own (a link, a file): no logs of ours inside.
         if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR)
             return true;
-        *problem = failure(QStringLiteral("Could not open the folder"), path, errno);
+        *problem = failure(QCoreApplication::translate("Removal", "Could not open the folder"),
+                           path, errno);
         return false;
     }
     const QString stem = IspFileStem(isp);
     for (const QString &suffix : {QStringLiteral(".log"), QStringLiteral(".old")}) {
         const QString file = stem + suffix;
-        if (::unlinkat(dir.get(), QFile::encodeName(file).constData(), 0) != 0 &&
-            errno != ENOENT) {
-            *problem = failure(QStringLiteral("Could not delete"), path + QLatin1Char('/') + file,
-                               errno);
+        if (::unlinkat(dir.get(), QFile::encodeName(file).constData(), 0) != 0 && errno != ENOENT) {
+            *problem = failure(QCoreApplication::translate("Removal", "Could not delete"),
+                               path + QLatin1Char('/') + file, errno);
             return false;
         }
     }
@@ -270,7 +295,8 @@ bool deleteSectionWith(Settings &settings, const QString &section, const QString
 
 QString storeProblem(Settings &settings)
 {
-    return QStringLiteral("The settings database did not accept the change (%1). Nothing was "
+    return QCoreApplication::translate(
+               "Removal", "The settings database did not accept the change (%1). Nothing was "
                           "removed from it; try again.")
         .arg(settings.store().lastError());
 }
@@ -313,7 +339,8 @@ RemovalOutcome DeleteUser(Engine &engine, const QString &user)
     Settings &settings = engine.settings();
     const std::optional<QString> list = settings.GetUserList();
     if (!list)
-        return {Result::Failed, QStringLiteral("The user list cannot be read from the settings "
+        return {Result::Failed, QCoreApplication::translate(
+                                    "Removal", "The user list cannot be read from the settings "
                                                "database. Nothing was removed.")};
     QStringList names = namesOf(*list);
     if (!names.contains(user))
@@ -321,13 +348,15 @@ RemovalOutcome DeleteUser(Engine &engine, const QString &user)
     const EngineState &state = engine.state();
     // The tick writes the counters of the user it times every second: they would come back.
     if (state.TimingActive && state.CurrentUser == user)
-        return {Result::Failed, QStringLiteral("%1 is connected and being timed right now. "
+        return {Result::Failed, QCoreApplication::translate(
+                                    "Removal", "%1 is connected and being timed right now. "
                                                "Delete the user once the connection has ended.")
                                     .arg(user)};
 
     QString problem;
     if (!removeUserFolder(engine.blackBox(), user, &problem))
-        return {Result::Failed, problem + QStringLiteral(" The user is still listed.")};
+        return {Result::Failed,
+                problem + QCoreApplication::translate("Removal", " The user is still listed.")};
 
     names.removeAll(user);
     SettingsStore::Transaction transaction(settings.store());
@@ -349,7 +378,8 @@ RemovalOutcome RemoveIsp(Engine &engine, const QString &isp)
     const std::optional<QString> list = settings.GetIspList();
     const std::optional<QString> users = settings.GetUserList();
     if (!list || !users)
-        return {Result::Failed, QStringLiteral("The user or ISP list cannot be read from the "
+        return {Result::Failed, QCoreApplication::translate(
+                                    "Removal", "The user or ISP list cannot be read from the "
                                                "settings database. Nothing was removed.")};
     const QString token = IspToken(isp);
     QStringList isps = namesOf(*list);
@@ -357,7 +387,8 @@ RemovalOutcome RemoveIsp(Engine &engine, const QString &isp)
         return {Result::NotListed, QString()};
     const EngineState &state = engine.state();
     if (state.TimingActive && state.CurrentIsp == isp)
-        return {Result::Failed, QStringLiteral("A connection through %1 is being timed right now. "
+        return {Result::Failed, QCoreApplication::translate(
+                                    "Removal", "A connection through %1 is being timed right now. "
                                                "Remove the ISP once the connection has ended.")
                                     .arg(isp)};
 
@@ -369,7 +400,8 @@ RemovalOutcome RemoveIsp(Engine &engine, const QString &isp)
             problem = problemHere;
     }
     if (!problem.isEmpty())
-        return {Result::Failed, problem + QStringLiteral(" The ISP is still listed.")};
+        return {Result::Failed,
+                problem + QCoreApplication::translate("Removal", " The ISP is still listed.")};
 
     isps.removeAll(token);
     SettingsStore::Transaction transaction(settings.store());
@@ -379,8 +411,9 @@ RemovalOutcome RemoveIsp(Engine &engine, const QString &isp)
         stored = deleteSectionWith(settings, SettingsBase::pairSection(user, isp),
                                    QStringLiteral("DayTime")) &&
                  stored;
-    stored = deleteSectionWith(settings, SettingsBase::ispSection(isp), QStringLiteral("ResetDate")) &&
-             stored;
+    stored =
+        deleteSectionWith(settings, SettingsBase::ispSection(isp), QStringLiteral("ResetDate")) &&
+        stored;
     if (!stored || !transaction.commit())
         return {Result::Failed, storeProblem(settings)};
     return {Result::Removed, QString()};

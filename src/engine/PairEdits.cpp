@@ -2,6 +2,8 @@
 
 #include "Settings.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 namespace {
@@ -78,7 +80,8 @@ public:
             return EditOutcome::Failed(m_problem);
         if (!m_transaction.commit())
             return EditOutcome::Failed(
-                QStringLiteral("The settings database did not accept the changes (%1).")
+                QCoreApplication::translate(
+                    "PairEdits", "The settings database did not accept the changes (%1).")
                     .arg(m_settings.store().lastError()));
         return EditOutcome::Done();
     }
@@ -86,12 +89,16 @@ public:
 private:
     void fail(const char *key, bool ofPair, bool writing)
     {
-        const QString whose = ofPair ? QStringLiteral("of user %1 on ISP %2").arg(m_user, m_isp)
-                                     : QStringLiteral("of ISP %1").arg(m_isp);
-        m_problem = writing ? QStringLiteral("%1 %2 could not be written: %3")
-                                  .arg(QLatin1String(key), whose, m_settings.store().lastError())
-                            : QStringLiteral("The stored %1 %2 is not a number Quorvel can read.")
-                                  .arg(QLatin1String(key), whose);
+        const QString whose =
+            ofPair ? QCoreApplication::translate("PairEdits", "of user %1 on ISP %2")
+                         .arg(m_user, m_isp)
+                   : QCoreApplication::translate("PairEdits", "of ISP %1").arg(m_isp);
+        m_problem = writing
+                        ? QCoreApplication::translate("PairEdits", "%1 %2 could not be written: %3")
+                              .arg(QLatin1String(key), whose, m_settings.store().lastError())
+                        : QCoreApplication::translate(
+                              "PairEdits", "The stored %1 %2 is not a number Quorvel can read.")
+                              .arg(QLatin1String(key), whose);
     }
 
     Settings &m_settings;

@@ -88,7 +88,8 @@ void tst_PairEdits::splitSeconds_data()
     QTest::newRow("an hour and a half") << 5400 << 999 << std::optional(HmsParts{1, 30, 0});
     QTest::newRow("largest day") << 86399 << 23 << std::optional(HmsParts{23, 59, 59});
     QTest::newRow("a whole day on the day row") << 86400 << 23 << std::optional<HmsParts>();
-    QTest::newRow("a whole day on the month row") << 86400 << 999 << std::optional(HmsParts{24, 0, 0});
+    QTest::newRow("a whole day on the month row")
+        << 86400 << 999 << std::optional(HmsParts{24, 0, 0});
     QTest::newRow("hour, minutes, seconds") << 3725 << 23 << std::optional(HmsParts{1, 2, 5});
     QTest::newRow("largest month") << 3599999 << 999 << std::optional(HmsParts{999, 59, 59});
     QTest::newRow("past the largest month") << 3600000 << 999 << std::optional<HmsParts>();
@@ -177,28 +178,27 @@ void tst_PairEdits::adjustCounters_data()
     QTest::addColumn<qint32>("periodFlagAfter");
     // Both flags start at 1.
     QTest::newRow("day down to half an hour moves both totals and the period")
-        << 1800 << -1 << -1 << -1 << 3600 << 20000 << 10000 << 50000
-        << 1800 << 18200 << 8200 << 48200 << 1 << 1;
-    QTest::newRow("day up") << 7200 << -1 << -1 << -1 << 3600 << 20000 << 10000 << 50000
-                            << 7200 << 23600 << 13600 << 53600 << 1 << 1;
+        << 1800 << -1 << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 1800 << 18200 << 8200
+        << 48200 << 1 << 1;
+    QTest::newRow("day up") << 7200 << -1 << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 7200
+                            << 23600 << 13600 << 53600 << 1 << 1;
     QTest::newRow("month down to five hours moves the period total only")
-        << -1 << 18000 << -1 << -1 << 3600 << 20000 << 10000 << 50000
-        << 3600 << 18000 << 10000 << 48000 << 1 << 1;
+        << -1 << 18000 << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 3600 << 18000 << 10000
+        << 48000 << 1 << 1;
     QTest::newRow("day change, month row as loaded: the period ends as before")
-        << 1800 << 20000 << -1 << -1 << 3600 << 20000 << 10000 << 50000
-        << 1800 << 20000 << 8200 << 50000 << 1 << 1;
+        << 1800 << 20000 << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 1800 << 20000 << 8200
+        << 50000 << 1 << 1;
     QTest::newRow("day below its limit clears the day flag")
-        << 3600 << -1 << 7200 << -1 << 5000 << 20000 << 10000 << 50000
-        << 3600 << 18600 << 8600 << 48600 << 0 << 1;
+        << 3600 << -1 << 7200 << -1 << 5000 << 20000 << 10000 << 50000 << 3600 << 18600 << 8600
+        << 48600 << 0 << 1;
     QTest::newRow("day at its limit keeps the flag")
-        << 7200 << -1 << 7200 << -1 << 5000 << 20000 << 10000 << 50000
-        << 7200 << 22200 << 12200 << 52200 << 1 << 1;
+        << 7200 << -1 << 7200 << -1 << 5000 << 20000 << 10000 << 50000 << 7200 << 22200 << 12200
+        << 52200 << 1 << 1;
     QTest::newRow("month below its limit clears the month flag")
-        << -1 << 1000 << -1 << 5000 << 0 << 20000 << 0 << 50000
-        << 0 << 1000 << 0 << 31000 << 1 << 0;
-    QTest::newRow("no limits: flags never touched")
-        << 0 << 0 << -1 << -1 << 3600 << 20000 << 10000 << 50000
-        << 0 << 0 << 6400 << 30000 << 1 << 1;
+        << -1 << 1000 << -1 << 5000 << 0 << 20000 << 0 << 50000 << 0 << 1000 << 0 << 31000 << 1
+        << 0;
+    QTest::newRow("no limits: flags never touched") << 0 << 0 << -1 << -1 << 3600 << 20000 << 10000
+                                                    << 50000 << 0 << 0 << 6400 << 30000 << 1 << 1;
     QTest::newRow("totals never go below zero")
         << 0 << -1 << -1 << -1 << 600 << 500 << 300 << 400 << 0 << 0 << 0 << 0 << 1 << 1;
 }
@@ -237,8 +237,9 @@ void tst_PairEdits::adjustingNothingStoresNothing()
     QVERIFY(AdjustCounters(f.settings, User, Isp, {}).stored);
     const QString sentinel = QStringLiteral("absent");
     for (const char *key : {"DayTime", "BillingPeriodTime", "ElapsedDayTime"})
-        QCOMPARE(f.store.GetValue(SettingsBase::pairSection(User, Isp), QLatin1String(key), sentinel),
-                 sentinel);
+        QCOMPARE(
+            f.store.GetValue(SettingsBase::pairSection(User, Isp), QLatin1String(key), sentinel),
+            sentinel);
     for (const char *key : {"TotalDayTime", "TotalBillingPeriodTime"})
         QCOMPARE(f.store.GetValue(SettingsBase::ispSection(Isp), QLatin1String(key), sentinel),
                  sentinel);
@@ -321,12 +322,12 @@ void tst_PairEdits::anUnreadableValueStoresNothingAtAll()
     const Counters before = stored(f);
     const QString section =
         ofIsp ? SettingsBase::ispSection(Isp) : SettingsBase::pairSection(User, Isp);
-    const QString previous = f.store.GetValue(section, key, QStringLiteral("-1")).value_or(QString());
+    const QString previous =
+        f.store.GetValue(section, key, QStringLiteral("-1")).value_or(QString());
     QVERIFY(f.store.PutValue(section, key, QStringLiteral("twelve")));
 
-    const EditOutcome outcome = edit == 0
-                                    ? AdjustCounters(f.settings, User, Isp, {100, 200})
-                                    : ResetCounters(f.settings, User, Isp, true, true);
+    const EditOutcome outcome = edit == 0 ? AdjustCounters(f.settings, User, Isp, {100, 200})
+                                          : ResetCounters(f.settings, User, Isp, true, true);
     QVERIFY(!outcome.stored);
     QVERIFY2(outcome.problem.contains(key), qPrintable(outcome.problem));
     // The steps before the unreadable value are undone with it.

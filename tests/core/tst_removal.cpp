@@ -93,7 +93,8 @@ void tst_Removal::deleteUserRemovesEveryTraceAndOnlyThose()
     QVERIFY(QDir().mkpath(outside + QStringLiteral("/inner")));
     QVERIFY(writeFile(outside + QStringLiteral("/keep.txt"), "keep"));
     QVERIFY(writeFile(outside + QStringLiteral("/inner/keep.txt"), "keep too"));
-    QVERIFY(QFile::link(outside + QStringLiteral("/keep.txt"), folder + QStringLiteral("/file-link")));
+    QVERIFY(
+        QFile::link(outside + QStringLiteral("/keep.txt"), folder + QStringLiteral("/file-link")));
     QVERIFY(QFile::link(outside, folder + QStringLiteral("/folder-link")));
     QVERIFY(QFile::link(f.blackBox.userFolder(ann), folder + QStringLiteral("/ann-link")));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub/deeper")));
@@ -243,7 +244,8 @@ void tst_Removal::removeIspSparesLongerNames()
     f.addIsp(QStringLiteral("A"), 15);
     f.addIsp(QStringLiteral("AB"));
     for (const QString &user : {SupervisorName, ann}) {
-        for (const QString &isp : {QStringLiteral("A"), QStringLiteral("A.B"), QStringLiteral("AB")})
+        for (const QString &isp :
+             {QStringLiteral("A"), QStringLiteral("A.B"), QStringLiteral("AB")})
             timed(f, user, isp);
     }
     f.settings.SetTotalDayTime(QStringLiteral("A"), 900);
@@ -252,9 +254,8 @@ void tst_Removal::removeIspSparesLongerNames()
     QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, Result::Removed);
 
     // The list holds the names' stored forms, in their order.
-    QCOMPARE(f.settings.GetIspList(), NameLists::Appended(NameLists::Appended(QString(),
-                                                                              IspToken("A.B")),
-                                                          IspToken("AB")));
+    QCOMPARE(f.settings.GetIspList(),
+             NameLists::Appended(NameLists::Appended(QString(), IspToken("A.B")), IspToken("AB")));
     for (const QString &user : {SupervisorName, ann}) {
         QVERIFY(!QFileInfo::exists(f.blackBox.currentLogPath(user, QStringLiteral("A"))));
         QVERIFY(!QFileInfo::exists(f.blackBox.previousLogPath(user, QStringLiteral("A"))));
@@ -266,8 +267,10 @@ void tst_Removal::removeIspSparesLongerNames()
             QCOMPARE(f.pair(&Settings::GetDayTime, user, isp), 100);
         }
     }
-    QVERIFY(!sectionHas(f, SettingsBase::ispSection(QStringLiteral("A")), QStringLiteral("ResetDate")));
-    QVERIFY(!sectionHas(f, SettingsBase::ispSection(QStringLiteral("A")), QStringLiteral("TotalDayTime")));
+    QVERIFY(
+        !sectionHas(f, SettingsBase::ispSection(QStringLiteral("A")), QStringLiteral("ResetDate")));
+    QVERIFY(!sectionHas(f, SettingsBase::ispSection(QStringLiteral("A")),
+                        QStringLiteral("TotalDayTime")));
     QCOMPARE(f.isp(&Settings::GetResetDate, QStringLiteral("A")), 1);
     QCOMPARE(f.isp(&Settings::GetTotalDayTime, QStringLiteral("A.B")), 901);
     QVERIFY(QFileInfo(f.blackBox.userFolder(ann)).isDir());
@@ -360,10 +363,11 @@ void tst_Removal::removeIspRefusals()
 void tst_Removal::listedIspsAreDecodedAndSorted()
 {
     CoreFixture f;
-    for (const QString &isp : {QStringLiteral("zeta"), QStringLiteral("Alpha/1"), QStringLiteral("beta")})
+    for (const QString &isp :
+         {QStringLiteral("zeta"), QStringLiteral("Alpha/1"), QStringLiteral("beta")})
         f.addIsp(isp);
-    QCOMPARE(ListedIsps(f.settings),
-             QStringList({QStringLiteral("Alpha/1"), QStringLiteral("beta"), QStringLiteral("zeta")}));
+    QCOMPARE(ListedIsps(f.settings), QStringList({QStringLiteral("Alpha/1"), QStringLiteral("beta"),
+                                                  QStringLiteral("zeta")}));
     f.addUser(QStringLiteral("bob"));
     QCOMPARE(ListedUsers(f.settings), QStringList({QStringLiteral("bob"), SupervisorName}));
 }

@@ -14,12 +14,24 @@ inline QStringList StoreSnapshot(const SettingsStore &store, const QString &user
     for (const SettingsKey &key : Settings::Keys) {
         QString section;
         switch (key.kind) {
-        case SettingsKey::Setup: section = QStringLiteral("Setup"); break;
-        case SettingsKey::Users: section = QStringLiteral("Users"); break;
-        case SettingsKey::ISP: section = QStringLiteral("ISP"); break;
-        case SettingsKey::User: section = SettingsBase::userSection(user); break;
-        case SettingsKey::Isp: section = SettingsBase::ispSection(isp); break;
-        case SettingsKey::Pair: section = SettingsBase::pairSection(user, isp); break;
+        case SettingsKey::Setup:
+            section = QStringLiteral("Setup");
+            break;
+        case SettingsKey::Users:
+            section = QStringLiteral("Users");
+            break;
+        case SettingsKey::ISP:
+            section = QStringLiteral("ISP");
+            break;
+        case SettingsKey::User:
+            section = SettingsBase::userSection(user);
+            break;
+        case SettingsKey::Isp:
+            section = SettingsBase::ispSection(isp);
+            break;
+        case SettingsKey::Pair:
+            section = SettingsBase::pairSection(user, isp);
+            break;
         }
         const QString absent = QStringLiteral("<absent>");
         lines << section + QLatin1Char('/') + QLatin1String(key.key) + QLatin1Char('=') +

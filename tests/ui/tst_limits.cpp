@@ -188,8 +188,8 @@ void tst_Limits::rowSecondsInAndOut_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<int>("hoursBar");
     QTest::newRow("an hour and a half") << 999 << 5400 << QStringList{"001", "30", "00"} << 998;
-    QTest::newRow("largest day: thumb at the top") << 23 << 86399 << QStringList{"023", "59", "59"}
-                                                 << 0;
+    QTest::newRow("largest day: thumb at the top")
+        << 23 << 86399 << QStringList{"023", "59", "59"} << 0;
     QTest::newRow("hour, minutes, seconds") << 23 << 3725 << QStringList{"001", "02", "05"} << 22;
     QTest::newRow("ten hours") << 999 << 36000 << QStringList{"010", "00", "00"} << 989;
     QTest::newRow("largest month") << 999 << 3599999 << QStringList{"999", "59", "59"} << 0;
@@ -265,30 +265,54 @@ void tst_Limits::layout_data()
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("rect");
-    QTest::newRow("time limit: window") << "frmTimeLimit" << "" << QRect(0, 0, 237, 135);
-    QTest::newRow("time limit: frame") << "frmTimeLimit" << "fraWinFrame" << QRect(0, -6, 237, 141);
-    QTest::newRow("time limit: session box") << "frmTimeLimit" << "chkSession" << QRect(15, 15, 76, 16);
-    QTest::newRow("time limit: session hours") << "frmTimeLimit" << "vsbSession0" << QRect(90, 12, 16, 22);
-    QTest::newRow("time limit: session hours label") << "frmTimeLimit" << "lblSession0" << QRect(108, 15, 28, 16);
-    QTest::newRow("time limit: day box") << "frmTimeLimit" << "chkJour" << QRect(15, 45, 70, 16);
-    QTest::newRow("time limit: day minutes") << "frmTimeLimit" << "vsbJour1" << QRect(141, 42, 16, 22);
-    QTest::newRow("time limit: day minutes label") << "frmTimeLimit" << "lblJour1" << QRect(159, 45, 22, 16);
-    QTest::newRow("time limit: month seconds") << "frmTimeLimit" << "vsbMois2" << QRect(186, 72, 16, 22);
-    QTest::newRow("time limit: month seconds label") << "frmTimeLimit" << "lblMois2" << QRect(204, 75, 22, 16);
-    QTest::newRow("time limit: OK") << "frmTimeLimit" << "cmdOK" << QRect(9, 108, 67, 19);
-    QTest::newRow("time limit: Cancel") << "frmTimeLimit" << "cmdAnnuler" << QRect(159, 108, 67, 19);
-    QTest::newRow("adjustment: window") << "frmAjustement" << "" << QRect(0, 0, 237, 106);
-    QTest::newRow("adjustment: day box") << "frmAjustement" << "chkJour" << QRect(15, 15, 70, 16);
-    QTest::newRow("adjustment: day hours") << "frmAjustement" << "vsbJour0" << QRect(90, 12, 16, 22);
-    QTest::newRow("adjustment: month seconds label") << "frmAjustement" << "lblMois2" << QRect(204, 45, 22, 16);
-    QTest::newRow("adjustment: OK") << "frmAjustement" << "cmdOK" << QRect(9, 78, 67, 19);
-    QTest::newRow("adjustment: Cancel") << "frmAjustement" << "cmdAnnuler" << QRect(159, 78, 67, 19);
-    QTest::newRow("reset: window") << "frmReset" << "" << QRect(0, 0, 140, 106);
-    QTest::newRow("reset: frame") << "frmReset" << "fraZero" << QRect(6, 6, 128, 67);
-    QTest::newRow("reset: day box") << "frmReset" << "chkJour" << QRect(24, 27, 55, 16);
-    QTest::newRow("reset: month box") << "frmReset" << "chkMois" << QRect(24, 48, 93, 16);
-    QTest::newRow("reset: OK") << "frmReset" << "cmdOK" << QRect(6, 81, 49, 19);
-    QTest::newRow("reset: Cancel") << "frmReset" << "cmdAnnuler" << QRect(84, 81, 49, 19);
+    QTest::newRow("time limit: window") << "frmTimeLimit"
+                                        << "" << QRect(0, 0, 237, 135);
+    QTest::newRow("time limit: frame") << "frmTimeLimit"
+                                       << "fraWinFrame" << QRect(0, -6, 237, 141);
+    QTest::newRow("time limit: session box") << "frmTimeLimit"
+                                             << "chkSession" << QRect(15, 15, 76, 16);
+    QTest::newRow("time limit: session hours") << "frmTimeLimit"
+                                               << "vsbSession0" << QRect(90, 12, 16, 22);
+    QTest::newRow("time limit: session hours label") << "frmTimeLimit"
+                                                     << "lblSession0" << QRect(108, 15, 28, 16);
+    QTest::newRow("time limit: day box") << "frmTimeLimit"
+                                         << "chkJour" << QRect(15, 45, 70, 16);
+    QTest::newRow("time limit: day minutes") << "frmTimeLimit"
+                                             << "vsbJour1" << QRect(141, 42, 16, 22);
+    QTest::newRow("time limit: day minutes label") << "frmTimeLimit"
+                                                   << "lblJour1" << QRect(159, 45, 22, 16);
+    QTest::newRow("time limit: month seconds") << "frmTimeLimit"
+                                               << "vsbMois2" << QRect(186, 72, 16, 22);
+    QTest::newRow("time limit: month seconds label") << "frmTimeLimit"
+                                                     << "lblMois2" << QRect(204, 75, 22, 16);
+    QTest::newRow("time limit: OK") << "frmTimeLimit"
+                                    << "cmdOK" << QRect(9, 108, 67, 19);
+    QTest::newRow("time limit: Cancel") << "frmTimeLimit"
+                                        << "cmdAnnuler" << QRect(159, 108, 67, 19);
+    QTest::newRow("adjustment: window") << "frmAjustement"
+                                        << "" << QRect(0, 0, 237, 106);
+    QTest::newRow("adjustment: day box") << "frmAjustement"
+                                         << "chkJour" << QRect(15, 15, 70, 16);
+    QTest::newRow("adjustment: day hours") << "frmAjustement"
+                                           << "vsbJour0" << QRect(90, 12, 16, 22);
+    QTest::newRow("adjustment: month seconds label") << "frmAjustement"
+                                                     << "lblMois2" << QRect(204, 45, 22, 16);
+    QTest::newRow("adjustment: OK") << "frmAjustement"
+                                    << "cmdOK" << QRect(9, 78, 67, 19);
+    QTest::newRow("adjustment: Cancel") << "frmAjustement"
+                                        << "cmdAnnuler" << QRect(159, 78, 67, 19);
+    QTest::newRow("reset: window") << "frmReset"
+                                   << "" << QRect(0, 0, 140, 106);
+    QTest::newRow("reset: frame") << "frmReset"
+                                  << "fraZero" << QRect(6, 6, 128, 67);
+    QTest::newRow("reset: day box") << "frmReset"
+                                    << "chkJour" << QRect(24, 27, 55, 16);
+    QTest::newRow("reset: month box") << "frmReset"
+                                      << "chkMois" << QRect(24, 48, 93, 16);
+    QTest::newRow("reset: OK") << "frmReset"
+                               << "cmdOK" << QRect(6, 81, 49, 19);
+    QTest::newRow("reset: Cancel") << "frmReset"
+                                   << "cmdAnnuler" << QRect(84, 81, 49, 19);
 }
 
 void tst_Limits::layout()
@@ -371,15 +395,16 @@ void tst_Limits::timeLimitLoads()
 
 void tst_Limits::timeLimitOk_data()
 {
-    QTest::addColumn<qint32>("storedDay");   // MaxDayTime before
-    QTest::addColumn<qint32>("dayTime");     // DayTime counted today
+    QTest::addColumn<qint32>("storedDay"); // MaxDayTime before
+    QTest::addColumn<qint32>("dayTime");   // DayTime counted today
     QTest::addColumn<QString>("action");
-    QTest::addColumn<qint32>("session");     // stored after OK
+    QTest::addColumn<qint32>("session"); // stored after OK
     QTest::addColumn<qint32>("day");
     QTest::addColumn<qint32>("month");
-    QTest::addColumn<qint32>("dayFlag");     // ElapsedDayTime after OK (it starts at 1)
+    QTest::addColumn<qint32>("dayFlag"); // ElapsedDayTime after OK (it starts at 1)
     // The session limit starts at 5400, the month limit at none.
-    QTest::newRow("OK without changes stores the same") << -1 << 100 << "none" << 5400 << -1 << -1 << 1;
+    QTest::newRow("OK without changes stores the same")
+        << -1 << 100 << "none" << 5400 << -1 << -1 << 1;
     QTest::newRow("two up arrows on an empty Day row: 7200, flag cleared")
         << -1 << 100 << "day up up" << 5400 << 7200 << -1 << 0;
     QTest::newRow("the same with the day counted past it: flag kept")
@@ -390,7 +415,8 @@ void tst_Limits::timeLimitOk_data()
         << -1 << 100 << "uncheck session" << -1 << -1 << -1 << 1;
     QTest::newRow("unchecking the day leaves its flag alone")
         << 3600 << 100 << "uncheck day" << 5400 << -1 << -1 << 1;
-    QTest::newRow("a checked row at zero stores 0") << -1 << 0 << "check month" << 5400 << -1 << 0 << 1;
+    QTest::newRow("a checked row at zero stores 0")
+        << -1 << 0 << "check month" << 5400 << -1 << 0 << 1;
 }
 
 void tst_Limits::timeLimitOk()
@@ -608,7 +634,8 @@ void tst_Limits::cancelStoresNothing_data()
     QTest::addColumn<QString>("how");
     for (const char *dialog : {"frmTimeLimit", "frmAjustement", "frmReset"}) {
         for (const char *how : {"button", "escape"})
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(dialog), QLatin1String(how))))
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(dialog), QLatin1String(how))))
                 << dialog << how;
     }
 }

@@ -274,20 +274,53 @@ void tst_Setup::loadShowsTheStoredOptions_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("shown"); // "checked", "unchecked" or a text
-    QTest::newRow("Tooltip 2 selects Day") << "Tooltip" << "2" << "optTimer1" << "checked";
-    QTest::newRow("Tooltip 4 selects None") << "Tooltip" << "4" << "optTimer3" << "checked";
-    QTest::newRow("Tooltip 0 selects no Session") << "Tooltip" << "0" << "optTimer0" << "unchecked";
-    QTest::newRow("Tooltip 5 selects no None") << "Tooltip" << "5" << "optTimer3" << "unchecked";
-    QTest::newRow("AskBeforeTiming 1") << "AskBeforeTiming" << "1" << "optDemander" << "checked";
-    QTest::newRow("AskBeforeTiming 2 is automatic") << "AskBeforeTiming" << "2" << "optToujours" << "checked";
-    QTest::newRow("AlwaysOnTop 1") << "AlwaysOnTop" << "1" << "chkTop" << "checked";
-    QTest::newRow("Blackbox 0") << "Blackbox" << "0" << "chkBlackBox" << "unchecked";
-    QTest::newRow("Blackbox 2 shows unchecked") << "Blackbox" << "2" << "chkBlackBox" << "unchecked";
-    QTest::newRow("a stored text as it is") << "DayWarning" << "  Stop now  " << "txtDW" << "  Stop now  ";
+    QTest::newRow("Tooltip 2 selects Day") << "Tooltip"
+                                           << "2"
+                                           << "optTimer1"
+                                           << "checked";
+    QTest::newRow("Tooltip 4 selects None") << "Tooltip"
+                                            << "4"
+                                            << "optTimer3"
+                                            << "checked";
+    QTest::newRow("Tooltip 0 selects no Session") << "Tooltip"
+                                                  << "0"
+                                                  << "optTimer0"
+                                                  << "unchecked";
+    QTest::newRow("Tooltip 5 selects no None") << "Tooltip"
+                                               << "5"
+                                               << "optTimer3"
+                                               << "unchecked";
+    QTest::newRow("AskBeforeTiming 1") << "AskBeforeTiming"
+                                       << "1"
+                                       << "optDemander"
+                                       << "checked";
+    QTest::newRow("AskBeforeTiming 2 is automatic") << "AskBeforeTiming"
+                                                    << "2"
+                                                    << "optToujours"
+                                                    << "checked";
+    QTest::newRow("AlwaysOnTop 1") << "AlwaysOnTop"
+                                   << "1"
+                                   << "chkTop"
+                                   << "checked";
+    QTest::newRow("Blackbox 0") << "Blackbox"
+                                << "0"
+                                << "chkBlackBox"
+                                << "unchecked";
+    QTest::newRow("Blackbox 2 shows unchecked") << "Blackbox"
+                                                << "2"
+                                                << "chkBlackBox"
+                                                << "unchecked";
+    QTest::newRow("a stored text as it is") << "DayWarning"
+                                            << "  Stop now  "
+                                            << "txtDW"
+                                            << "  Stop now  ";
     QTest::newRow("blanks and NULs read as the built-in text")
         << "BillingPeriodWarning" << QStringLiteral("  \u0000 ") << "txtMW"
         << SetupOptions::BuiltInWarning(SetupOptions::MonthWarning);
-    QTest::newRow("markup stays text") << "SessionWarning" << "<b>bold</b>" << "txtSW" << "<b>bold</b>";
+    QTest::newRow("markup stays text") << "SessionWarning"
+                                       << "<b>bold</b>"
+                                       << "txtSW"
+                                       << "<b>bold</b>";
 }
 
 void tst_Setup::loadShowsTheStoredOptions()
@@ -302,7 +335,8 @@ void tst_Setup::loadShowsTheStoredOptions()
     QWidget *widget = setup.findChild<QWidget *>(control);
     QVERIFY(widget);
     if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        QCOMPARE(button->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked"), shown);
+        QCOMPARE(button->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked"),
+                 shown);
     else
         QCOMPARE(qobject_cast<QLineEdit *>(widget)->text(), shown);
 }
@@ -312,18 +346,39 @@ void tst_Setup::saveAndCancel_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("nothing changed") << "none" << "Tooltip" << "1";
-    QTest::newRow("Black box off") << "chkBlackBox" << "Blackbox" << "0";
-    QTest::newRow("timers on demand") << "optDemander" << "AskBeforeTiming" << "1";
-    QTest::newRow("always on top") << "chkTop" << "AlwaysOnTop" << "1";
-    QTest::newRow("tooltip Session to Day") << "optTimer1" << "Tooltip" << "2";
-    QTest::newRow("tooltip Month") << "optTimer2" << "Tooltip" << "3";
-    QTest::newRow("tooltip None") << "optTimer3" << "Tooltip" << "4";
-    QTest::newRow("session text") << "txtSW" << "SessionWarning" << "Mind the clock";
-    QTest::newRow("day text emptied is stored empty") << "txtDW empty" << "DayWarning" << "";
-    QTest::newRow("month text typed") << "txtMW" << "BillingPeriodWarning" << "Mind the clock";
-    QTest::newRow("month Default") << "cmdMDef" << "BillingPeriodWarning"
-                                   << SetupOptions::BuiltInWarning(SetupOptions::MonthWarning);
+    QTest::newRow("nothing changed") << "none"
+                                     << "Tooltip"
+                                     << "1";
+    QTest::newRow("Black box off") << "chkBlackBox"
+                                   << "Blackbox"
+                                   << "0";
+    QTest::newRow("timers on demand") << "optDemander"
+                                      << "AskBeforeTiming"
+                                      << "1";
+    QTest::newRow("always on top") << "chkTop"
+                                   << "AlwaysOnTop"
+                                   << "1";
+    QTest::newRow("tooltip Session to Day") << "optTimer1"
+                                            << "Tooltip"
+                                            << "2";
+    QTest::newRow("tooltip Month") << "optTimer2"
+                                   << "Tooltip"
+                                   << "3";
+    QTest::newRow("tooltip None") << "optTimer3"
+                                  << "Tooltip"
+                                  << "4";
+    QTest::newRow("session text") << "txtSW"
+                                  << "SessionWarning"
+                                  << "Mind the clock";
+    QTest::newRow("day text emptied is stored empty") << "txtDW empty"
+                                                      << "DayWarning"
+                                                      << "";
+    QTest::newRow("month text typed") << "txtMW"
+                                      << "BillingPeriodWarning"
+                                      << "Mind the clock";
+    QTest::newRow("month Default")
+        << "cmdMDef"
+        << "BillingPeriodWarning" << SetupOptions::BuiltInWarning(SetupOptions::MonthWarning);
 }
 
 void tst_Setup::saveAndCancel()
@@ -402,17 +457,26 @@ void tst_Setup::warningFocusChecks_data()
     QTest::addColumn<QString>("clicked"); // the box clicked into
     QTest::addColumn<int>("messages");
     QTest::addColumn<QString>("focusAfter");
-    QTest::newRow("session empty, into day") << "txtSW" << "txtDW" << 1 << "txtSW";
-    QTest::newRow("month empty, into day") << "txtMW" << "txtDW" << 1 << "txtMW";
-    QTest::newRow("day empty, into session") << "txtDW" << "txtSW" << 1 << "txtDW";
-    QTest::newRow("session empty, into month") << "txtSW" << "txtMW" << 1 << "txtSW";
-    QTest::newRow("day empty, into month") << "txtDW" << "txtMW" << 1 << "txtDW";
-    QTest::newRow("only the box clicked is empty") << "txtDW" << "txtDW" << 0 << "txtDW";
-    QTest::newRow("none empty") << "" << "txtMW" << 0 << "txtMW";
-    QTest::newRow("day and month empty, into session: both, in order")
-        << "txtDW txtMW" << "txtSW" << 2 << "txtMW";
-    QTest::newRow("session and day empty, into month") << "txtSW txtDW" << "txtMW" << 2 << "txtDW";
-    QTest::newRow("all empty, into day") << "txtSW txtDW txtMW" << "txtDW" << 2 << "txtMW";
+    QTest::newRow("session empty, into day") << "txtSW"
+                                             << "txtDW" << 1 << "txtSW";
+    QTest::newRow("month empty, into day") << "txtMW"
+                                           << "txtDW" << 1 << "txtMW";
+    QTest::newRow("day empty, into session") << "txtDW"
+                                             << "txtSW" << 1 << "txtDW";
+    QTest::newRow("session empty, into month") << "txtSW"
+                                               << "txtMW" << 1 << "txtSW";
+    QTest::newRow("day empty, into month") << "txtDW"
+                                           << "txtMW" << 1 << "txtDW";
+    QTest::newRow("only the box clicked is empty") << "txtDW"
+                                                   << "txtDW" << 0 << "txtDW";
+    QTest::newRow("none empty") << ""
+                                << "txtMW" << 0 << "txtMW";
+    QTest::newRow("day and month empty, into session: both, in order") << "txtDW txtMW"
+                                                                       << "txtSW" << 2 << "txtMW";
+    QTest::newRow("session and day empty, into month") << "txtSW txtDW"
+                                                       << "txtMW" << 2 << "txtDW";
+    QTest::newRow("all empty, into day") << "txtSW txtDW txtMW"
+                                         << "txtDW" << 2 << "txtMW";
 }
 
 void tst_Setup::warningFocusChecks()
@@ -446,7 +510,8 @@ void tst_Setup::warningFocusChecks()
     QCOMPARE(answers.seen.size(), messages);
     QCOMPARE(SystemBeep::Count(), beeps + messages);
     for (const ModalAnswerer::Seen &seen : answers.seen) {
-        QCOMPARE(seen.text, QStringLiteral("You must enter some text or use the default warning text."));
+        QCOMPARE(seen.text,
+                 QStringLiteral("You must enter some text or use the default warning text."));
         QCOMPARE(seen.title, QStringLiteral("Error"));
         QCOMPARE(seen.icon, QMessageBox::Critical);
     }
@@ -470,28 +535,61 @@ void tst_Setup::adminSelectionChecks_data()
     QTest::addColumn<QString>("opens");   // the window it goes on to
     const QString firstUser = QStringLiteral("You must first select a user");
     const QString firstIsp = QStringLiteral("You must first select an ISP");
-    QTest::newRow("delete, nothing") << "cmdDelete" << false << false << firstUser << "lstUsers" << "";
-    QTest::newRow("delete, an ISP only") << "cmdDelete" << false << true << firstUser << "lstUsers" << "";
-    QTest::newRow("delete, a user") << "cmdDelete" << true << false << "" << "" << "Warning";
-    QTest::newRow("limit, nothing") << "cmdLimit" << false << false << "You must select a user" << "lstUsers" << "";
+    QTest::newRow("delete, nothing") << "cmdDelete" << false << false << firstUser << "lstUsers"
+                                     << "";
+    QTest::newRow("delete, an ISP only") << "cmdDelete" << false << true << firstUser << "lstUsers"
+                                         << "";
+    QTest::newRow("delete, a user") << "cmdDelete" << true << false << ""
+                                    << ""
+                                    << "Warning";
+    QTest::newRow("limit, nothing") << "cmdLimit" << false << false << "You must select a user"
+                                    << "lstUsers"
+                                    << "";
     QTest::newRow("limit, an ISP only: the user first")
-        << "cmdLimit" << false << true << "You must select a user" << "lstUsers" << "";
-    QTest::newRow("limit, a user only") << "cmdLimit" << true << false << "You must select an ISP" << "lstISP" << "";
-    QTest::newRow("limit, both") << "cmdLimit" << true << true << "" << "" << "frmTimeLimit";
-    QTest::newRow("adjust, nothing") << "cmdAdjust" << false << false << firstUser << "lstUsers" << "";
-    QTest::newRow("adjust, a user only") << "cmdAdjust" << true << false << firstIsp << "lstISP" << "";
-    QTest::newRow("adjust, both") << "cmdAdjust" << true << true << "" << "" << "frmAjustement";
-    QTest::newRow("reset, an ISP only") << "cmdReset" << false << true << firstUser << "lstUsers" << "";
-    QTest::newRow("reset, a user only") << "cmdReset" << true << false << firstIsp << "lstISP" << "";
-    QTest::newRow("reset, both") << "cmdReset" << true << true << "" << "" << "frmReset";
-    QTest::newRow("billing date, nothing") << "cmdSetBill" << false << false << firstIsp << "lstISP" << "";
-    QTest::newRow("billing date, a user only") << "cmdSetBill" << true << false << firstIsp << "lstISP" << "";
-    QTest::newRow("billing date, an ISP only") << "cmdSetBill" << false << true << "" << "" << "frmResetDate";
-    QTest::newRow("remove ISP, nothing") << "cmdRemISP" << false << false << firstIsp << "lstISP" << "";
-    QTest::newRow("remove ISP, a user only") << "cmdRemISP" << true << false << firstIsp << "lstISP" << "";
-    QTest::newRow("remove ISP, an ISP") << "cmdRemISP" << false << true << "" << "" << "Remove ISP";
-    QTest::newRow("add user needs nothing") << "cmdAddUsr" << false << false << "" << "" << "Add user";
-    QTest::newRow("Black boxes need nothing") << "cmdVoir" << false << false << "" << "" << "Black box";
+        << "cmdLimit" << false << true << "You must select a user"
+        << "lstUsers"
+        << "";
+    QTest::newRow("limit, a user only") << "cmdLimit" << true << false << "You must select an ISP"
+                                        << "lstISP"
+                                        << "";
+    QTest::newRow("limit, both") << "cmdLimit" << true << true << ""
+                                 << ""
+                                 << "frmTimeLimit";
+    QTest::newRow("adjust, nothing") << "cmdAdjust" << false << false << firstUser << "lstUsers"
+                                     << "";
+    QTest::newRow("adjust, a user only") << "cmdAdjust" << true << false << firstIsp << "lstISP"
+                                         << "";
+    QTest::newRow("adjust, both") << "cmdAdjust" << true << true << ""
+                                  << ""
+                                  << "frmAjustement";
+    QTest::newRow("reset, an ISP only") << "cmdReset" << false << true << firstUser << "lstUsers"
+                                        << "";
+    QTest::newRow("reset, a user only") << "cmdReset" << true << false << firstIsp << "lstISP"
+                                        << "";
+    QTest::newRow("reset, both") << "cmdReset" << true << true << ""
+                                 << ""
+                                 << "frmReset";
+    QTest::newRow("billing date, nothing") << "cmdSetBill" << false << false << firstIsp << "lstISP"
+                                           << "";
+    QTest::newRow("billing date, a user only")
+        << "cmdSetBill" << true << false << firstIsp << "lstISP"
+        << "";
+    QTest::newRow("billing date, an ISP only") << "cmdSetBill" << false << true << ""
+                                               << ""
+                                               << "frmResetDate";
+    QTest::newRow("remove ISP, nothing") << "cmdRemISP" << false << false << firstIsp << "lstISP"
+                                         << "";
+    QTest::newRow("remove ISP, a user only") << "cmdRemISP" << true << false << firstIsp << "lstISP"
+                                             << "";
+    QTest::newRow("remove ISP, an ISP") << "cmdRemISP" << false << true << ""
+                                        << ""
+                                        << "Remove ISP";
+    QTest::newRow("add user needs nothing") << "cmdAddUsr" << false << false << ""
+                                            << ""
+                                            << "Add user";
+    QTest::newRow("Black boxes need nothing") << "cmdVoir" << false << false << ""
+                                              << ""
+                                              << "Black box";
 }
 
 void tst_Setup::adminSelectionChecks()
@@ -613,8 +711,10 @@ void tst_Setup::deleteUser_data()
     QTest::addColumn<bool>("removed");
     QTest::newRow("the Supervisor cannot be removed")
         << "Supervisor" << true << QStringList{"Quorvel"} << false;
-    QTest::newRow("No removes nothing") << "Ann" << false << QStringList{"Warning", "Delete"} << false;
-    QTest::newRow("Yes removes the user") << "Ann" << true << QStringList{"Warning", "Delete"} << true;
+    QTest::newRow("No removes nothing")
+        << "Ann" << false << QStringList{"Warning", "Delete"} << false;
+    QTest::newRow("Yes removes the user")
+        << "Ann" << true << QStringList{"Warning", "Delete"} << true;
 }
 
 void tst_Setup::deleteUser()
@@ -709,11 +809,11 @@ void tst_Setup::removeIsp()
     QCOMPARE(answers.seen.size(), 1);
     QCOMPARE(answers.seen[0].title, QStringLiteral("Remove ISP"));
     QCOMPARE(answers.seen[0].icon, QMessageBox::Question);
-    QCOMPARE(answers.seen[0].text,
-             QStringLiteral("Removing an ISP deletes all traces of it in Quorvel.\nAre you sure you "
-                            "want to remove ISP A ?"));
-    QCOMPARE(names(setup.lstISP),
-             yes ? QStringList({"A.B"}) : QStringList({"A", "A.B"}));
+    QCOMPARE(
+        answers.seen[0].text,
+        QStringLiteral("Removing an ISP deletes all traces of it in Quorvel.\nAre you sure you "
+                       "want to remove ISP A ?"));
+    QCOMPARE(names(setup.lstISP), yes ? QStringList({"A.B"}) : QStringList({"A", "A.B"}));
     QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, QStringLiteral("A")), yes ? 0 : 60);
     QCOMPARE(QFileInfo::exists(log.fileName()), !yes);
     QCOMPARE(setup.selectedIsp().has_value(), !yes);

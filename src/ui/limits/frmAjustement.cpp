@@ -31,7 +31,7 @@ const Row Rows[] = {
 constexpr int CheckWidth = 70;
 
 const PairDialog::Shape DialogShape{"frmAjustement", QSize(237, 106), QRect(9, 78, 67, 19),
-                              QRect(159, 78, 67, 19)};
+                                    QRect(159, 78, 67, 19)};
 
 } // namespace
 

@@ -11,7 +11,7 @@
 
 namespace {
 const PairDialog::Shape DialogShape{"frmReset", QSize(140, 106), QRect(6, 81, 49, 19),
-                              QRect(84, 81, 49, 19)};
+                                    QRect(84, 81, 49, 19)};
 } // namespace
 
 frmReset::frmReset(Engine &engine, QString user, QString isp, QWidget *parent)

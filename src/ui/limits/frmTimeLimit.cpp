@@ -23,8 +23,8 @@ struct Row
 };
 
 const Row Rows[] = {
-    {&frmTimeLimit::rowSession, "Session", QT_TRANSLATE_NOOP("frmTimeLimit", " Session:"), 999,
-     76, 12, &Settings::GetMaxSessionTime, &TimeLimits::session},
+    {&frmTimeLimit::rowSession, "Session", QT_TRANSLATE_NOOP("frmTimeLimit", " Session:"), 999, 76,
+     12, &Settings::GetMaxSessionTime, &TimeLimits::session},
     {&frmTimeLimit::rowJour, "Jour", QT_TRANSLATE_NOOP("frmTimeLimit", " Day:"), 23, 70, 42,
      &Settings::GetMaxDayTime, &TimeLimits::day},
     {&frmTimeLimit::rowMois, "Mois", QT_TRANSLATE_NOOP("frmTimeLimit", " Month:"), 999, 70, 72,
@@ -32,7 +32,7 @@ const Row Rows[] = {
 };
 
 const PairDialog::Shape DialogShape{"frmTimeLimit", QSize(237, 135), QRect(9, 108, 67, 19),
-                              QRect(159, 108, 67, 19)};
+                                    QRect(159, 108, 67, 19)};
 
 } // namespace
 

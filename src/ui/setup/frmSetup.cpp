@@ -6,8 +6,8 @@
 #include "Engine.h"
 #include "Messages.h"
 #include "Removal.h"
-#include "SetupOptions.h"
 #include "Settings.h"
+#include "SetupOptions.h"
 #include "frmAjustement.h"
 #include "frmReset.h"
 #include "frmResetDate.h"
@@ -222,9 +222,9 @@ QWidget *frmSetup::buildAdminTab()
     // Each list as wide as "Users:" and its blanks, so that "ISP's:" stands over the ISP list.
     auto *grid = new QGridLayout(page);
     const int spacing = grid->horizontalSpacing() >= 0 ? grid->horizontalSpacing() : 6;
-    const int listWidth =
-        lblHeader->fontMetrics().horizontalAdvance(users + QString(HeaderBlanks, QLatin1Char(' '))) -
-        spacing;
+    const int listWidth = lblHeader->fontMetrics().horizontalAdvance(
+                              users + QString(HeaderBlanks, QLatin1Char(' '))) -
+                          spacing;
     lstUsers->setFixedWidth(listWidth);
     lstISP->setFixedWidth(listWidth);
     grid->addWidget(lblHeader, 0, 0, 1, 2);
@@ -487,8 +487,7 @@ void frmSetup::removeIsp()
     if (!isp)
         return;
     if (ShowMessage(this, QMessageBox::Question, tr("Remove ISP"),
-                    tr("Removing an ISP deletes all traces of it in Quorvel.") +
-                        QLatin1Char('\n') +
+                    tr("Removing an ISP deletes all traces of it in Quorvel.") + QLatin1Char('\n') +
                         tr("Are you sure you want to remove ISP %1 ?").arg(*isp)) !=
         QMessageBox::Yes)
         return;
