@@ -1,3 +1,4 @@
+#include "DialogLook.h"
 #include "HmsRow.h"
 #include "Messages.h"
 #include "ModalAnswerer.h"
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void cancelStoresNothing();
     void aFailedStoreKeepsTheDialogOpen();
     void eachDialogCountsAsAnOpenWindow();
+    void fixedColoursOnlyWhereReadable_data();
+    void fixedColoursOnlyWhereReadable();
 };
 
 // --- the row -------------------------------------------------------------------------------
@@ -715,6 +718,35 @@ void tst_Limits::eachDialogCountsAsAnOpenWindow()
         QCOMPARE(f.engine.state().OpenWindowCount, qint16(3));
     }
     QCOMPARE(f.engine.state().OpenWindowCount, qint16(0));
+}
+
+void tst_Limits::fixedColoursOnlyWhereReadable_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<bool>("navyKept");
+    QTest::newRow("light palette") << QColor(240, 240, 240) << QColor(Qt::black) << true;
+    QTest::newRow("dark palette") << QColor(40, 40, 40) << QColor(230, 230, 230) << false;
+}
+
+void tst_Limits::fixedColoursOnlyWhereReadable()
+{
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    QFETCH(bool, navyKept);
+    const QPalette kept = QApplication::palette();
+    QPalette palette = kept;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    QApplication::setPalette(palette);
+    HmsRow row(QStringLiteral("Jour"), QStringLiteral(" Day:"), 23, 70);
+    QApplication::setPalette(kept);
+    const QColor shown = row.chk->palette().color(QPalette::WindowText);
+    QCOMPARE(shown == DialogLook::Navy, navyKept);
+    // Whatever is shown reads at 4.5:1 or better against the background.
+    QVERIFY(DialogLook::ContrastRatio(shown, window) >= 4.5);
+    QVERIFY(DialogLook::ContrastRatio(row.lbl[0]->palette().color(QPalette::WindowText), window) >=
+            4.5);
 }
 
 QTEST_MAIN(tst_Limits)

@@ -42,7 +42,8 @@ double ContrastRatio(const QColor &a, const QColor &b)
 void SetReadableTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
-    const QColor background = palette.color(widget->backgroundRole());
+    // Check boxes and labels draw their text straight on the window's background.
+    const QColor background = palette.color(QPalette::Window);
     if (ContrastRatio(colour, background) < 4.5)
         return;
     palette.setColor(QPalette::WindowText, colour);
