@@ -457,7 +457,10 @@ void frmQuorvel::openHelp()
 
 void frmQuorvel::openSetup()
 {
-    if (m_engine.names().CountUsers() > 1) {
+    // A user list that cannot be read (-1) may hold several users: the password is asked then
+    // too, rather than opening Setup to whoever clicks.
+    const qint16 users = m_engine.names().CountUsers();
+    if (users > 1 || users < 0) {
         const int outcome = AskSupervisorForSetup(m_engine, this);
         if (outcome == 0)
             ShowMessage(this, QMessageBox::Information, tr("Setup"),
