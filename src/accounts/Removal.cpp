@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -273,12 +274,16 @@ bool removeLogs(const BlackBox &blackBox, const QString &user, const QString &is
                            path, errno);
         return false;
     }
-    const QString stem = IspFileStem(isp);
-    for (const QString &suffix : {QStringLiteral(".log"), QStringLiteral(".old")}) {
-        const QString file = stem + suffix;
+    // The names the Black box writer gives the two logs, whatever its escaping of the ISP's name.
+    for (const QString &log :
+         {blackBox.currentLogPath(user, isp), blackBox.previousLogPath(user, isp)}) {
+        const QString file = QFileInfo(log).fileName();
+        // A log outside the user's own folder would not be one of this folder's entries.
+        if (file.isEmpty() || QFileInfo(log).path() != path)
+            continue;
         if (::unlinkat(dir.get(), QFile::encodeName(file).constData(), 0) != 0 && errno != ENOENT) {
-            *problem = failure(QCoreApplication::translate("Removal", "Could not delete"),
-                               path + QLatin1Char('/') + file, errno);
+            *problem =
+                failure(QCoreApplication::translate("Removal", "Could not delete"), log, errno);
             return false;
         }
     }
