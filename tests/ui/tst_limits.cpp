@@ -79,6 +79,7 @@ private Q_SLOTS:
     void cancelStoresNothing();
     void aFailedStoreKeepsTheDialogOpen();
     void eachDialogCountsAsAnOpenWindow();
+    void tabGoesRowByRowThenToTheButtons();
     void fixedColoursOnlyWhereReadable_data();
     void fixedColoursOnlyWhereReadable();
 };
@@ -718,6 +719,25 @@ void tst_Limits::eachDialogCountsAsAnOpenWindow()
         QCOMPARE(f.engine.state().OpenWindowCount, qint16(3));
     }
     QCOMPARE(f.engine.state().OpenWindowCount, qint16(0));
+}
+
+void tst_Limits::tabGoesRowByRowThenToTheButtons()
+{
+    UiFixture f;
+    frmTimeLimit dialog(f.engine, User, Isp);
+    const QStringList expected = {"chkSession", "vsbSession0", "vsbSession1", "vsbSession2",
+                                  "chkJour",    "vsbJour0",    "vsbJour1",    "vsbJour2",
+                                  "chkMois",    "vsbMois0",    "vsbMois1",    "vsbMois2",
+                                  "cmdOK",      "cmdAnnuler"};
+    QStringList order;
+    QWidget *widget = dialog.rowSession->chk;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        order << widget->objectName();
+        do
+            widget = widget->nextInFocusChain();
+        while (!(widget->focusPolicy() & Qt::TabFocus));
+    }
+    QCOMPARE(order, expected);
 }
 
 void tst_Limits::fixedColoursOnlyWhereReadable_data()
