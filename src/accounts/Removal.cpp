@@ -373,6 +373,8 @@ RemovalOutcome DeleteUser(Engine &engine, const QString &user)
         engine.blackBox().CreateUserFolder(user);
         return {Result::Failed, storeProblem(settings)};
     }
+    // A user created later under the same name starts from nothing.
+    engine.blackBox().DropUnwrittenOfUser(user);
     return {Result::Removed, QString()};
 }
 
@@ -421,5 +423,6 @@ RemovalOutcome RemoveIsp(Engine &engine, const QString &isp)
         stored;
     if (!stored || !transaction.commit())
         return {Result::Failed, storeProblem(settings)};
+    engine.blackBox().DropUnwrittenOfIsp(isp);
     return {Result::Removed, QString()};
 }

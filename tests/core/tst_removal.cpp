@@ -59,6 +59,7 @@ private Q_SLOTS:
     void removeIspRefusals_data();
     void removeIspRefusals();
     void listedIspsAreDecodedAndSorted();
+    void keptLinesOfWhatIsRemovedAreForgotten();
 };
 
 void tst_Removal::sortedNames()
@@ -370,6 +371,40 @@ void tst_Removal::listedIspsAreDecodedAndSorted()
                                                   QStringLiteral("zeta")}));
     f.addUser(QStringLiteral("bob"));
     QCOMPARE(ListedUsers(f.settings), QStringList({QStringLiteral("bob"), SupervisorName}));
+}
+
+void tst_Removal::keptLinesOfWhatIsRemovedAreForgotten()
+{
+    CoreFixture f;
+    const QString ann = QStringLiteral("Ann");
+    const QString bob = QStringLiteral("Bob");
+    f.addUser(ann);
+    f.addUser(bob);
+    f.addIsp(QStringLiteral("A"));
+    f.addIsp(QStringLiteral("B"));
+    // Lines that could not be written (their folders are gone) are kept for a later try.
+    QVERIFY(QDir(f.blackBox.userFolder(ann)).removeRecursively());
+    QVERIFY(QDir(f.blackBox.userFolder(bob)).removeRecursively());
+    const QDate day(2026, 3, 10);
+    for (const QString &user : {ann, bob}) {
+        for (const QString &isp : {QStringLiteral("A"), QStringLiteral("B")})
+            QVERIFY(!f.blackBox.WriteBlackBoxLine(user, isp, day, QTime(9, 0), QTime(9, 1), 60,
+                                                  QString()));
+    }
+    QCOMPARE(f.blackBox.unwrittenCount(), 4);
+
+    QCOMPARE(DeleteUser(f.engine, ann).result, Result::Removed);
+    QCOMPARE(f.blackBox.unwrittenCount(), 2);
+    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, Result::Removed);
+    QCOMPARE(f.blackBox.unwrittenCount(), 1);
+    // Bob's line for B is still there to be written once his folder is back.
+    QVERIFY(f.blackBox.CreateUserFolder(bob));
+    QVERIFY(f.blackBox.RetryUnwritten());
+    QCOMPARE(f.logLines(bob, QStringLiteral("B")).size(), 1);
+    // A user created again under Ann's name starts from nothing.
+    f.addUser(ann);
+    QVERIFY(f.blackBox.RetryUnwritten());
+    QVERIFY(f.logLines(ann, QStringLiteral("B")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Removal)
