@@ -1,5 +1,6 @@
 #include "PairEdits.h"
 
+#include "EngineState.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -214,4 +215,14 @@ EditOutcome ResetCounters(Settings &settings, const QString &user, const QString
         edit.setPair(&Settings::SetBillingPeriodNbConnect, "BillingPeriodNbConnect", 0);
     }
     return edit.finish();
+}
+
+QString CountersBusy(const EngineState &state, const QString &isp)
+{
+    if (!state.TimingActive || state.CurrentIsp != isp)
+        return QString();
+    return QCoreApplication::translate("PairEdits",
+                                       "A connection through %1 is being timed right now. Change "
+                                       "its timers once the connection has ended.")
+        .arg(isp);
 }

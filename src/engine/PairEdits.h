@@ -5,6 +5,7 @@
 #include <optional>
 
 class Settings;
+struct EngineState;
 
 // The Supervisor's edits of one user's limits and counters on one ISP (the time limit, timers
 // adjustment and reset dialogs). Each edit runs in one transaction: either every store of it
@@ -67,3 +68,8 @@ EditOutcome AdjustCounters(Settings &settings, const QString &user, const QStrin
 // off the period total.
 EditOutcome ResetCounters(Settings &settings, const QString &user, const QString &isp, bool day,
                           bool month);
+
+// Why the counters of a pair on the ISP cannot be edited now: a connection through the ISP is
+// being timed, and the tick writes the ISP's totals from its own start values every second,
+// which would undo the edit's share of them. Empty when nothing is in the way.
+QString CountersBusy(const EngineState &state, const QString &isp);

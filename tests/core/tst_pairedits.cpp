@@ -77,6 +77,8 @@ private Q_SLOTS:
     void resetOfANeverTimedPair();
     void anUnreadableValueStoresNothingAtAll_data();
     void anUnreadableValueStoresNothingAtAll();
+    void countersBusyWhileTheirIspIsTimed_data();
+    void countersBusyWhileTheirIspIsTimed();
 };
 
 void tst_PairEdits::splitSeconds_data()
@@ -334,6 +336,31 @@ void tst_PairEdits::anUnreadableValueStoresNothingAtAll()
     QCOMPARE(f.store.GetValue(section, key, QString()), QStringLiteral("twelve"));
     QVERIFY(f.store.PutValue(section, key, previous));
     compareCounters(stored(f), before);
+}
+
+void tst_PairEdits::countersBusyWhileTheirIspIsTimed_data()
+{
+    QTest::addColumn<bool>("timing");
+    QTest::addColumn<QString>("timedIsp");
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("nothing timed") << false << QString() << false;
+    QTest::newRow("this ISP timed") << true << Isp << true;
+    QTest::newRow("another ISP timed") << true << QStringLiteral("Other") << false;
+    QTest::newRow("connected, not timed") << false << Isp << false;
+}
+
+void tst_PairEdits::countersBusyWhileTheirIspIsTimed()
+{
+    QFETCH(bool, timing);
+    QFETCH(QString, timedIsp);
+    QFETCH(bool, busy);
+    EngineState state;
+    state.TimingActive = timing;
+    state.CurrentIsp = timedIsp;
+    const QString why = CountersBusy(state, Isp);
+    QCOMPARE(!why.isEmpty(), busy);
+    if (busy)
+        QVERIFY(why.contains(Isp));
 }
 
 QTEST_GUILESS_MAIN(tst_PairEdits)

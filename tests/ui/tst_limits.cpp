@@ -78,6 +78,8 @@ private Q_SLOTS:
     void cancelStoresNothing_data();
     void cancelStoresNothing();
     void aFailedStoreKeepsTheDialogOpen();
+    void countersOfAnIspBeingTimedAreLeftAlone_data();
+    void countersOfAnIspBeingTimedAreLeftAlone();
     void eachDialogCountsAsAnOpenWindow();
     void tabGoesRowByRowThenToTheButtons();
     void fixedColoursOnlyWhereReadable_data();
@@ -705,6 +707,46 @@ void tst_Limits::aFailedStoreKeepsTheDialogOpen()
     QVERIFY(answers.seen[0].text.startsWith(QStringLiteral("Couldn't reset the timers of Ann")));
     QVERIFY(answers.seen[0].text.contains(QStringLiteral("TotalDayTime")));
     QVERIFY(dialog.isVisible());
+    QCOMPARE(StoreSnapshot(f.store, User, Isp), before);
+}
+
+void tst_Limits::countersOfAnIspBeingTimedAreLeftAlone_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("adjustment") << "frmAjustement";
+    QTest::newRow("reset") << "frmReset";
+}
+
+void tst_Limits::countersOfAnIspBeingTimedAreLeftAlone()
+{
+    QFETCH(QString, dialog);
+    UiFixture f;
+    f.addIsp(Isp);
+    f.settings.SetDayTime(User, Isp, 600);
+    f.settings.SetTotalDayTime(Isp, 900);
+    // The Supervisor's connection through the ISP is being timed meanwhile.
+    f.probe.up(Isp);
+    f.ticks(3);
+    QVERIFY(f.engine.state().TimingActive);
+    const QStringList before = StoreSnapshot(f.store, User, Isp);
+    std::unique_ptr<PairDialog> window;
+    if (dialog == QLatin1String("frmReset")) {
+        auto *reset = new frmReset(f.engine, User, Isp);
+        reset->chkJour->click();
+        window.reset(reset);
+    } else {
+        auto *adjust = new frmAjustement(f.engine, User, Isp);
+        adjust->rowJour->chk->click();
+        arrow(adjust->rowJour->vsb[0], Qt::Key_Up);
+        window.reset(adjust);
+    }
+    window->show();
+    ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    window->cmdOK->click();
+    QCOMPARE(answers.seen.size(), 1);
+    QVERIFY(answers.seen[0].text.contains(QStringLiteral("being timed")));
+    QVERIFY(window->isVisible());
     QCOMPARE(StoreSnapshot(f.store, User, Isp), before);
 }
 

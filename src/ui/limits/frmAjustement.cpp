@@ -57,6 +57,8 @@ frmAjustement::frmAjustement(Engine &engine, QString user, QString isp, QWidget 
 
 EditOutcome frmAjustement::store()
 {
+    if (const QString busy = CountersBusy(m_engine.state(), m_isp); !busy.isEmpty())
+        return EditOutcome::Failed(busy);
     CounterAdjustment adjustment;
     for (const Row &row : Rows)
         adjustment.*row.change = (this->*row.member)->value();

@@ -42,6 +42,8 @@ frmReset::frmReset(Engine &engine, QString user, QString isp, QWidget *parent)
 
 EditOutcome frmReset::store()
 {
+    if (const QString busy = CountersBusy(m_engine.state(), m_isp); !busy.isEmpty())
+        return EditOutcome::Failed(busy);
     return ResetCounters(m_engine.settings(), m_user, m_isp, chkJour->isChecked(),
                          chkMois->isChecked());
 }
