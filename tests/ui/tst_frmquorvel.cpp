@@ -471,10 +471,9 @@ void tst_frmQuorvel::notYetAvailableButtons_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("title");
+    // With the Supervisor alone there is nobody to identify: the viewer's place is told at once.
     QTest::newRow("Black box") << "cmdBlackBox"
                                << "Black box";
-    QTest::newRow("Password") << "cmdPasswd"
-                              << "Password";
 }
 
 void tst_frmQuorvel::notYetAvailableButtons()

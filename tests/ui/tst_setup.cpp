@@ -1,12 +1,15 @@
 #include "Messages.h"
 #include "ModalAnswerer.h"
+#include "Passwords.h"
 #include "SetupOptions.h"
 #include "StoreSnapshot.h"
 #include "UiFixture.h"
+#include "frmAddUser.h"
 #include "frmAjustement.h"
 #include "frmReset.h"
 #include "frmResetDate.h"
 #include "frmSetup.h"
+#include "frmSupervisor.h"
 #include "frmTimeLimit.h"
 
 #include <QCheckBox>
@@ -78,6 +81,7 @@ class tst_Setup : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void openingWithTheSupervisorAlone();
+    void openingWithSeveralUsersNeedsThePrompt_data();
     void openingWithSeveralUsersNeedsThePrompt();
     void setupButtonStaysDisabledForAConnectionTimedMeanwhile();
     void layoutAndCaptions();
@@ -100,6 +104,7 @@ private Q_SLOTS:
     void deleteUserThatFailsKeepsTheUserListed();
     void removeIsp_data();
     void removeIsp();
+    void addUserRefillsTheList();
     void adminWorkStaysAfterCancel();
     void blackBoxButtonIsDisabledWhileItsWindowIsOpen();
 };
@@ -132,18 +137,56 @@ void tst_Setup::openingWithTheSupervisorAlone()
     QCOMPARE(f.engine.state().OpenWindowCount, qint16(0));
 }
 
+void tst_Setup::openingWithSeveralUsersNeedsThePrompt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QStringList>("windows"); // what comes up after the prompt
+    QTest::newRow("right password opens Setup") << "boss" << false << QStringList{"frmSetup"};
+    QTest::newRow("wrong password is told")
+        << "nope" << false
+        << QStringList{"Setup: Only the Supervisor is allowed to access the setup."};
+    QTest::newRow("another user's password is told")
+        << "ann-pw" << false
+        << QStringList{"Setup: Only the Supervisor is allowed to access the setup."};
+    QTest::newRow("cancel gives nothing") << "boss" << true << QStringList();
+}
+
 void tst_Setup::openingWithSeveralUsersNeedsThePrompt()
 {
+    QFETCH(QString, typed);
+    QFETCH(bool, cancel);
+    QFETCH(QStringList, windows);
     UiFixture f;
     f.addUser(Ann);
+    QVERIFY(SetUserPassword(f.settings, SupervisorName, QStringLiteral("boss")));
+    QVERIFY(SetUserPassword(f.settings, Ann, QStringLiteral("ann-pw")));
     f.window.show();
     ModalAnswerer answers;
-    answers.thenPress(QMessageBox::Ok);
+    answers.then([&](QWidget *w) {
+        auto *prompt = qobject_cast<frmSupervisor *>(w);
+        QVERIFY(prompt);
+        QCOMPARE(prompt->windowTitle(), QStringLiteral("Setup"));
+        prompt->txtPass->setText(typed);
+        (cancel ? prompt->cmdCancel : prompt->cmdOK)->click();
+    });
+    answers.then([](QWidget *w) {
+        if (auto *setup = qobject_cast<frmSetup *>(w))
+            setup->cmdAnnuler->click();
+        else
+            qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
+    });
     f.window.cmdSetup->click();
-    // Until the password prompt is there, nobody can prove to be the Supervisor: no Setup.
-    QCOMPARE(answers.seen.size(), 1);
-    QVERIFY(answers.seen[0].className != QStringLiteral("frmSetup"));
-    QVERIFY(answers.seen[0].text.contains(QStringLiteral("not available")));
+    QStringList after;
+    for (qsizetype i = 1; i < answers.seen.size(); ++i) {
+        const ModalAnswerer::Seen &seen = answers.seen[i];
+        after << (seen.text.isEmpty() ? seen.objectName
+                                      : seen.title + QStringLiteral(": ") + seen.text);
+        if (!seen.text.isEmpty())
+            QCOMPARE(seen.icon, QMessageBox::Information);
+    }
+    QCOMPARE(answers.seen.value(0).className, QStringLiteral("frmSupervisor"));
+    QCOMPARE(after, windows);
     QVERIFY(f.window.isVisible());
     QVERIFY(f.window.cmdSetup->isEnabled());
 }
@@ -586,7 +629,7 @@ void tst_Setup::adminSelectionChecks_data()
                                         << "Remove ISP";
     QTest::newRow("add user needs nothing") << "cmdAddUsr" << false << false << ""
                                             << ""
-                                            << "Add user";
+                                            << "frmAddUser";
     QTest::newRow("Black boxes need nothing") << "cmdVoir" << false << false << ""
                                               << ""
                                               << "Black box";
@@ -817,6 +860,28 @@ void tst_Setup::removeIsp()
     QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, QStringLiteral("A")), yes ? 0 : 60);
     QCOMPARE(QFileInfo::exists(log.fileName()), !yes);
     QCOMPARE(setup.selectedIsp().has_value(), !yes);
+}
+
+void tst_Setup::addUserRefillsTheList()
+{
+    UiFixture f;
+    frmSetup setup(f.engine, &f.window);
+    select(setup.lstUsers, SupervisorName);
+    ModalAnswerer answers;
+    answers.then([](QWidget *w) {
+        auto *dialog = qobject_cast<frmAddUser *>(w);
+        QVERIFY(dialog);
+        dialog->txtName->setText(QStringLiteral("carl"));
+        dialog->txtPasswd->setText(QStringLiteral("pw"));
+        dialog->txtPasswd2->setText(QStringLiteral("pw"));
+        dialog->cmdOk->click();
+    });
+    setup.cmdAddUsr->click();
+    QCOMPARE(names(setup.lstUsers), QStringList({"carl", "Supervisor"}));
+    QCOMPARE(setup.selectedUser(), std::nullopt);
+    // Created at once: Cancel does not take it back.
+    setup.cmdAnnuler->click();
+    QVERIFY(f.settings.GetUserList().value_or(QString()).contains(QStringLiteral("carl")));
 }
 
 void tst_Setup::adminWorkStaysAfterCancel()

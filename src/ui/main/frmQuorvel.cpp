@@ -9,8 +9,11 @@
 #include "NameLists.h"
 #include "Settings.h"
 #include "WindowServices.h"
+#include "PasswordChange.h"
 #include "frmAboutBox.h"
 #include "frmResetDate.h"
+#include "frmSupervisor.h"
+#include "frmSwitchUser.h"
 #include "frmWarning.h"
 #include "AdminBridge.h"
 #include "frmSetup.h"
@@ -191,12 +194,8 @@ void frmQuorvel::buildControls()
     cmdBlackBox->installEventFilter(this);
 
     connect(cmdSetup, &QPushButton::clicked, this, &frmQuorvel::openSetup);
-    connect(cmdBlackBox, &QPushButton::clicked, this, [this] {
-        showNotAvailable(QStringLiteral("Black box"), QStringLiteral("The Black box viewer"));
-    });
-    connect(cmdPasswd, &QPushButton::clicked, this, [this] {
-        showNotAvailable(QStringLiteral("Password"), QStringLiteral("Changing a password"));
-    });
+    connect(cmdBlackBox, &QPushButton::clicked, this, &frmQuorvel::openBlackBox);
+    connect(cmdPasswd, &QPushButton::clicked, this, [this] { ChangePassword(m_engine, this); });
     connect(cmdAbout, &QPushButton::clicked, this, &frmQuorvel::showAboutFromButton);
 }
 
@@ -253,16 +252,7 @@ bool frmQuorvel::AskTimingQuestion()
 
 QString frmQuorvel::LoginAtConnection()
 {
-    // The login window comes with the user accounts. Until then a store that lists several
-    // users (possible only by editing it by hand) has its connections timed for the Supervisor,
-    // and the person at the machine is told so rather than left guessing.
-    ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("Login"),
-                QStringLiteral("Several users are listed, but logging in when a connection comes "
-                               "up is not available in this version of Quorvel yet.\n\n"
-                               "This connection is timed for %1.")
-                    .arg(SupervisorName),
-                true);
-    return SupervisorName;
+    return LoginUserAtConnection(m_engine);
 }
 
 bool frmQuorvel::AskBillingDate(const QString &isp, const QString &label)
@@ -495,6 +485,14 @@ void frmQuorvel::openSetup()
     m_engine.RefreshCaptionAndTooltip();
 }
 
+void frmQuorvel::openBlackBox()
+{
+    // With several users the viewer shows the Black boxes of the one who identifies.
+    if (m_engine.names().CountUsers() >= 2 && IdentifyUser(m_engine, this) == NoUserName)
+        return;
+    showNotAvailable(tr("Black box"), tr("The Black box viewer"));
+}
+
 void frmQuorvel::showNotAvailable(const QString &title, const QString &what)
 {
     ShowMessage(this, QMessageBox::Information, title,
@@ -502,14 +500,6 @@ void frmQuorvel::showNotAvailable(const QString &title, const QString &what)
 }
 
 // --- Closing and quitting ------------------------------------------------------------------
-
-int frmQuorvel::AskSupervisorPassword(const QString &caption)
-{
-    // The Supervisor's password prompt comes with the user accounts; until then there is no
-    // password to ask for, so a quit with several users listed goes on as the Supervisor's.
-    Q_UNUSED(caption)
-    return 1;
-}
 
 bool frmQuorvel::Quit(QuitCause cause)
 {
@@ -530,10 +520,12 @@ bool frmQuorvel::Quit(QuitCause cause)
         if (answer != QMessageBox::Yes)
             return false;
         if (m_engine.names().CountUsers() >= 2) {
-            const int outcome = AskSupervisorPassword(QStringLiteral("Quit"));
+            const int outcome = AskSupervisorPassword(m_engine, tr("Quit"));
+            if (m_ending)
+                return true; // the session ended while the prompt was open
             if (outcome == 0) {
-                ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Warning"),
-                            QStringLiteral("Only the Supervisor can quit Quorvel"));
+                ShowMessage(nullptr, QMessageBox::Critical, tr("Warning"),
+                            tr("Only the Supervisor can quit Quorvel"));
                 return false;
             }
             if (outcome != 1)

@@ -4,8 +4,7 @@ class Engine;
 class QWidget;
 
 // The windows of the accounts and of the Black box viewer as the Setup dialog and the main
-// window's Setup button open them. Each is one call, so the windows they stand for are wired
-// in one place.
+// window's Setup button open them, wired in one place.
 
 // The Supervisor's password prompt with the caption: 1 right password, 0 wrong, 2 cancelled.
 int AskSupervisorForSetup(Engine &engine, QWidget *parent);
