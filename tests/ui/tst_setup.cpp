@@ -90,6 +90,7 @@ private Q_SLOTS:
     void loadShowsTheStoredOptions();
     void saveAndCancel_data();
     void saveAndCancel();
+    void saveLeavesAnUnchosenTooltipAlone();
     void saveAppliesAlwaysOnTopAtOnce();
     void defaultButtons();
     void warningFocusChecks_data();
@@ -454,6 +455,23 @@ void tst_Setup::saveAndCancel()
         QCOMPARE(setup.result(), int(save ? QDialog::Accepted : QDialog::Rejected));
         QCOMPARE(setupOptions(f), save ? withValue(loaded, key, saved) : before);
     }
+}
+
+void tst_Setup::saveLeavesAnUnchosenTooltipAlone()
+{
+    UiFixture f;
+    f.settings.SetTooltip(7);
+    frmSetup setup(f.engine, &f.window);
+    for (QRadioButton *option : setup.optTimer)
+        QVERIFY(!option->isChecked());
+    setup.cmdEnregistrer->click();
+    QCOMPARE(f.store.GetValue(QStringLiteral("Setup"), QStringLiteral("Tooltip"), QString()),
+             QStringLiteral("7"));
+    // Everything else is written.
+    QCOMPARE(f.store.GetValue(QStringLiteral("Setup"), QStringLiteral("AlwaysOnTop"), QString()),
+             QStringLiteral("0"));
+    QCOMPARE(f.store.GetValue(QStringLiteral("Setup"), QStringLiteral("SessionWarning"), QString()),
+             SetupOptions::BuiltInWarning(SetupOptions::SessionWarning));
 }
 
 void tst_Setup::saveAppliesAlwaysOnTopAtOnce()
