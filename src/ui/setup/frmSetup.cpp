@@ -375,12 +375,24 @@ void frmSetup::warningBoxFocused(QLineEdit *focused)
 
 void frmSetup::fillUsers()
 {
-    fill(lstUsers, ListedUsers(m_engine.settings()));
+    const std::optional<QStringList> users = ListedUsers(m_engine.settings());
+    fill(lstUsers, users);
+    if (!users)
+        ShowMessage(this, QMessageBox::Critical, tr("Error"),
+                    tr("Couldn't load user list: %1\n\nClose Setup and open it again; if this "
+                       "goes on, the settings database may be damaged.")
+                        .arg(m_engine.settings().store().lastError()));
 }
 
 void frmSetup::fillIsps()
 {
-    fill(lstISP, ListedIsps(m_engine.settings()));
+    const std::optional<QStringList> isps = ListedIsps(m_engine.settings());
+    fill(lstISP, isps);
+    if (!isps)
+        ShowMessage(this, QMessageBox::Critical, tr("Error"),
+                    tr("Couldn't load the ISP list: %1\n\nClose Setup and open it again; if "
+                       "this goes on, the settings database may be damaged.")
+                        .arg(m_engine.settings().store().lastError()));
 }
 
 std::optional<QString> frmSetup::needUser(const QString &message)
