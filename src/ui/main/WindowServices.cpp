@@ -17,6 +17,22 @@ void CenterForm(QWidget *window)
                  area.y() + area.height() / 2 - size.height() / 2);
 }
 
+void SetStaysOnTop(QWidget *window, bool onTop)
+{
+    if (onTop == window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    // Changing a window flag hides the window and re-creates its native window.
+    const bool visible = window->isVisible();
+    const QPoint place = window->pos();
+    const bool noActivate = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    window->move(place);
+    if (visible)
+        window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+}
+
 OpenWindowTicket::OpenWindowTicket(EngineState &state) : m_state(state)
 {
     ++m_state.OpenWindowCount;

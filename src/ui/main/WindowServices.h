@@ -9,6 +9,10 @@ inline constexpr int TwipsPerPixel = 15;
 // Places a window in the middle of the primary screen (the whole screen, task bars included).
 void CenterForm(QWidget *window);
 
+// Keeps the window above all others (onTop) or lets it go back among them, without moving it,
+// taking the focus, or showing it when it is hidden.
+void SetStaysOnTop(QWidget *window, bool onTop);
+
 // Held by each secondary window for its lifetime: its load adds one to OpenWindowCount, its
 // unload takes it off again, whichever way the window goes.
 class OpenWindowTicket
