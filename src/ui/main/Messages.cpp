@@ -62,6 +62,16 @@ QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
     return run(makeBox(parent, icon, title, text, aboveAllWindows));
 }
 
+QMessageBox::StandardButton ShowMessageExplained(QWidget *parent, QMessageBox::Icon icon,
+                                                 const QString &title, const QString &text,
+                                                 const QString &explanation)
+{
+    SystemBeep::Play();
+    QMessageBox *box = makeBox(parent, icon, title, text, false);
+    box->setInformativeText(explanation);
+    return run(box);
+}
+
 QMessageBox *ShowMessageModeless(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     SystemBeep::Play();

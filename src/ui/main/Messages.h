@@ -17,5 +17,9 @@ int Count();
 QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
                                         const QString &title, const QString &text,
                                         bool aboveAllWindows = false);
+// The same box with a second paragraph under the text that says what to do about it.
+QMessageBox::StandardButton ShowMessageExplained(QWidget *parent, QMessageBox::Icon icon,
+                                                 const QString &title, const QString &text,
+                                                 const QString &explanation);
 // A box that does not wait: the program goes on while it is open; it deletes itself on close.
 QMessageBox *ShowMessageModeless(QMessageBox::Icon icon, const QString &title, const QString &text);
