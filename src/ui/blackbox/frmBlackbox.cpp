@@ -32,7 +32,7 @@ frmBlackbox::frmBlackbox(Engine &engine, const QString &viewingUser, QWidget *pa
     buildControls();
     fillLists();
     // The spec'd size, or what the user's font needs when that is more.
-    setFixedSize(QSize(Width, Height).expandedTo(sizeHint()));
+    FixSizeForContents(this, QSize(Width, Height));
     CenterForm(this);
 }
 

@@ -5,6 +5,7 @@
 #include "Engine.h"
 #include "Settings.h"
 #include "SortedNames.h"
+#include "WindowServices.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,7 +42,7 @@ frmMoreStats::frmMoreStats(Engine &engine, const QString &viewingUser, QWidget *
     setWindowTitle(tr("More statistics"));
     setWindowIcon(Artwork::StopwatchIcon());
     buildControls();
-    setFixedSize(QSize(Width, Height).expandedTo(sizeHint()));
+    FixSizeForContents(this, QSize(Width, Height));
     CenterForm(this);
     fillLists();
 }
@@ -96,6 +97,8 @@ QWidget *frmMoreStats::buildFrame(bool userFrame)
                                 this);
     frame->setObjectName(QLatin1String(userFrame ? "fraUser" : "fraISP"));
     auto *tabs = new QTabWidget(frame);
+    // All four captions in sight, rather than two and scroll arrows.
+    tabs->setUsesScrollButtons(false);
     tabs->setObjectName(QLatin1String(userFrame ? "tabUser" : "tabISP"));
     (userFrame ? fraUser : fraISP) = frame;
     (userFrame ? tabUser : tabISP) = tabs;

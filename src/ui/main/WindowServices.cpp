@@ -3,6 +3,7 @@
 #include "EngineState.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -15,6 +16,15 @@ void CenterForm(QWidget *window)
     const QSize size = window->frameGeometry().size();
     window->move(area.x() + area.width() / 2 - size.width() / 2,
                  area.y() + area.height() / 2 - size.height() / 2);
+}
+
+void FixSizeForContents(QWidget *window, QSize designed)
+{
+    // The style and fonts must be in place before the layout can say what it needs.
+    window->ensurePolished();
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    window->setFixedSize(designed.expandedTo(window->sizeHint()));
 }
 
 OpenWindowTicket::OpenWindowTicket(EngineState &state) : m_state(state)
