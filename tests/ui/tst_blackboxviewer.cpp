@@ -426,6 +426,10 @@ void tst_BlackBoxViewer::statisticsOfAnotherUser()
     QCOMPARE(w.lblUStat[5]->text(), QStringLiteral("000:00:03"));
     // The ISP frame still counts everyone's connections on the ISP.
     QCOMPARE(w.lblIStat[1]->text(), QStringLiteral("4"));
+    // A selection made from outside the disabled list changes nothing.
+    w.lstUser->setCurrentIndex(w.lstUser->findText(Ann));
+    QCOMPARE(w.selectedUser(), bob);
+    QCOMPARE(w.lblUStat[3]->text(), QStringLiteral("000:00:09"));
 }
 
 QTEST_MAIN(tst_BlackBoxViewer)

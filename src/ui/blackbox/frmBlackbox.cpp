@@ -221,7 +221,8 @@ void frmBlackbox::print()
                     tr("Make sure your printer is online then click ok")) != QMessageBox::Ok)
         return;
     const int tab = tabBBox->currentIndex();
-    const QString user = lstUser->currentIndex() >= 0 ? lstUser->currentText() : m_viewingUser;
+    // The box printed is the one shown: the chosen user's, or the viewer's own.
+    const QString user = shownUser();
     const QStringList lines =
         BlackBoxReader(m_engine.blackBox(), m_engine.settings())
             .PrintedLines(tab == CurrentMonthTab ? BlackBoxTab::CurrentMonth : BlackBoxTab::LastMonth,

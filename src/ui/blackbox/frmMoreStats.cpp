@@ -197,6 +197,9 @@ void frmMoreStats::fillLists()
 
 void frmMoreStats::userChosen()
 {
+    // Only the Supervisor chooses; anyone else's figures stay their own.
+    if (m_viewingUser != SupervisorName)
+        return;
     m_selectedUser = lstUser->currentIndex() >= 0 ? lstUser->currentText() : QString();
     if (!m_selectedUser.isEmpty() && !m_selectedIsp.isEmpty())
         RefreshStatistics();
