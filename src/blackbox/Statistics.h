@@ -26,10 +26,10 @@ struct Figures
 // The four frames of one period.
 struct PeriodFigures
 {
-    Figures userAllIsps;  // the user's time and connections summed over every listed ISP
-    Figures userThisIsp;  // the user's own counters on the chosen ISP
-    Figures ispAllIsps;   // every listed ISP's own total; every user's connections on every ISP
-    Figures ispThisIsp;   // the chosen ISP's own total; every listed user's connections on it
+    Figures userAllIsps; // the user's time and connections summed over every listed ISP
+    Figures userThisIsp; // the user's own counters on the chosen ISP
+    Figures ispAllIsps;  // every listed ISP's own total; every user's connections on every ISP
+    Figures ispThisIsp;  // the chosen ISP's own total; every listed user's connections on it
 };
 
 using Table = std::array<PeriodFigures, PeriodCount>;

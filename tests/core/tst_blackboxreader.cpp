@@ -43,15 +43,18 @@ void tst_BlackBoxReader::readLines_data()
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("last line without line end")
         << QByteArray("- a \r\n- b") << QStringList{"- a ", "- b"};
-    QTest::newRow("LF alone ends a line too") << QByteArray("- a\n- b\r\n") << QStringList{"- a", "- b"};
+    QTest::newRow("LF alone ends a line too")
+        << QByteArray("- a\n- b\r\n") << QStringList{"- a", "- b"};
     QTest::newRow("a CR inside a line stays") << QByteArray("a\rb\r\n") << QStringList{"a\rb"};
     QTest::newRow("empty line kept in place")
         << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
-    QTest::newRow("UTF-8 names")
-        << QByteArray("- (bad password: Zo\xc3\xab \xe6\x9d\x8e)\r\n")
-        << QStringList{QStringLiteral("- (bad password: Zo\u00eb \u674e)")};
+    QTest::newRow("UTF-8 names") << QByteArray("- (bad password: Zo\xc3\xab \xe6\x9d\x8e)\r\n")
+                                 << QStringList{
+                                        QStringLiteral("- (bad password: Zo\u00eb \u674e)")};
     QTest::newRow("invalid UTF-8 is replaced, not dropped")
-        << QByteArray("a\xff" "b\r\nc\r\n") << QStringList{QStringLiteral("a\ufffdb"), "c"};
+        << QByteArray("a\xff"
+                      "b\r\nc\r\n")
+        << QStringList{QStringLiteral("a\ufffdb"), "c"};
 }
 
 void tst_BlackBoxReader::readLines()
@@ -84,8 +87,8 @@ void tst_BlackBoxReader::writtenLinesReadBack()
     const QString isp = QStringLiteral("Caf\u00e9 Net");
     f.blackBox.WriteBlackBoxLine(S, isp, QDate(1997, 12, 19), QTime(21, 15, 2), QTime(21, 47, 10),
                                  1928, "");
-    f.blackBox.WriteBlackBoxLine(S, isp, QDate(1997, 12, 19), QTime(22, 0, 0), QTime(22, 0, 15),
-                                 15, QStringLiteral("(bad password: Zo\u00eb)"));
+    f.blackBox.WriteBlackBoxLine(S, isp, QDate(1997, 12, 19), QTime(22, 0, 0), QTime(22, 0, 15), 15,
+                                 QStringLiteral("(bad password: Zo\u00eb)"));
     const LogLines read = BlackBoxReader::ReadLines(f.blackBox.currentLogPath(S, isp));
     QVERIFY(read.complete);
     QCOMPARE(read.lines,
@@ -104,18 +107,18 @@ void tst_BlackBoxReader::loadBlackBox_data()
     QTest::addColumn<QStringList>("previousItems");
 
     const QByteArray none("<none>");
-    QTest::newRow("both logs")
-        << QByteArray("- one \r\n- two *\r\n") << QByteArray("- old \r\n") << 3661 << 59
-        << QStringList{"- one ", "- two *", " ", "Total time: 001:01:01"}
-        << QStringList{"- old ", " ", "Total time: 000:00:59"};
+    QTest::newRow("both logs") << QByteArray("- one \r\n- two *\r\n") << QByteArray("- old \r\n")
+                               << 3661 << 59
+                               << QStringList{"- one ", "- two *", " ", "Total time: 001:01:01"}
+                               << QStringList{"- old ", " ", "Total time: 000:00:59"};
     QTest::newRow("no current log: both tabs empty")
         << none << QByteArray("- old \r\n") << 10 << 20 << QStringList{} << QStringList{};
     QTest::newRow("no previous log: only the last month empty")
         << QByteArray("- one \r\n") << none << 10 << 20
         << QStringList{"- one ", " ", "Total time: 000:00:10"} << QStringList{};
     QTest::newRow("empty logs show the totals")
-        << QByteArray() << QByteArray() << 0 << 7200
-        << QStringList{" ", "Total time: 000:00:00"} << QStringList{" ", "Total time: 002:00:00"};
+        << QByteArray() << QByteArray() << 0 << 7200 << QStringList{" ", "Total time: 000:00:00"}
+        << QStringList{" ", "Total time: 002:00:00"};
     QTest::newRow("a total above 999:59:59")
         << QByteArray("- one \r\n") << QByteArray() << 3600000 << 3599999
         << QStringList{"- one ", " ", "Total time: 000:00:00"}
@@ -194,10 +197,10 @@ void tst_BlackBoxReader::printedLines()
     CoreFixture f;
     const QString sixteen(16, QLatin1Char(' '));
     const QStringList items{"- one ", " ", "Total time: 000:00:42"};
-    const QStringList lines = BlackBoxReader(f.blackBox, f.settings)
-                                  .PrintedLines(lastMonth ? BlackBoxTab::LastMonth
-                                                          : BlackBoxTab::CurrentMonth,
-                                                QDate(2026, 3, 10), Ann, Isp, items);
+    const QStringList lines =
+        BlackBoxReader(f.blackBox, f.settings)
+            .PrintedLines(lastMonth ? BlackBoxTab::LastMonth : BlackBoxTab::CurrentMonth,
+                          QDate(2026, 3, 10), Ann, Isp, items);
     const QStringList expected = QStringList{sixteen + "Quorvel 3.0", ""} + heading +
                                  QStringList{sixteen + "An * means that Quorvel has been",
                                              sixteen + "stopped during this connection.",

@@ -91,24 +91,33 @@ void tst_Statistics::sums()
     fill(f);
     const int k = period + 1;
     const auto hms = [](int s) { return FormatHms(s); };
-    const auto avg = [](int s, int n) { return Statistics::AverageText(FormatHms(s), QString::number(n)); };
+    const auto avg = [](int s, int n) {
+        return Statistics::AverageText(FormatHms(s), QString::number(n));
+    };
 
     const Statistics::Table ann = Statistics::Compute(f.settings, Ann, A);
     const Statistics::PeriodFigures &a = ann[size_t(period)];
     // Ann on every ISP: 100k + 20k seconds over 2k + k connections.
-    QCOMPARE(texts(a.userAllIsps), (QStringList{hms(120 * k), QString::number(3 * k), avg(120 * k, 3 * k)}));
-    QCOMPARE(texts(a.userThisIsp), (QStringList{hms(100 * k), QString::number(2 * k), avg(100 * k, 2 * k)}));
+    QCOMPARE(texts(a.userAllIsps),
+             (QStringList{hms(120 * k), QString::number(3 * k), avg(120 * k, 3 * k)}));
+    QCOMPARE(texts(a.userThisIsp),
+             (QStringList{hms(100 * k), QString::number(2 * k), avg(100 * k, 2 * k)}));
     // Alpha's own total; Ann's and Bob's connections on Alpha.
-    QCOMPARE(texts(a.ispThisIsp), (QStringList{hms(500 * k), QString::number(5 * k), avg(500 * k, 5 * k)}));
+    QCOMPARE(texts(a.ispThisIsp),
+             (QStringList{hms(500 * k), QString::number(5 * k), avg(500 * k, 5 * k)}));
     // Every ISP's total; every user's connections everywhere.
-    QCOMPARE(texts(a.ispAllIsps), (QStringList{hms(3500 * k), QString::number(10 * k), avg(3500 * k, 10 * k)}));
+    QCOMPARE(texts(a.ispAllIsps),
+             (QStringList{hms(3500 * k), QString::number(10 * k), avg(3500 * k, 10 * k)}));
 
     // Bob on Beta: the user frame follows the user, the ISP frame the ISP.
     const Statistics::Table bob = Statistics::Compute(f.settings, Bob, B);
     const Statistics::PeriodFigures &b = bob[size_t(period)];
-    QCOMPARE(texts(b.userAllIsps), (QStringList{hms(1007 * k), QString::number(7 * k), avg(1007 * k, 7 * k)}));
-    QCOMPARE(texts(b.userThisIsp), (QStringList{hms(1000 * k), QString::number(4 * k), avg(1000 * k, 4 * k)}));
-    QCOMPARE(texts(b.ispThisIsp), (QStringList{hms(3000 * k), QString::number(5 * k), avg(3000 * k, 5 * k)}));
+    QCOMPARE(texts(b.userAllIsps),
+             (QStringList{hms(1007 * k), QString::number(7 * k), avg(1007 * k, 7 * k)}));
+    QCOMPARE(texts(b.userThisIsp),
+             (QStringList{hms(1000 * k), QString::number(4 * k), avg(1000 * k, 4 * k)}));
+    QCOMPARE(texts(b.ispThisIsp),
+             (QStringList{hms(3000 * k), QString::number(5 * k), avg(3000 * k, 5 * k)}));
     QCOMPARE(texts(b.ispAllIsps), texts(a.ispAllIsps));
 
     // Spot check of one period by hand, so the test does not only restate the sums.
@@ -159,7 +168,8 @@ void tst_Statistics::sumsPastTheLargestTime()
 
     f.settings.SetDayTime(S, A, 3599999);
     f.settings.SetDayTime(S, B, 1);
-    QCOMPARE(Statistics::Compute(f.settings, S, A)[0].userAllIsps.time, QStringLiteral("000:00:00"));
+    QCOMPARE(Statistics::Compute(f.settings, S, A)[0].userAllIsps.time,
+             QStringLiteral("000:00:00"));
 }
 
 void tst_Statistics::average_data()
@@ -167,16 +177,36 @@ void tst_Statistics::average_data()
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("average");
-    QTest::newRow("5 over 2: the half goes down to even") << "000:00:05" << "2" << "000:00:02";
-    QTest::newRow("7 over 2: the half goes up to even") << "000:00:07" << "2" << "000:00:04";
-    QTest::newRow("3 over 2") << "000:00:03" << "2" << "000:00:02";
-    QTest::newRow("below a half") << "000:00:04" << "3" << "000:00:01";
-    QTest::newRow("above a half") << "000:00:05" << "3" << "000:00:02";
-    QTest::newRow("no connection") << "001:00:00" << "0" << "000:00:00";
-    QTest::newRow("a time shown as 000:00:00") << "000:00:00" << "12" << "000:00:00";
-    QTest::newRow("hours") << "100:00:00" << "3" << "033:20:00";
-    QTest::newRow("largest over 1") << "999:59:59" << "1" << "999:59:59";
-    QTest::newRow("a count beyond 32 bits") << "999:59:59" << "4294966000" << "000:00:00";
+    QTest::newRow("5 over 2: the half goes down to even") << "000:00:05"
+                                                          << "2"
+                                                          << "000:00:02";
+    QTest::newRow("7 over 2: the half goes up to even") << "000:00:07"
+                                                        << "2"
+                                                        << "000:00:04";
+    QTest::newRow("3 over 2") << "000:00:03"
+                              << "2"
+                              << "000:00:02";
+    QTest::newRow("below a half") << "000:00:04"
+                                  << "3"
+                                  << "000:00:01";
+    QTest::newRow("above a half") << "000:00:05"
+                                  << "3"
+                                  << "000:00:02";
+    QTest::newRow("no connection") << "001:00:00"
+                                   << "0"
+                                   << "000:00:00";
+    QTest::newRow("a time shown as 000:00:00") << "000:00:00"
+                                               << "12"
+                                               << "000:00:00";
+    QTest::newRow("hours") << "100:00:00"
+                           << "3"
+                           << "033:20:00";
+    QTest::newRow("largest over 1") << "999:59:59"
+                                    << "1"
+                                    << "999:59:59";
+    QTest::newRow("a count beyond 32 bits") << "999:59:59"
+                                            << "4294966000"
+                                            << "000:00:00";
 }
 
 void tst_Statistics::average()

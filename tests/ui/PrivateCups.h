@@ -42,26 +42,26 @@ public:
             QDir(root).mkpath(QLatin1String(sub));
         m_socket = root + QStringLiteral("/s");
 
-        QString files = QStringLiteral(
-                            "ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\n"
-                            "StateDir %1/state\nTempDir %1/tmp\nErrorLog %1/log/error_log\n"
-                            "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-                            "Printcap %1/printcap\nServerBin /usr/lib/cups\n"
-                            "DataDir /usr/share/cups\n")
-                            .arg(root);
+        QString files =
+            QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\n"
+                           "StateDir %1/state\nTempDir %1/tmp\nErrorLog %1/log/error_log\n"
+                           "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
+                           "Printcap %1/printcap\nServerBin /usr/lib/cups\n"
+                           "DataDir /usr/share/cups\n")
+                .arg(root);
         if (geteuid() != 0) {
             // An unprivileged scheduler runs its children as the user it runs as.
             files += QStringLiteral("User %1\nGroup %2\nSystemGroup %2\n")
                          .arg(QString::number(geteuid()), QString::number(getegid()));
         }
-        const QString conf = QStringLiteral(
-                                 "Listen %1\nLogLevel info\nPreserveJobFiles Yes\n"
-                                 "PreserveJobHistory Yes\nWebInterface No\nBrowsing No\n"
-                                 "DefaultAuthType None\n"
-                                 "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                                 "<Policy default>\n<Limit All>\nOrder deny,allow\n"
-                                 "Allow all\n</Limit>\n</Policy>\n")
-                                 .arg(m_socket);
+        const QString conf =
+            QStringLiteral("Listen %1\nLogLevel info\nPreserveJobFiles Yes\n"
+                           "PreserveJobHistory Yes\nWebInterface No\nBrowsing No\n"
+                           "DefaultAuthType None\n"
+                           "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                           "<Policy default>\n<Limit All>\nOrder deny,allow\n"
+                           "Allow all\n</Limit>\n</Policy>\n")
+                .arg(m_socket);
         if (!write(root + QStringLiteral("/cups-files.conf"), files) ||
             !write(root + QStringLiteral("/cupsd.conf"), conf))
             return QStringLiteral("cannot write the scheduler's configuration");
@@ -116,8 +116,7 @@ public:
     bool removeQueue() { return lpadmin({QStringLiteral("-x"), QLatin1String(Queue)}); }
     bool setAccepting(bool accepting)
     {
-        return run(QLatin1String(accepting ? "cupsaccept" : "cupsreject"),
-                   {QLatin1String(Queue)});
+        return run(QLatin1String(accepting ? "cupsaccept" : "cupsreject"), {QLatin1String(Queue)});
     }
 
     // The documents the scheduler has received, oldest first.
@@ -143,7 +142,8 @@ public:
         p.setProcessChannelMode(QProcess::MergedChannels);
         // The administration tools live in sbin, which a user's PATH may leave out.
         QString path = QStandardPaths::findExecutable(
-            tool, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin")});
+            tool,
+            {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin")});
         if (path.isEmpty())
             path = QStandardPaths::findExecutable(tool);
         if (path.isEmpty())

@@ -102,7 +102,8 @@ void tst_BlackBoxViewer::viewerControls()
         QCOMPARE(w.width(), w.minimumWidth());
         QCOMPARE(w.width(), w.maximumWidth());
         QCOMPARE(w.lblNote->text(),
-                 QStringLiteral("Note: An * means that Quorvel has been stopped during this connection."));
+                 QStringLiteral(
+                     "Note: An * means that Quorvel has been stopped during this connection."));
         QCOMPARE(w.lblNoteSuite->text(), QStringLiteral("The connection time is probably higher."));
         QCOMPARE(w.lblUser->text(), QStringLiteral("User:"));
         QCOMPARE(w.lblISP->text(), QStringLiteral("ISP:"));
@@ -119,9 +120,9 @@ void tst_BlackBoxViewer::viewerControls()
         QCOMPARE(w.cmdMoreStat->text(), QStringLiteral("Statistics"));
         QCOMPARE(w.cmdPrint->text(), QStringLiteral("Print"));
         // Every control is found under its own name.
-        for (const char *name : {"lblNote", "lblNoteSuite", "lblUser", "lstUser", "lblISP", "lstISP",
-                                 "tabBBox", "lblHeader", "lstLog", "lblHeader2", "lstLog2", "cmdOK",
-                                 "cmdMoreStat", "cmdPrint"})
+        for (const char *name :
+             {"lblNote", "lblNoteSuite", "lblUser", "lstUser", "lblISP", "lstISP", "tabBBox",
+              "lblHeader", "lstLog", "lblHeader2", "lstLog2", "cmdOK", "cmdMoreStat", "cmdPrint"})
             QVERIFY2(w.findChild<QWidget *>(QLatin1String(name)), name);
         // Escape closes, as OK does.
         w.show();
@@ -275,7 +276,8 @@ void tst_BlackBoxViewer::largeLogIsOneModelRowPerLine()
     f.addIsp(A);
     QByteArray log;
     for (int i = 0; i < 100000; ++i)
-        log += QStringLiteral("- 3/10/26   9:15:02 AM   9:47:10 AM  %1 seconds. \r\n").arg(i).toUtf8();
+        log +=
+            QStringLiteral("- 3/10/26   9:15:02 AM   9:47:10 AM  %1 seconds. \r\n").arg(i).toUtf8();
     writeFile(f.blackBox.currentLogPath(S, A), log);
     frmBlackbox w(f.engine, S);
     QCOMPARE(w.lstLog->model()->rowCount(), 100002);

@@ -38,9 +38,10 @@ QStringList pdfLines(const QString &path, int *pages)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                         QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(p.readAllStandardError()))};
+        return {QStringLiteral("<pdftotext failed: %1>")
+                    .arg(QString::fromLocal8Bit(p.readAllStandardError()))};
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     *pages = int(text.count(QLatin1Char('\f')));
     QStringList lines;
@@ -98,7 +99,8 @@ void tst_Printing::printsTheBoxOfTheTabInFront()
     {
         QFile old(f.blackBox.previousLogPath(S, Isp));
         QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("- 2/27/26   8:00:00 PM   8:10:00 PM  10 minutes and 0 second. (aborted login)\r\n");
+        old.write(
+            "- 2/27/26   8:00:00 PM   8:10:00 PM  10 minutes and 0 second. (aborted login)\r\n");
     }
     f.settings.SetBillingPeriodTime(S, Isp, 4000);
     f.settings.SetLastBillingPeriodTime(S, Isp, 600);
@@ -112,15 +114,18 @@ void tst_Printing::printsTheBoxOfTheTabInFront()
     w.cmdPrint->click();
     QCOMPARE(answers.seen.size(), 1);
     QCOMPARE(answers.seen[0].title, QStringLiteral("Print"));
-    QCOMPARE(answers.seen[0].text, QStringLiteral("Make sure your printer is online then click ok"));
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("Make sure your printer is online then click ok"));
     QCOMPARE(answers.seen[0].icon, QMessageBox::Information);
     QCOMPARE(SystemBeep::Count(), beeps + 1);
 
     QStringList documents;
-    QVERIFY(QTest::qWaitFor([&] {
-        documents = m_cups.jobDocuments();
-        return documents.size() > before.size();
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            documents = m_cups.jobDocuments();
+            return documents.size() > before.size();
+        },
+        10000));
     QCOMPARE(documents.size(), before.size() + 1);
     int pages = 0;
     const QStringList printed = pdfLines(documents.last(), &pages);
@@ -132,10 +137,12 @@ void tst_Printing::printsTheBoxOfTheTabInFront()
                           f.clock.today(), S, Isp, w.items(tab)));
     QCOMPARE(printed, expected);
     // The heading names the tab and today's date in the short form.
-    QCOMPARE(printed[1], (tab == frmBlackbox::LastMonthTab ? QStringLiteral("Last month") : QStringLiteral("Current month")) +
+    QCOMPARE(printed[1], (tab == frmBlackbox::LastMonthTab ? QStringLiteral("Last month")
+                                                           : QStringLiteral("Current month")) +
                              QStringLiteral(" Black box printed on 3/10/26"));
-    QCOMPARE(printed.last(), tab == frmBlackbox::LastMonthTab ? QStringLiteral("Total time: 000:10:00")
-                                                              : QStringLiteral("Total time: 001:06:40"));
+    QCOMPARE(printed.last(), tab == frmBlackbox::LastMonthTab
+                                 ? QStringLiteral("Total time: 000:10:00")
+                                 : QStringLiteral("Total time: 001:06:40"));
     if (tab == frmBlackbox::CurrentMonthTab)
         QVERIFY2(pages >= 2, qPrintable(QStringLiteral("%1 page(s)").arg(pages)));
 }

@@ -225,7 +225,8 @@ void frmBlackbox::print()
     const QString user = shownUser();
     const QStringList lines =
         BlackBoxReader(m_engine.blackBox(), m_engine.settings())
-            .PrintedLines(tab == CurrentMonthTab ? BlackBoxTab::CurrentMonth : BlackBoxTab::LastMonth,
+            .PrintedLines(tab == CurrentMonthTab ? BlackBoxTab::CurrentMonth
+                                                 : BlackBoxTab::LastMonth,
                           m_engine.clock().today(), user, shownIsp(), items(tab));
     const PrintOutcome outcome = PrintLinesOnDefaultPrinter(lines, tr("Black box"));
     if (outcome == PrintOutcome::Printed)

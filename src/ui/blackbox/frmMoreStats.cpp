@@ -93,8 +93,8 @@ void frmMoreStats::buildControls()
 // each with its three rows.
 QWidget *frmMoreStats::buildFrame(bool userFrame)
 {
-    auto *frame = new QGroupBox(userFrame ? tr(" [user] statistics ") : tr(" [isp] statistics "),
-                                this);
+    auto *frame =
+        new QGroupBox(userFrame ? tr(" [user] statistics ") : tr(" [isp] statistics "), this);
     frame->setObjectName(QLatin1String(userFrame ? "fraUser" : "fraISP"));
     auto *tabs = new QTabWidget(frame);
     // All four captions in sight, rather than two and scroll arrows.
@@ -119,12 +119,14 @@ QWidget *frmMoreStats::buildFrame(bool userFrame)
             const bool chosenIsp = half == 1;
             Block &block = m_blocks[size_t(t)][size_t((userFrame ? 0 : 2) + half)];
             QString caption = userFrame ? tr(" On all ISPs ") : tr(" On all ISPs");
-            QString name = QStringLiteral("%1%2").arg(
-                QLatin1String(userFrame ? "fraUserAllISP" : "fraAllISP")).arg(t);
+            QString name = QStringLiteral("%1%2")
+                               .arg(QLatin1String(userFrame ? "fraUserAllISP" : "fraAllISP"))
+                               .arg(t);
             if (chosenIsp) {
                 caption = tr(" Only on [isp] ");
-                name = QStringLiteral("%1%2").arg(
-                    QLatin1String(userFrame ? "fraThisISP" : "fraOnlyISP")).arg(t);
+                name = QStringLiteral("%1%2")
+                           .arg(QLatin1String(userFrame ? "fraThisISP" : "fraOnlyISP"))
+                           .arg(t);
             }
             auto *box = new QGroupBox(caption, page);
             box->setObjectName(name);
