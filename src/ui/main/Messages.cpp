@@ -25,6 +25,8 @@ QMessageBox *makeBox(QWidget *parent, QMessageBox::Icon icon, const QString &tit
                      const QString &text, bool aboveAllWindows)
 {
     auto *box = new QMessageBox(icon, title, text, QMessageBox::NoButton, parent);
+    // Texts carry names from outside (ISPs, users, files): never read as rich text.
+    box->setTextFormat(Qt::PlainText);
     if (icon == QMessageBox::Question) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(QMessageBox::Yes);

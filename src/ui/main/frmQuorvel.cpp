@@ -315,6 +315,17 @@ void frmQuorvel::SetSetupEnabled(bool enabled)
     cmdSetup->setEnabled(enabled);
 }
 
+void frmQuorvel::ShowProblem(Problem cause, const QString &text)
+{
+    Q_UNUSED(cause)
+    // Never waits: the tick that found the failure goes on.
+    const QString title = QStringLiteral("Quorvel");
+    if (m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
+        m_tray->showMessage(title, text, QSystemTrayIcon::Warning, 30000);
+    else
+        ShowMessageModeless(QMessageBox::Warning, title, text);
+}
+
 // --- Tray ----------------------------------------------------------------------------------
 
 void frmQuorvel::AddTrayIcon(const QString &tooltip)

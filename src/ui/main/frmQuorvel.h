@@ -42,6 +42,7 @@ public:
     void ShowTimerDigits(const QString &text, int row) override;
     void SetCaptionAndTooltip(const QString &text) override;
     void SetSetupEnabled(bool enabled) override;
+    void ShowProblem(Problem cause, const QString &text) override;
 
     // How Help > Contents opens the help page.
     void setHelpOpener(std::function<void()> opener) { m_openHelp = std::move(opener); }
