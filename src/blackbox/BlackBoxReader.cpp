@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <unistd.h>
 
 #include <optional>
 
@@ -34,14 +35,11 @@ const QString Indent = QString(16, QLatin1Char(' '));
 
 } // namespace
 
-LogLines BlackBoxReader::ReadLines(const QString &path)
+namespace {
+
+LogLines readOpened(QFile &file)
 {
     LogLines result;
-    if (path.isEmpty())
-        return result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
     QByteArray bytes = file.readAll();
     result.complete = file.error() == QFileDevice::NoError;
     if (!result.complete) {
@@ -54,25 +52,49 @@ LogLines BlackBoxReader::ReadLines(const QString &path)
     return result;
 }
 
+} // namespace
+
+LogLines BlackBoxReader::ReadLines(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return readOpened(file);
+}
+
+LogLines BlackBoxReader::ReadLines(int fd)
+{
+    if (fd < 0)
+        return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    return readOpened(file);
+}
+
 BlackBoxContents BlackBoxReader::LoadBlackBox(const QString &user, const QString &isp) const
 {
     using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
     struct TabSource
     {
         QStringList BlackBoxContents::*items;
-        QString (BlackBox::*path)(const QString &, const QString &) const;
+        bool previous;
         PairGetter total;
     };
     static const TabSource Tabs[] = {
-        {&BlackBoxContents::current, &BlackBox::currentLogPath, &Settings::GetBillingPeriodTime},
-        {&BlackBoxContents::previous, &BlackBox::previousLogPath,
-         &Settings::GetLastBillingPeriodTime},
+        {&BlackBoxContents::current, false, &Settings::GetBillingPeriodTime},
+        {&BlackBoxContents::previous, true, &Settings::GetLastBillingPeriodTime},
     };
 
     BlackBoxContents contents;
     for (const TabSource &tab : Tabs) {
         QStringList &items = contents.*tab.items;
-        LogLines log = ReadLines((m_blackBox.*tab.path)(user, isp));
+        // Opened without following a link, as every file inside the data folder is.
+        LogLines log = ReadLines(m_blackBox.OpenLogForReading(user, isp, tab.previous));
         items = std::move(log.lines);
         if (!log.complete)
             break;

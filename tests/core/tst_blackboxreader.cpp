@@ -31,6 +31,7 @@ private Q_SLOTS:
     void loadBlackBox();
     void afterRotation();
     void unsafeUserReadsNothing();
+    void linksAreNotFollowed();
     void printedLines_data();
     void printedLines();
 };
@@ -177,6 +178,24 @@ void tst_BlackBoxReader::unsafeUserReadsNothing()
     const BlackBoxContents box = BlackBoxReader(f.blackBox, f.settings).LoadBlackBox(".", Isp);
     QVERIFY(box.current.isEmpty());
     QVERIFY(box.previous.isEmpty());
+}
+
+void tst_BlackBoxReader::linksAreNotFollowed()
+{
+    CoreFixture f;
+    f.addIsp(Isp);
+    f.addUser(Ann);
+    const QString outside = f.dir.filePath(QStringLiteral("outside.txt"));
+    writeFile(outside, "- not a log \r\n");
+    // A log that is a link, and a user folder that is a link to another user's folder.
+    QVERIFY(QFile::link(outside, f.blackBox.currentLogPath(S, Isp)));
+    writeFile(f.blackBox.currentLogPath(Ann, Isp), "- Ann's \r\n");
+    QVERIFY(QDir(f.blackBox.folder()).rename(Ann, QStringLiteral("AnnReal")));
+    QVERIFY(
+        QFile::link(f.blackBox.folder() + QStringLiteral("/AnnReal"), f.blackBox.userFolder(Ann)));
+    const BlackBoxReader reader(f.blackBox, f.settings);
+    QVERIFY(reader.LoadBlackBox(S, Isp).current.isEmpty());
+    QVERIFY(reader.LoadBlackBox(Ann, Isp).current.isEmpty());
 }
 
 void tst_BlackBoxReader::printedLines_data()
