@@ -38,6 +38,8 @@ public:
     BlackBox &blackBox() { return m_blackBox; }
     Clock &clock() { return m_clock; }
     ProbeClient &probe() { return m_probe; }
+    // The windows given to setWindows (or the stand-in that shows nothing).
+    EngineWindows &windows() { return *m_windows; }
 
     // One firing of the main window's timer. Does nothing while an earlier firing waits on the
     // timing question, the login or the new-period message.

@@ -473,10 +473,6 @@ void tst_frmQuorvel::notYetAvailableButtons_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("Setup") << "cmdSetup"
                            << "Setup";
-    QTest::newRow("Black box") << "cmdBlackBox"
-                               << "Black box";
-    QTest::newRow("Password") << "cmdPasswd"
-                              << "Password";
 }
 
 void tst_frmQuorvel::notYetAvailableButtons()

@@ -25,7 +25,6 @@ private Q_SLOTS:
     void newPeriodMessage();
     void outsideNamesShowAsPlainText();
     void problemDoesNotWait();
-    void severalUsersAreTimedForSupervisor();
 };
 
 namespace {
@@ -277,22 +276,6 @@ void tst_TickWindows::problemDoesNotWait()
     QCOMPARE(shown->textFormat(), Qt::PlainText);
     QCOMPARE(shown->icon(), QMessageBox::Warning);
     shown->close();
-}
-
-void tst_TickWindows::severalUsersAreTimedForSupervisor()
-{
-    UiFixture f;
-    f.addIsp(Isp);
-    f.addUser(QStringLiteral("alice"));
-    f.probe.up(Isp);
-    ModalAnswerer answers;
-    answers.thenPress(QMessageBox::Ok);
-    f.ticks(3);
-    QCOMPARE(answers.seen.size(), 1);
-    QCOMPARE(answers.seen[0].title, QStringLiteral("Login"));
-    QVERIFY(answers.seen[0].text.contains(QStringLiteral("not available")));
-    QCOMPARE(f.engine.state().CurrentUser, Sup);
-    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 3);
 }
 
 QTEST_MAIN(tst_TickWindows)

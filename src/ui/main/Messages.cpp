@@ -34,6 +34,8 @@ QMessageBox *makeBox(QWidget *parent, QMessageBox::Icon icon, const QString &tit
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
+    // Texts hold names from outside (users, ISPs): never read as markup.
+    box->setTextFormat(Qt::PlainText);
     if (!parent)
         box->setWindowIcon(Artwork::StopwatchIcon());
     if (aboveAllWindows)
@@ -72,6 +74,13 @@ QMessageBox::StandardButton ShowMessageExplained(QWidget *parent, QMessageBox::I
     QMessageBox *box = makeBox(parent, icon, title, text, false);
     box->setInformativeText(explanation);
     return run(box);
+}
+
+QMessageBox::StandardButton ShowMessageWithoutBeep(QWidget *parent, QMessageBox::Icon icon,
+                                                   const QString &title, const QString &text,
+                                                   bool aboveAllWindows)
+{
+    return run(makeBox(parent, icon, title, text, aboveAllWindows));
 }
 
 QMessageBox *ShowMessageModeless(QMessageBox::Icon icon, const QString &title, const QString &text)

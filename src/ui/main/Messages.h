@@ -21,5 +21,9 @@ QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
 QMessageBox::StandardButton ShowMessageExplained(QWidget *parent, QMessageBox::Icon icon,
                                                  const QString &title, const QString &text,
                                                  const QString &explanation);
+// The same box without the beep, for the few messages that come without one.
+QMessageBox::StandardButton ShowMessageWithoutBeep(QWidget *parent, QMessageBox::Icon icon,
+                                                   const QString &title, const QString &text,
+                                                   bool aboveAllWindows = false);
 // A box that does not wait: the program goes on while it is open; it deletes itself on close.
 QMessageBox *ShowMessageModeless(QMessageBox::Icon icon, const QString &title, const QString &text);

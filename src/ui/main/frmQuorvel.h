@@ -123,7 +123,7 @@ private:
     void applyAlwaysOnTop();
     void showNotAvailable(const QString &title, const QString &what);
     void openHelp();
-    int AskSupervisorPassword(const QString &caption);
+    void openBlackBox();
 
     Engine &m_engine;
     std::function<void()> m_openHelp;
