@@ -326,6 +326,12 @@ void tst_BlackBoxViewer::statisticsBeforeTheFirstRefresh()
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblIStat11")), w.lblIStat[11]);
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblAllISP0")), w.lblAllISP[0]);
     QCOMPARE(w.selectedIsp(), QString());
+    QVERIFY(w.cmdOK->isDefault());
+    QCOMPARE(f.engine.state().OpenWindowCount, 1);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
 }
 
 void tst_BlackBoxViewer::statisticsOfTwoUsersOnTwoIsps()
