@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 // A CUPS scheduler of the test's own: its configuration, spool and socket in a temporary
@@ -51,8 +53,13 @@ public:
                 .arg(root);
         if (geteuid() != 0) {
             // An unprivileged scheduler runs its children as the user it runs as.
+            const passwd *user = getpwuid(geteuid());
+            const group *primary = getgrgid(getegid());
+            if (!user || !primary)
+                return QStringLiteral("this user or its group has no name");
             files += QStringLiteral("User %1\nGroup %2\nSystemGroup %2\n")
-                         .arg(QString::number(geteuid()), QString::number(getegid()));
+                         .arg(QString::fromLocal8Bit(user->pw_name),
+                              QString::fromLocal8Bit(primary->gr_name));
         }
         const QString conf =
             QStringLiteral("Listen %1\nLogLevel info\nPreserveJobFiles Yes\n"
@@ -84,8 +91,10 @@ public:
             return QStringLiteral("cupsd did not start: ") + m_process.errorString();
         const bool up = QTest::qWaitFor(
             [&] {
+                // lpstat -r succeeds either way; its text tells.
                 return m_process.state() != QProcess::Running ||
-                       run(QStringLiteral("lpstat"), {QStringLiteral("-r")});
+                       (run(QStringLiteral("lpstat"), {QStringLiteral("-r")}) &&
+                        m_lastOutput.contains(QLatin1String("scheduler is running")));
             },
             15000);
         if (!up || m_process.state() != QProcess::Running)
