@@ -218,6 +218,16 @@ bool BlackBox::append(const Unwritten &line)
     return true;
 }
 
+int BlackBox::OpenLogForReading(const QString &user, const QString &isp, bool previous) const
+{
+    if (!isFolderSafe(user))
+        return -1;
+    const PrivateFolder folder = openUserFolder(user);
+    if (!folder.isValid())
+        return -1;
+    return folder.OpenFile(IspFileStem(isp) + QLatin1String(previous ? ".old" : ".log"), O_RDONLY);
+}
+
 bool BlackBox::RetryUnwritten()
 {
     while (!m_unwritten.isEmpty()) {

@@ -35,6 +35,9 @@ public:
     // the failure handler with the reason, and tried again by RetryUnwritten(); false then.
     bool WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
                            QTime end, qint32 seconds, const QString &mark);
+    // Opens the user's current log (previous: the previous one) for the ISP for reading, without
+    // following a link on the way; a file descriptor the caller closes, or -1.
+    int OpenLogForReading(const QString &user, const QString &isp, bool previous) const;
     // Tries the kept lines again, oldest first. True when none is left.
     bool RetryUnwritten();
     qsizetype unwrittenCount() const { return m_unwritten.size(); }

@@ -3,6 +3,7 @@
 #include "EngineState.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -31,6 +32,15 @@ void SetStaysOnTop(QWidget *window, bool onTop)
     if (visible)
         window->show();
     window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+}
+
+void FixSizeForContents(QWidget *window, QSize designed)
+{
+    // The style and fonts must be in place before the layout can say what it needs.
+    window->ensurePolished();
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    window->setFixedSize(designed.expandedTo(window->sizeHint()));
 }
 
 OpenWindowTicket::OpenWindowTicket(EngineState &state) : m_state(state)

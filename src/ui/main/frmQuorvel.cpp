@@ -11,6 +11,7 @@
 #include "WindowServices.h"
 #include "PasswordChange.h"
 #include "frmAboutBox.h"
+#include "frmBlackbox.h"
 #include "frmResetDate.h"
 #include "frmSupervisor.h"
 #include "frmSwitchUser.h"
@@ -487,16 +488,27 @@ void frmQuorvel::openSetup()
 
 void frmQuorvel::openBlackBox()
 {
-    // With several users the viewer shows the Black boxes of the one who identifies.
-    if (m_engine.names().CountUsers() >= 2 && IdentifyUser(m_engine, this) == NoUserName)
-        return;
-    showNotAvailable(tr("Black box"), tr("The Black box viewer"));
-}
-
-void frmQuorvel::showNotAvailable(const QString &title, const QString &what)
-{
-    ShowMessage(this, QMessageBox::Information, title,
-                QStringLiteral("%1 is not available in this version of Quorvel yet.").arg(what));
+    // With several users the viewer shows the Black boxes of the one who identifies; the
+    // Supervisor alone sees everyone's. CurrentUser, the user being timed, stays as it is. A user
+    // list that cannot be read asks too (and the login then says it cannot list the users): a
+    // failure never opens everyone's boxes.
+    QString viewingUser = SupervisorName;
+    const qint16 users = m_engine.names().CountUsers();
+    if (users < 0 || users >= 2) {
+        viewingUser = IdentifyUser(m_engine, this);
+        if (viewingUser == NoUserName || m_ending)
+            return;
+    }
+    cmdBlackBox->setEnabled(false);
+    hide();
+    {
+        frmBlackbox viewer(m_engine, viewingUser, this);
+        viewer.exec();
+    }
+    if (!m_ending)
+        show();
+    cmdBlackBox->setEnabled(true);
+    cmdBlackBox->setFocus();
 }
 
 // --- Closing and quitting ------------------------------------------------------------------

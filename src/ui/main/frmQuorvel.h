@@ -125,7 +125,6 @@ private:
     void buildControls();
     void buildMenus();
     void applyAlwaysOnTop();
-    void showNotAvailable(const QString &title, const QString &what);
     void openHelp();
     void openBlackBox();
 

@@ -1,7 +1,8 @@
 #include "AdminBridge.h"
 
-#include "Messages.h"
+#include "Accounts.h"
 #include "frmAddUser.h"
+#include "frmBlackbox.h"
 #include "frmSupervisor.h"
 
 #include <QCoreApplication>
@@ -20,10 +21,6 @@ void OpenAddUser(Engine &engine, QWidget *parent)
 
 void OpenBlackBoxViewer(Engine &engine, QWidget *parent)
 {
-    Q_UNUSED(engine)
-    ShowMessage(parent, QMessageBox::Information,
-                QCoreApplication::translate("AdminBridge", "Black box"),
-                QCoreApplication::translate(
-                    "AdminBridge",
-                    "The Black box viewer is not available in this version of Quorvel yet."));
+    frmBlackbox viewer(engine, SupervisorName, parent);
+    viewer.exec();
 }
