@@ -3,6 +3,7 @@
 #include "EngineState.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -15,6 +16,31 @@ void CenterForm(QWidget *window)
     const QSize size = window->frameGeometry().size();
     window->move(area.x() + area.width() / 2 - size.width() / 2,
                  area.y() + area.height() / 2 - size.height() / 2);
+}
+
+void SetStaysOnTop(QWidget *window, bool onTop)
+{
+    if (onTop == window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    // Changing a window flag hides the window and re-creates its native window.
+    const bool visible = window->isVisible();
+    const QPoint place = window->pos();
+    const bool noActivate = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    window->move(place);
+    if (visible)
+        window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+}
+
+void FixSizeForContents(QWidget *window, QSize designed)
+{
+    // The style and fonts must be in place before the layout can say what it needs.
+    window->ensurePolished();
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    window->setFixedSize(designed.expandedTo(window->sizeHint()));
 }
 
 OpenWindowTicket::OpenWindowTicket(EngineState &state) : m_state(state)

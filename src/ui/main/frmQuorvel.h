@@ -72,6 +72,10 @@ public:
     // A pointer move over fraFrame, y in pixels from the frame's top edge.
     void frameMouseMove(int y);
 
+    // The Setup button: the Supervisor's password once two users exist, then the Setup dialog
+    // with this window hidden meanwhile.
+    void openSetup();
+
     void showAboutFromButton();
     void showAboutFromMenu();
 
@@ -123,7 +127,6 @@ private:
     void buildMenus();
     void applyAlwaysOnTop();
     void notifyWithoutWaiting(const QString &title, const QString &text, int milliseconds);
-    void showNotAvailable(const QString &title, const QString &what);
     void openHelp();
     void openBlackBox();
 
