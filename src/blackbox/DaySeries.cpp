@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 constexpr qint64 SecondsPerDay = 24 * 3600;
 }
@@ -85,12 +87,25 @@ QByteArray ReadLogFile(const QString &path)
     return file.readAll();
 }
 
+QByteArray ReadLogFile(const BlackBox &blackBox, const QString &user, const QString &isp,
+                       bool previous)
+{
+    const int fd = blackBox.OpenLogForReading(user, isp, previous);
+    if (fd < 0)
+        return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    return file.readAll();
+}
+
 DaySeries LoadDaySeries(const BlackBox &blackBox, const QString &user, const QString &isp,
                         const BillingPeriods &periods, const LogReader &reader)
 {
     DaySeries series(periods);
-    for (const QString &path :
-         {blackBox.previousLogPath(user, isp), blackBox.currentLogPath(user, isp)})
-        series.addLog(QString::fromUtf8(ReadLogFile(path)), reader);
+    for (const bool previous : {true, false})
+        series.addLog(QString::fromUtf8(ReadLogFile(blackBox, user, isp, previous)), reader);
     return series;
 }

@@ -51,3 +51,8 @@ DaySeries LoadDaySeries(const BlackBox &blackBox, const QString &user, const QSt
                         const BillingPeriods &periods, const LogReader &reader);
 // The content of a log file, or an empty one when it cannot be read.
 QByteArray ReadLogFile(const QString &path);
+// The content of the user's current log (previous: the previous one) for the ISP, opened
+// without following a link on the way, as every file inside the data folder is; empty when it
+// cannot be read.
+QByteArray ReadLogFile(const BlackBox &blackBox, const QString &user, const QString &isp,
+                       bool previous);

@@ -180,9 +180,7 @@ QList<ExportedLine> LogLinesOf(const BlackBox &blackBox, const LogReader &reader
 {
     QList<ExportedLine> out;
     for (const bool previous : {true, false}) {
-        const QString path =
-            previous ? blackBox.previousLogPath(user, isp) : blackBox.currentLogPath(user, isp);
-        for (LogLine &line : reader.Parse(ReadLogFile(path)))
+        for (LogLine &line : reader.Parse(ReadLogFile(blackBox, user, isp, previous)))
             out.append({user, isp, previous, std::move(line)});
     }
     return out;

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void connectionSplitAcrossDays_data();
     void connectionSplitAcrossDays();
     void seriesFromTheFiles();
+    void aLinkedLogIsNotFollowed();
 };
 
 // The writer's own lines read back in every form, whatever the reader's locale.
@@ -344,6 +345,26 @@ void tst_DaySeries::seriesFromTheFiles()
     const DaySeries none =
         LoadDaySeries(f.blackBox, QStringLiteral("Nobody"), Isp, periods, LogReader());
     QCOMPARE(none.total(none.first(), none.last()), 0);
+}
+
+// A log replaced by a link to a file elsewhere is not read through it.
+void tst_DaySeries::aLinkedLogIsNotFollowed()
+{
+    CoreFixture f;
+    f.addIsp(Isp);
+    const QString outside = f.dir.path() + QStringLiteral("/outside.log");
+    {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(logIn(locale("en_US"),
+                         {{QDate(2026, 3, 9), QTime(10, 0, 0), QTime(11, 0, 0), 3600, QString()}}));
+    }
+    QVERIFY(QFile::link(outside, f.blackBox.currentLogPath(SupervisorName, Isp)));
+    const BillingPeriods periods = BillingPeriods::Around(1, QDate(2026, 3, 10));
+    const DaySeries series = LoadDaySeries(f.blackBox, SupervisorName, Isp, periods,
+                                           LogReader(locale("en_US"), QDate(2026, 3, 10)));
+    QCOMPARE(series.total(series.first(), series.last()), 0);
+    QCOMPARE(ReadLogFile(f.blackBox, SupervisorName, Isp, false), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(tst_DaySeries)
