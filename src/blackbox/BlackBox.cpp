@@ -238,6 +238,17 @@ bool BlackBox::RetryUnwritten()
     return true;
 }
 
+void BlackBox::DropUnwrittenOfUser(const QString &user)
+{
+    m_unwritten.removeIf([&](const Unwritten &line) { return line.user == user; });
+}
+
+void BlackBox::DropUnwrittenOfIsp(const QString &isp)
+{
+    const QString fileName = IspFileStem(isp) + QStringLiteral(".log");
+    m_unwritten.removeIf([&](const Unwritten &line) { return line.fileName == fileName; });
+}
+
 void BlackBox::RotateBlackBoxes(const QString &isp)
 {
     if (const std::optional<QString> users = m_settings.GetUserList())

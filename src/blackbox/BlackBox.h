@@ -41,6 +41,10 @@ public:
     // Tries the kept lines again, oldest first. True when none is left.
     bool RetryUnwritten();
     qsizetype unwrittenCount() const { return m_unwritten.size(); }
+    // Forgets the kept lines of a user who is deleted, or of an ISP that is removed: they have
+    // no log to go to any more, and would hold up the lines kept after them.
+    void DropUnwrittenOfUser(const QString &user);
+    void DropUnwrittenOfIsp(const QString &isp);
     // Called with the reason whenever a line cannot be written.
     void setFailureHandler(std::function<void(const QString &why)> handler)
     {

@@ -27,6 +27,22 @@ void FixSizeForContents(QWidget *window, QSize designed)
     window->setFixedSize(designed.expandedTo(window->sizeHint()));
 }
 
+void SetStaysOnTop(QWidget *window, bool onTop)
+{
+    if (onTop == window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    // Changing a window flag hides the window and re-creates its native window.
+    const bool visible = window->isVisible();
+    const QPoint place = window->pos();
+    const bool noActivate = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    window->move(place);
+    if (visible)
+        window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+}
+
 OpenWindowTicket::OpenWindowTicket(EngineState &state) : m_state(state)
 {
     ++m_state.OpenWindowCount;

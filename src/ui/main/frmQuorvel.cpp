@@ -16,6 +16,8 @@
 #include "frmSupervisor.h"
 #include "frmSwitchUser.h"
 #include "frmWarning.h"
+#include "AdminBridge.h"
+#include "frmSetup.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -192,9 +194,7 @@ void frmQuorvel::buildControls()
     cmdSetup->installEventFilter(this);
     cmdBlackBox->installEventFilter(this);
 
-    connect(cmdSetup, &QPushButton::clicked, this, [this] {
-        showNotAvailable(QStringLiteral("Setup"), QStringLiteral("The Setup dialog"));
-    });
+    connect(cmdSetup, &QPushButton::clicked, this, &frmQuorvel::openSetup);
     connect(cmdBlackBox, &QPushButton::clicked, this, &frmQuorvel::openBlackBox);
     connect(cmdPasswd, &QPushButton::clicked, this, [this] { ChangePassword(m_engine, this); });
     connect(cmdAbout, &QPushButton::clicked, this, &frmQuorvel::showAboutFromButton);
@@ -457,6 +457,35 @@ void frmQuorvel::openHelp()
         m_openHelp();
 }
 
+void frmQuorvel::openSetup()
+{
+    // A user list that cannot be read (-1) may hold several users: the password is asked then
+    // too, rather than opening Setup to whoever clicks.
+    const qint16 users = m_engine.names().CountUsers();
+    if (users > 1 || users < 0) {
+        const int outcome = AskSupervisorForSetup(m_engine, this);
+        if (outcome == 0)
+            ShowMessage(this, QMessageBox::Information, tr("Setup"),
+                        tr("Only the Supervisor is allowed to access the setup."));
+        if (outcome != 1)
+            return;
+    }
+    cmdSetup->setEnabled(false);
+    hide();
+    {
+        frmSetup setup(m_engine, this);
+        setup.exec();
+    }
+    if (m_ending)
+        return;
+    show();
+    // A connection timed since the dialog opened keeps the button disabled until it ends.
+    cmdSetup->setEnabled(!m_engine.state().ConnectionStarted);
+    if (cmdSetup->isEnabled())
+        cmdSetup->setFocus();
+    m_engine.RefreshCaptionAndTooltip();
+}
+
 void frmQuorvel::openBlackBox()
 {
     // With several users the viewer shows the Black boxes of the one who identifies; the
@@ -480,12 +509,6 @@ void frmQuorvel::openBlackBox()
         show();
     cmdBlackBox->setEnabled(true);
     cmdBlackBox->setFocus();
-}
-
-void frmQuorvel::showNotAvailable(const QString &title, const QString &what)
-{
-    ShowMessage(this, QMessageBox::Information, title,
-                QStringLiteral("%1 is not available in this version of Quorvel yet.").arg(what));
 }
 
 // --- Closing and quitting ------------------------------------------------------------------
@@ -581,17 +604,8 @@ void frmQuorvel::applyAlwaysOnTop()
     // Changing a window flag re-creates the native window, which must not happen inside its own
     // paint; do it just after, keeping the place and without taking the focus.
     QTimer::singleShot(0, this, [this, wanted] {
-        if (wanted == windowFlags().testFlag(Qt::WindowStaysOnTopHint) || m_ending)
-            return;
-        const bool visible = isVisible();
-        const QPoint place = pos();
-        const bool noActivate = testAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setWindowFlag(Qt::WindowStaysOnTopHint, wanted);
-        move(place);
-        if (visible)
-            show();
-        setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+        if (!m_ending)
+            SetStaysOnTop(this, wanted);
     });
 }
 

@@ -71,6 +71,10 @@ public:
     // A pointer move over fraFrame, y in pixels from the frame's top edge.
     void frameMouseMove(int y);
 
+    // The Setup button: the Supervisor's password once two users exist, then the Setup dialog
+    // with this window hidden meanwhile.
+    void openSetup();
+
     void showAboutFromButton();
     void showAboutFromMenu();
 
@@ -121,7 +125,6 @@ private:
     void buildControls();
     void buildMenus();
     void applyAlwaysOnTop();
-    void showNotAvailable(const QString &title, const QString &what);
     void openHelp();
     void openBlackBox();
 
