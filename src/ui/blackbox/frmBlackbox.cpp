@@ -10,7 +10,7 @@
 #include "Messages.h"
 #include "NameLists.h"
 #include "Settings.h"
-#include "SortedNames.h"
+#include "Removal.h"
 #include "frmMoreStats.h"
 
 #include <QComboBox>
@@ -163,8 +163,8 @@ void frmBlackbox::fillLists()
     {
         const QSignalBlocker blockUsers(lstUser);
         const QSignalBlocker blockIsps(lstISP);
-        lstUser->addItems(SortedNames(settings.GetUserList()));
-        lstISP->addItems(SortedIspNames(settings.GetIspList()));
+        lstUser->addItems(ListedUsers(settings).value_or(QStringList()));
+        lstISP->addItems(ListedIsps(settings).value_or(QStringList()));
         // Adding names selects the first one; what is chosen is decided below.
         lstUser->setCurrentIndex(-1);
         lstISP->setCurrentIndex(-1);
