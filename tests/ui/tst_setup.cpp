@@ -6,6 +6,7 @@
 #include "UiFixture.h"
 #include "frmAddUser.h"
 #include "frmAjustement.h"
+#include "frmBlackbox.h"
 #include "frmReset.h"
 #include "frmResetDate.h"
 #include "frmSetup.h"
@@ -924,13 +925,18 @@ void tst_Setup::blackBoxButtonIsDisabledWhileItsWindowIsOpen()
     frmSetup setup(f.engine, &f.window);
     ModalAnswerer answers;
     bool disabledMeanwhile = false;
+    QString viewingUser;
     answers.then([&](QWidget *w) {
         disabledMeanwhile = !setup.cmdVoir->isEnabled();
+        // The viewer itself, for the Supervisor: every user's boxes may be chosen.
+        if (auto *viewer = qobject_cast<frmBlackbox *>(w))
+            viewingUser = viewer->viewingUser();
         static_cast<QDialog *>(w)->done(QDialog::Rejected);
     });
     setup.cmdVoir->click();
     QCOMPARE(answers.seen.size(), 1);
     QVERIFY(disabledMeanwhile);
+    QCOMPARE(viewingUser, QStringLiteral("Supervisor"));
     QVERIFY(setup.cmdVoir->isEnabled());
 }
 

@@ -18,15 +18,6 @@ void CenterForm(QWidget *window)
                  area.y() + area.height() / 2 - size.height() / 2);
 }
 
-void FixSizeForContents(QWidget *window, QSize designed)
-{
-    // The style and fonts must be in place before the layout can say what it needs.
-    window->ensurePolished();
-    if (QLayout *layout = window->layout())
-        layout->activate();
-    window->setFixedSize(designed.expandedTo(window->sizeHint()));
-}
-
 void SetStaysOnTop(QWidget *window, bool onTop)
 {
     if (onTop == window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
@@ -41,6 +32,15 @@ void SetStaysOnTop(QWidget *window, bool onTop)
     if (visible)
         window->show();
     window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+}
+
+void FixSizeForContents(QWidget *window, QSize designed)
+{
+    // The style and fonts must be in place before the layout can say what it needs.
+    window->ensurePolished();
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    window->setFixedSize(designed.expandedTo(window->sizeHint()));
 }
 
 OpenWindowTicket::OpenWindowTicket(EngineState &state) : m_state(state)

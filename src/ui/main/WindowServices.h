@@ -10,12 +10,12 @@ inline constexpr int TwipsPerPixel = 15;
 // Places a window in the middle of the primary screen (the whole screen, task bars included).
 void CenterForm(QWidget *window);
 
-// Gives a window laid out by its layouts a fixed size: the given size, or more where the user's
-// font needs more room.
-void FixSizeForContents(QWidget *window, QSize designed);
 // Keeps the window above all others (onTop) or lets it go back among them, without moving it,
 // taking the focus, or showing it when it is hidden.
 void SetStaysOnTop(QWidget *window, bool onTop);
+// Gives a window laid out by its layouts a fixed size: the given size, or more where the user's
+// font needs more room.
+void FixSizeForContents(QWidget *window, QSize designed);
 
 // Held by each secondary window for its lifetime: its load adds one to OpenWindowCount, its
 // unload takes it off again, whichever way the window goes.

@@ -21,7 +21,6 @@ void OpenAddUser(Engine &engine, QWidget *parent)
 
 void OpenBlackBoxViewer(Engine &engine, QWidget *parent)
 {
-    // Setup is the Supervisor's: every user's boxes, whoever is being timed.
     frmBlackbox viewer(engine, SupervisorName, parent);
     viewer.exec();
 }
