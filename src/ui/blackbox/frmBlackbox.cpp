@@ -31,7 +31,7 @@ frmBlackbox::frmBlackbox(Engine &engine, const QString &viewingUser, QWidget *pa
     setWindowIcon(Artwork::StopwatchIcon());
     buildControls();
     fillLists();
-    // The spec'd size, or what the user's font needs when that is more.
+    // The designed size, or what the user's font needs when that is more.
     FixSizeForContents(this, QSize(Width, Height));
     CenterForm(this);
 }
