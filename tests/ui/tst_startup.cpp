@@ -9,9 +9,11 @@
 #include "NameLists.h"
 #include "QuorvelApp.h"
 #include "Settings.h"
+#include "TrayWatcher.h"
 #include "frmAboutBox.h"
 #include "frmQuorvel.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLockFile>
 #include <QMenu>
@@ -41,6 +43,9 @@ private Q_SLOTS:
     void signalEndsWithoutQuestion();
     void signalDuringFirstRunAboutBox();
     void noNotificationArea();
+    void trayArrivesLater();
+    void trayGoesAway();
+    void noTrayNoticeCanBeSilenced();
     void missingHelpPageIsReported();
 
 private:
@@ -399,6 +404,101 @@ void tst_Startup::noNotificationArea()
     box->close();
     QVERIFY(!w->close());
     QVERIFY(w->isMinimized());
+}
+
+namespace {
+QMessageBox *openNotice()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *b = qobject_cast<QMessageBox *>(top); b && b->isVisible())
+            return b;
+    }
+    return nullptr;
+}
+} // namespace
+
+void tst_Startup::trayArrivesLater()
+{
+    seedKnownRun(Isp);
+    bool tray = false;
+    auto o = options();
+    o.trayAvailable.reset();
+    o.trayProbe = [&tray] { return tray; };
+    QuorvelApp app(o);
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    frmQuorvel *w = app.mainWindow();
+    QVERIFY(w->isVisible());
+    // The icon exists from the start, waiting for a panel to take it in.
+    QVERIFY(w->trayIcon());
+    QVERIFY(app.noTrayNotice());
+    QCOMPARE(app.trayWatcher()->pollInterval(), TrayWatcher::DefaultPollInterval);
+
+    app.trayWatcher()->check(); // nothing changed: nothing moves
+    QVERIFY(w->isVisible());
+
+    tray = true; // the panel starts
+    app.trayWatcher()->check();
+    QVERIFY(!w->isVisible());
+    QVERIFY(w->trayAvailable());
+    QVERIFY(app.engine()->state().TimerInCaption);
+    QCOMPARE(w->windowTitle(), QStringLiteral("S: 000:00:00"));
+    QCOMPARE(w->trayIcon()->toolTip(), QStringLiteral("S: 000:00:00"));
+    QTRY_VERIFY(!app.noTrayNotice()); // the notice is no longer true
+    // The close box now hides instead of minimising.
+    w->trayActivated(QSystemTrayIcon::Trigger);
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->close());
+    QVERIFY(!w->isVisible());
+}
+
+void tst_Startup::trayGoesAway()
+{
+    seedKnownRun(Isp);
+    bool tray = true;
+    auto o = options();
+    o.trayAvailable.reset();
+    o.trayProbe = [&tray] { return tray; };
+    QuorvelApp app(o);
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    frmQuorvel *w = app.mainWindow();
+    QVERIFY(!w->isVisible());
+
+    tray = false; // the panel is gone, and with it the way to the window
+    app.trayWatcher()->check();
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->trayAvailable());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel 3.0"));
+    QVERIFY(!w->close());
+    QVERIFY(w->isMinimized());
+
+    tray = true; // and back again
+    app.trayWatcher()->check();
+    QVERIFY(!w->isVisible());
+}
+
+void tst_Startup::noTrayNoticeCanBeSilenced()
+{
+    seedKnownRun(Isp);
+    auto o = options();
+    o.trayAvailable = false;
+    {
+        QuorvelApp app(o);
+        QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+        QMessageBox *box = app.noTrayNotice();
+        QVERIFY(box);
+        QVERIFY(box->checkBox());
+        QCOMPARE(box->checkBox()->text(), QStringLiteral("Don't show this again"));
+        QCOMPARE(app.settings()->GetHideNoTrayNotice().value(), 0);
+        box->checkBox()->click();
+        QCOMPARE(app.settings()->GetHideNoTrayNotice().value(), 1);
+        box->button(QMessageBox::Ok)->click();
+    }
+    QTRY_VERIFY(!openNotice());
+    QuorvelApp app(o);
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    QVERIFY(app.mainWindow()->isVisible());
+    QVERIFY(!app.noTrayNotice());
+    QVERIFY(!openNotice());
 }
 
 void tst_Startup::missingHelpPageIsReported()

@@ -12,11 +12,13 @@
 #include "Settings.h"
 #include "SettingsStore.h"
 #include "SignalWatcher.h"
+#include "TrayWatcher.h"
 #include "WindowServices.h"
 #include "frmAboutBox.h"
 #include "frmQuorvel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -141,8 +143,11 @@ QuorvelApp::StartResult QuorvelApp::start()
 
     // 7: the main window exists, hidden, from here on, and with it the tick.
     m_main = std::make_unique<frmQuorvel>(*m_engine);
-    m_main->setTrayAvailable(
-        m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable()));
+    TrayWatcher::Probe trayProbe = m_options.trayProbe;
+    if (!trayProbe && m_options.trayAvailable)
+        trayProbe = [fixed = *m_options.trayAvailable] { return fixed; };
+    m_trayWatcher = new TrayWatcher(trayProbe, this);
+    m_main->setTrayAvailable(m_options.trayAvailable.value_or(m_trayWatcher->available()));
     m_main->setHelpOpener([this] { openHelp(); });
     connect(m_main.get(), &frmQuorvel::programEnded, this, &QuorvelApp::onProgramEnded);
     m_engine->ShowStartDisplay();
@@ -174,9 +179,10 @@ QuorvelApp::StartResult QuorvelApp::start()
     const qint32 y = m_settings->GetYPos().value_or(0);
     m_main->move(qRound(x / double(TwipsPerPixel)), qRound(y / double(TwipsPerPixel)));
 
+    // 14 to 16. The icon is made whether or not a notification area is there yet: a panel that
+    // starts later takes it in, and the watcher moves the window into it then.
+    m_main->AddTrayIcon(m_main->windowTitle());
     if (m_main->trayAvailable()) {
-        // 14 to 16.
-        m_main->AddTrayIcon(m_main->windowTitle());
         m_engine->RefreshCaptionAndTooltip();
         m_main->hide();
     } else {
@@ -185,14 +191,50 @@ QuorvelApp::StartResult QuorvelApp::start()
         m_engine->state().TimerInCaption = false;
         m_engine->RefreshCaptionAndTooltip();
         m_main->show();
-        ShowMessageModeless(
-            QMessageBox::Information, QStringLiteral("Quorvel"),
-            QStringLiteral("This desktop has no notification area (system tray), so Quorvel "
-                           "keeps its window on the screen instead of an icon.\n\n"
-                           "Closing the window minimises it; to quit, point at the top edge "
-                           "of the window and choose File > Quit."));
+        showNoTrayNotice();
     }
+    connect(m_trayWatcher, &TrayWatcher::availabilityChanged, this,
+            &QuorvelApp::onTrayAvailability);
     return m_ended ? StartResult::Ended : StartResult::Running;
+}
+
+void QuorvelApp::showNoTrayNotice()
+{
+    if (m_noTrayNotice || m_settings->GetHideNoTrayNotice().value_or(0) == 1)
+        return;
+    QMessageBox *box = ShowMessageModeless(
+        QMessageBox::Information, QStringLiteral("Quorvel"),
+        QStringLiteral("This desktop has no notification area (system tray), so Quorvel "
+                       "keeps its window on the screen instead of an icon. If a panel with a "
+                       "notification area starts later, Quorvel moves into it.\n\n"
+                       "Closing the window minimises it; to quit, press Ctrl+Q or choose "
+                       "File > Quit (F10 shows the menu bar)."));
+    auto *dontShow = new QCheckBox(QStringLiteral("Don't show this again"), box);
+    dontShow->setObjectName(QStringLiteral("chkDontShowAgain"));
+    box->setCheckBox(dontShow);
+    // Stored at once, so that the choice holds however the box goes away.
+    connect(dontShow, &QCheckBox::toggled, this,
+            [this](bool checked) { m_settings->SetHideNoTrayNotice(checked ? 1 : 0); });
+    m_noTrayNotice = box;
+}
+
+void QuorvelApp::onTrayAvailability(bool available)
+{
+    if (m_ended || !m_main || m_main->ending())
+        return;
+    m_main->setTrayAvailable(available);
+    if (available) {
+        if (m_noTrayNotice)
+            m_noTrayNotice->close();
+        m_main->AddTrayIcon(m_engine->state().TooltipText);
+        // Into the tray, as the close box would; not while a dialog of the program is open,
+        // which would lose the window it returns to.
+        if (m_main->isVisible() && m_engine->state().OpenWindowCount == 0)
+            m_main->putAway();
+    } else if (!m_main->isVisible() || m_main->isMinimized()) {
+        // The way back to the program went with the panel: the window comes back.
+        m_main->showWindow();
+    }
 }
 
 bool QuorvelApp::takeLock()

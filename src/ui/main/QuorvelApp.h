@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QLocale>
+#include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -18,6 +20,7 @@ class QLockFile;
 class Settings;
 class SettingsStore;
 class SignalWatcher;
+class TrayWatcher;
 class frmQuorvel;
 
 // What start-up and the quit path reach outside the process. Left empty, each is the real
@@ -30,7 +33,9 @@ struct QuorvelOptions
     ProbeClient *probe = nullptr;              // default: the probe library beside the program
     std::function<bool(const QUrl &)> openUrl; // default: QDesktopServices::openUrl
     QString helpPage;                          // default: the installed (or build tree) help page
-    std::optional<bool> trayAvailable;         // default: ask the desktop
+    std::optional<bool> trayAvailable;         // the answer at start; default: ask the desktop
+    std::function<bool()> trayProbe;           // asked again as the session goes on; default:
+                                               // trayAvailable if given, else the desktop
     bool watchSignals = true;
     QLocale locale = QLocale::system();
 };
@@ -62,6 +67,9 @@ public:
     Engine *engine() const { return m_engine.get(); }
     frmQuorvel *mainWindow() const { return m_main.get(); }
     Settings *settings() const { return m_settings.get(); }
+    TrayWatcher *trayWatcher() const { return m_trayWatcher; }
+    // The notice shown while the desktop has no notification area, while it is open.
+    QMessageBox *noTrayNotice() const { return m_noTrayNotice.data(); }
     QString lockFileName() const;
     QString settingsFileName() const;
 
@@ -74,6 +82,8 @@ private:
     // Lets waiting events run; false when the program was ended meanwhile.
     bool letEventsRun();
     void onProgramEnded();
+    void showNoTrayNotice();
+    void onTrayAvailability(bool available);
 
     Options m_options;
     std::unique_ptr<Clock> m_ownClock;
@@ -85,5 +95,7 @@ private:
     std::unique_ptr<frmQuorvel> m_main;
     std::unique_ptr<QLockFile> m_lock;
     SignalWatcher *m_signals = nullptr;
+    TrayWatcher *m_trayWatcher = nullptr;
+    QPointer<QMessageBox> m_noTrayNotice;
     bool m_ended = false;
 };

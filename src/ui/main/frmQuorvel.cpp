@@ -352,15 +352,37 @@ void frmQuorvel::trayActivated(QSystemTrayIcon::ActivationReason reason)
     // of a right click is the notification area's own, from setContextMenu.
     if (reason == QSystemTrayIcon::Trigger && !isVisible() &&
         m_engine.state().OpenWindowCount == 0 && !m_ending) {
-        UpdateTrayIcon(Engine::ProductCaption);
-        m_engine.state().TimerInCaption = false;
-        HideMenuBar();
-        m_engine.RefreshCaptionAndTooltip();
-        show();
-        raise();
-        activateWindow();
+        showWindow();
     }
     m_trayBusy = false;
+}
+
+void frmQuorvel::showWindow()
+{
+    if (m_ending)
+        return;
+    UpdateTrayIcon(Engine::ProductCaption);
+    m_engine.state().TimerInCaption = false;
+    HideMenuBar();
+    m_engine.RefreshCaptionAndTooltip();
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void frmQuorvel::putAway()
+{
+    if (m_ending)
+        return;
+    m_engine.state().TimerInCaption = true;
+    if (m_trayAvailable)
+        hide();
+    else
+        showMinimized();
+    m_engine.RefreshCaptionAndTooltip();
 }
 
 // --- Menu bar ------------------------------------------------------------------------------
@@ -520,12 +542,7 @@ void frmQuorvel::closeEvent(QCloseEvent *event)
         return;
     }
     // The close box only puts the window away; the program goes on.
-    m_engine.state().TimerInCaption = true;
-    if (m_trayAvailable)
-        hide();
-    else
-        showMinimized();
-    m_engine.RefreshCaptionAndTooltip();
+    putAway();
     event->ignore();
 }
 

@@ -58,6 +58,10 @@ public:
     bool TrayBusy() const { return m_trayBusy; }
     // The icon's clicks, as the notification area reports them.
     void trayActivated(QSystemTrayIcon::ActivationReason reason);
+    // What the icon's left click does: the window shown with the product caption, in front.
+    void showWindow();
+    // What the close box does: into the tray, or minimised while there is none.
+    void putAway();
 
     // The menu bar on demand. Heights in twips; Normal* are the client area's size without it.
     void RecordNormalSize();
