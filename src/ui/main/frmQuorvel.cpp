@@ -52,14 +52,23 @@ QFrame *makeShape(QWidget *parent, const char *name, const QRect &rect, const QC
     auto *shape = new QFrame(parent);
     shape->setObjectName(QLatin1String(name));
     shape->setGeometry(rect.translated(0, FrameOffset));
-    shape->setStyleSheet(QStringLiteral("QFrame#%1 { border: %2px solid rgb(%3, %4, %5); "
-                                        "background: transparent; }")
-                             .arg(QLatin1String(name))
-                             .arg(width)
-                             .arg(colour.red())
-                             .arg(colour.green())
-                             .arg(colour.blue()));
     shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The outline keeps its colour where it can be seen on the window's background (a dark
+    // theme hides black), else it takes the palette's text colour.
+    Look::FollowPalette(shape, [shape, colour, width] {
+        const QColor seen = Look::Readable(colour, Look::BackgroundBehind(shape),
+                                           shape->palette().color(QPalette::WindowText),
+                                           Look::ShapeContrast);
+        const QString sheet = QStringLiteral("QFrame#%1 { border: %2px solid rgb(%3, %4, %5); "
+                                             "background: transparent; }")
+                                  .arg(shape->objectName())
+                                  .arg(width)
+                                  .arg(seen.red())
+                                  .arg(seen.green())
+                                  .arg(seen.blue());
+        if (shape->styleSheet() != sheet)
+            shape->setStyleSheet(sheet);
+    });
     return shape;
 }
 
