@@ -71,6 +71,9 @@ frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bo
     cmdCancel->setEnabled(cancelEnabled);
     connect(cmdCancel, &QPushButton::clicked, this, &frmResetDate::reject);
 
+    MakeScrollBarsKeyboardReachable(this);
+    setTabOrder(hsbDate, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
     CenterForm(this);
 }
 

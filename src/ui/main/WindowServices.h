@@ -9,6 +9,11 @@ inline constexpr int TwipsPerPixel = 15;
 // Places a window in the middle of the primary screen (the whole screen, task bars included).
 void CenterForm(QWidget *window);
 
+// Lets the keyboard reach every scroll bar of a window (Tab, then the arrow, Page and Home/End
+// keys move it): Qt's scroll bars take no focus of their own accord. Call it once the window's
+// controls exist.
+void MakeScrollBarsKeyboardReachable(QWidget *window);
+
 // Held by each secondary window for its lifetime: its load adds one to OpenWindowCount, its
 // unload takes it off again, whichever way the window goes.
 class OpenWindowTicket

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "NameLists.h"
 #include "Settings.h"
+#include "TimerRow.h"
 #include "WindowServices.h"
 #include "frmAboutBox.h"
 #include "frmResetDate.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -154,21 +156,33 @@ void frmQuorvel::buildControls()
     shpRect3 = makeShape(fraFrame, "shpRect3", QRect(63, 57, 98, 23), Look::ShapeGrey, 1);
     shpRectangle = makeShape(fraFrame, "shpRectangle", QRect(6, 5, 158, 78), Qt::black, 2);
 
+    // Each row covers its grey frame (one pixel around the digits), where it shows its focus.
+    const std::array<std::pair<const char *, QString>, 3> rowNames = {{
+        {"rowSession", tr("Session")},
+        {"rowJour", tr("Day")},
+        {"rowMois", tr("Month")},
+    }};
     for (size_t row = 0; row < RowY.size(); ++row) {
+        auto *timerRow = new TimerRow(rowNames[row].second, fraFrame);
+        timerRow->setObjectName(QLatin1String(rowNames[row].first));
+        const QPoint origin(DigitX[0] - 1, RowY[row] - 1 + FrameOffset);
+        timerRow->setGeometry(QRect(origin, QSize(98, 23)));
+        rows[row] = timerRow;
+        const QPoint inRow = -origin + QPoint(0, FrameOffset);
         for (size_t pos = 0; pos < DigitX.size(); ++pos) {
             const size_t index = 7 * row + pos;
-            auto *image = new DigitImage(DigitImage::Kind::Digit, fraFrame);
+            auto *image = new DigitImage(DigitImage::Kind::Digit, timerRow);
             image->setObjectName(QStringLiteral("imgNum%1").arg(index));
-            image->move(DigitX[pos], RowY[row] + FrameOffset);
+            image->move(QPoint(DigitX[pos], RowY[row]) + inRow);
             imgNum[index] = image;
         }
         // Created after the row's digits so that each colon covers the first column of the digit
         // that follows it, as one unbroken strip.
         for (size_t c = 0; c < ColonX.size(); ++c) {
             const size_t index = 2 * row + c;
-            auto *colon = new DigitImage(DigitImage::Kind::Colon, fraFrame);
+            auto *colon = new DigitImage(DigitImage::Kind::Colon, timerRow);
             colon->setObjectName(QStringLiteral("imgPT%1").arg(index));
-            colon->move(ColonX[c], RowY[row] + FrameOffset);
+            colon->move(QPoint(ColonX[c], RowY[row]) + inRow);
             imgPT[index] = colon;
         }
     }
@@ -242,6 +256,33 @@ void frmQuorvel::buildMenus()
     });
     connect(mnuAbout, &QAction::triggered, this, &frmQuorvel::showAboutFromMenu);
 
+    // The keys work while the window is active, whether or not the menu bar is shown.
+    // Ctrl+Q on every desktop; not QKeySequence::Quit, which some platforms leave without a key.
+    mnuQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mnuContenu->setShortcut(QKeySequence::HelpContents);
+    addAction(mnuQuit);
+    addAction(mnuContenu);
+    auto *menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("actMenuBar"));
+    menuKey->setShortcut(Qt::Key_F10);
+    connect(menuKey, &QAction::triggered, this, [this] { openMenuBarFromKeyboard(mnuFichier); });
+    addAction(menuKey);
+    // When the keyboard leaves the menu bar (Escape, a command chosen) the bar goes again; it is
+    // looked at once the menus have settled, so that moving from one menu to the next keeps it.
+    const auto leftMenus = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_menuFromKeyboard && !menuBar->activeAction() && !mnuFichier->isVisible() &&
+                !mnuAide->isVisible()) {
+                m_menuFromKeyboard = false;
+                HideMenuBar();
+            }
+        });
+    };
+    connect(mnuFichier, &QMenu::aboutToHide, this, leftMenus);
+    connect(mnuAide, &QMenu::aboutToHide, this, leftMenus);
+    menuBar->installEventFilter(this);
+    m_leftMenus = leftMenus;
+
     // The icon's menu: Quit alone, drawn bold as the default item.
     m_trayMenu = new QMenu();
     m_trayMenu->setObjectName(QStringLiteral("mnuTray"));
@@ -311,6 +352,7 @@ void frmQuorvel::ShowTimerDigits(const QString &text, int row)
         const int digit = text.at(DigitChar[pos]).unicode() - u'0';
         imgNum[7 * static_cast<size_t>(row) + pos]->setDigit(digit);
     }
+    rows[static_cast<size_t>(row)]->setValue(text.left(9));
 }
 
 void frmQuorvel::SetCaptionAndTooltip(const QString &text)
@@ -439,9 +481,53 @@ void frmQuorvel::frameMouseMove(int y)
         HideMenuBar();
 }
 
+void frmQuorvel::openMenuBarFromKeyboard(QMenu *menu)
+{
+    if (m_ending)
+        return;
+    if (!menuBarShown())
+        ShowMenuBar();
+    m_menuFromKeyboard = true;
+    menuBar->setFocus(Qt::MenuBarFocusReason);
+    menuBar->setActiveAction(menu->menuAction());
+}
+
+void frmQuorvel::keyPressEvent(QKeyEvent *event)
+{
+    // Platforms differ on whether the Alt key's own events carry the Alt modifier.
+    m_altAlone = event->key() == Qt::Key_Alt && (event->modifiers() & ~Qt::AltModifier) == 0;
+    if (event->modifiers() == Qt::AltModifier && !menuBarShown()) {
+        // The menus' own Alt+letter keys belong to the hidden menu bar, so they are read here.
+        for (QMenu *menu : {mnuFichier, mnuAide}) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(menu->title());
+            if (!mnemonic.isEmpty() &&
+                mnemonic[0].key() == Qt::Key(event->key()) && mnemonic[0].keyboardModifiers() == Qt::AltModifier) {
+                openMenuBarFromKeyboard(menu);
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmQuorvel::keyReleaseEvent(QKeyEvent *event)
+{
+    // Alt pressed and let go on its own, as in every window with a menu bar.
+    if (event->key() == Qt::Key_Alt && m_altAlone && !event->isAutoRepeat() &&
+        (event->modifiers() & ~Qt::AltModifier) == 0 && !menuBarShown()) {
+        m_altAlone = false;
+        openMenuBarFromKeyboard(mnuFichier);
+        return;
+    }
+    m_altAlone = false;
+    QWidget::keyReleaseEvent(event);
+}
+
 bool frmQuorvel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == fraFrame && event->type() == QEvent::MouseMove) {
+    if (watched == menuBar && event->type() == QEvent::FocusOut && m_leftMenus) {
+        m_leftMenus();
+    } else if (watched == fraFrame && event->type() == QEvent::MouseMove) {
         frameMouseMove(static_cast<QMouseEvent *>(event)->position().toPoint().y());
     } else if (event->type() == QEvent::MouseButtonPress &&
                (watched == cmdSetup || watched == cmdBlackBox || watched == lblSession ||
