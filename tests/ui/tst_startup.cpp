@@ -36,6 +36,8 @@ private Q_SLOTS:
     void onePairShowsItsTotals();
     void offScreenPositionIsCentred();
     void secondInstanceRefused();
+    void secondLaunchShowsTheFirst();
+    void secondLaunchBringsAnOpenDialogForward();
     void damagedStoreIsKeptAndReported();
     void quitWithTimedConnection();
     void quitAnsweredNo();
@@ -241,6 +243,62 @@ void tst_Startup::secondInstanceRefused()
     more.thenClick("cmdOK");
     QuorvelApp next(options());
     QCOMPARE(next.start(), QuorvelApp::StartResult::Running);
+}
+
+void tst_Startup::secondLaunchShowsTheFirst()
+{
+    seedKnownRun(Isp);
+    QuorvelApp first(options());
+    QCOMPARE(first.start(), QuorvelApp::StartResult::Running);
+    QVERIFY(!first.mainWindow()->isVisible());
+    QVERIFY(QFileInfo(first.socketName()).exists());
+
+    bool shownBeforeMessage = false;
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        // The running one came forward before the refusal was said.
+        shownBeforeMessage = first.mainWindow()->isVisible();
+        qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
+    });
+    QuorvelApp second(options());
+    QCOMPARE(second.start(), QuorvelApp::StartResult::AnotherInstance);
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen[0].text, QuorvelApp::AnotherInstanceText());
+    QVERIFY(shownBeforeMessage);
+    QVERIFY(first.mainWindow()->isVisible());
+    QVERIFY(!first.engine()->state().TimerInCaption);
+    QCOMPARE(first.mainWindow()->windowTitle(), QStringLiteral("Quorvel 3.0"));
+    QVERIFY(!second.mainWindow());
+}
+
+void tst_Startup::secondLaunchBringsAnOpenDialogForward()
+{
+    seedKnownRun(Isp);
+    QuorvelApp first(options());
+    QCOMPARE(first.start(), QuorvelApp::StartResult::Running);
+    first.mainWindow()->trayActivated(QSystemTrayIcon::Trigger);
+    ModalAnswerer answers;
+    bool mainHidden = false;
+    bool aboutShown = false;
+    QuorvelApp::StartResult result = QuorvelApp::StartResult::Running;
+    answers.then([&](QWidget *about) {
+        // Started from the about box's own event loop, not from inside this answer.
+        QTimer::singleShot(0, about, [&, about] {
+            QuorvelApp second(options());
+            result = second.start();
+            // Under the about box the main window stays hidden: the box is what comes forward.
+            mainHidden = !first.mainWindow()->isVisible();
+            aboutShown = about->isVisible();
+            static_cast<frmAboutBox *>(about)->cmdOK->click();
+        });
+    });
+    answers.thenPress(QMessageBox::Ok); // the second start's refusal
+    first.mainWindow()->cmdAbout->click();
+    QCOMPARE(answers.seen.size(), 2);
+    QCOMPARE(result, QuorvelApp::StartResult::AnotherInstance);
+    QVERIFY(mainHidden);
+    QVERIFY(aboutShown);
+    QVERIFY(first.mainWindow()->isVisible());
 }
 
 void tst_Startup::damagedStoreIsKeptAndReported()

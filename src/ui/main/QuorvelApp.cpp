@@ -23,11 +23,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QEventLoop>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
 
@@ -88,6 +92,11 @@ QString QuorvelApp::lockFileName() const
     return m_options.lockFolder + QStringLiteral("/quorvel.lock");
 }
 
+QString QuorvelApp::socketName() const
+{
+    return m_options.lockFolder + QStringLiteral("/quorvel.socket");
+}
+
 QString QuorvelApp::settingsFileName() const
 {
     return m_options.dataFolder + QStringLiteral("/settings.sqlite");
@@ -112,6 +121,7 @@ QuorvelApp::StartResult QuorvelApp::start()
     // 4: one instance per OS user, before any setting is touched.
     if (!takeLock())
         return m_lock ? StartResult::AnotherInstance : StartResult::Failed;
+    listenForSecondStarts();
 
     if (m_options.watchSignals) {
         m_signals = new SignalWatcher(this);
@@ -120,8 +130,17 @@ QuorvelApp::StartResult QuorvelApp::start()
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         // The desktop session asks to save before it ends: nothing is asked, the line is
         // written, the icon goes.
+        // The autostart entry starts the program at the next login; a session that also
+        // restored it would start it twice (and the second would be refused with a message).
+        connect(app, &QGuiApplication::saveStateRequest, this,
+                [](QSessionManager &manager) {
+                    manager.setRestartHint(QSessionManager::RestartNever);
+                });
         connect(app, &QGuiApplication::commitDataRequest, this,
-                [this](QSessionManager &) { endForSession(); });
+                [this](QSessionManager &manager) {
+                    manager.setRestartHint(QSessionManager::RestartNever);
+                    endForSession();
+                });
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { endForSession(); });
     }
 
@@ -256,6 +275,9 @@ bool QuorvelApp::takeLock()
     }
     if (lock->error() == QLockFile::LockFailedError) {
         m_lock = std::move(lock); // kept (unlocked) to tell the refusal from a failure
+        // Whoever starts the program again is looking for it: the running one comes forward
+        // first, then the refusal is said.
+        askRunningToShow();
         ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Warning"),
                     AnotherInstanceText());
         return false;
@@ -266,6 +288,79 @@ bool QuorvelApp::takeLock()
                                "then start Quorvel again.")
                     .arg(QDir::toNativeSeparators(lockFileName())));
     return false;
+}
+
+void QuorvelApp::listenForSecondStarts()
+{
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // The lock is ours, so a socket left where it belongs is a crashed run's.
+    if (!m_server->listen(socketName())) {
+        QLocalServer::removeServer(socketName());
+        if (!m_server->listen(socketName())) {
+            // Not fatal: a second start is still refused by the lock, it just cannot show us.
+            qWarning("quorvel: cannot listen on %s: %s", qPrintable(socketName()),
+                     qPrintable(m_server->errorString()));
+            return;
+        }
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *peer = m_server->nextPendingConnection()) {
+            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+                if (!peer->canReadLine())
+                    return;
+                const QByteArray request = peer->readLine().trimmed();
+                if (request == "show")
+                    showForSecondStart();
+                peer->write("shown\n");
+                peer->flush();
+                peer->disconnectFromServer();
+            });
+        }
+    });
+}
+
+void QuorvelApp::showForSecondStart()
+{
+    if (m_ended)
+        return;
+    // A dialog of the program is open (and the main window may be hidden under it): that dialog
+    // is what the person must answer first.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->show();
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
+    if (m_main)
+        m_main->showWindow();
+}
+
+bool QuorvelApp::askRunningToShow()
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketName());
+    if (!socket.waitForConnected(1000))
+        return false;
+    socket.write("show\n");
+    if (!socket.waitForBytesWritten(1000))
+        return false;
+    // The answer is awaited in an event loop, not a blocking wait, so that a running instance
+    // in this same process (as in tests) can answer too.
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
+        if (socket.canReadLine())
+            loop.quit();
+    });
+    connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    timeout.start(2000);
+    if (!socket.canReadLine())
+        loop.exec();
+    return socket.canReadLine() && socket.readLine().trimmed() == "shown";
 }
 
 bool QuorvelApp::openStore()

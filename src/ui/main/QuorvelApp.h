@@ -16,6 +16,7 @@ class Clock;
 class Engine;
 class NameLists;
 class ProbeClient;
+class QLocalServer;
 class QLockFile;
 class Settings;
 class SettingsStore;
@@ -71,12 +72,18 @@ public:
     // The notice shown while the desktop has no notification area, while it is open.
     QMessageBox *noTrayNotice() const { return m_noTrayNotice.data(); }
     QString lockFileName() const;
+    // Where a second start asks this one to show itself.
+    QString socketName() const;
     QString settingsFileName() const;
 
     static QString AnotherInstanceText();
 
 private:
     bool takeLock();
+    void listenForSecondStarts();
+    // A second start: asks the running instance to show its window; false when none answered.
+    bool askRunningToShow();
+    void showForSecondStart();
     bool openStore();
     void openHelp();
     // Lets waiting events run; false when the program was ended meanwhile.
@@ -94,6 +101,7 @@ private:
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<frmQuorvel> m_main;
     std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
     SignalWatcher *m_signals = nullptr;
     TrayWatcher *m_trayWatcher = nullptr;
     QPointer<QMessageBox> m_noTrayNotice;
