@@ -27,6 +27,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QProcess>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStandardPaths>
@@ -42,6 +43,24 @@ ProbeClient &processProbe()
 {
     static DialProbeLibrary *const library = new DialProbeLibrary(ProgramPaths::ProbeLibrary());
     return *library;
+}
+
+// xdg-open hands a page to the desktop's chosen program for HTML, and with none set up it fails
+// only after QDesktopServices has reported success: so the choice is asked for first.
+bool BrowserOpens(const QUrl &url)
+{
+    if (qEnvironmentVariableIsEmpty("BROWSER")) {
+        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (xdgMime.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+            return false;
+        QProcess query;
+        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                              QStringLiteral("text/html")});
+        if (query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit &&
+            query.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
+    return QDesktopServices::openUrl(url);
 }
 
 QSize screenTwips()
@@ -63,7 +82,7 @@ QuorvelApp::QuorvelApp(Options options, QObject *parent)
     if (m_options.helpPage.isEmpty())
         m_options.helpPage = ProgramPaths::HelpPage();
     if (!m_options.openUrl)
-        m_options.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+        m_options.openUrl = [](const QUrl &url) { return BrowserOpens(url); };
     if (!m_options.clock) {
         m_ownClock = std::make_unique<Clock>();
         m_options.clock = m_ownClock.get();
@@ -83,6 +102,7 @@ QuorvelApp::QuorvelApp(Options options, QObject *parent)
 
 QuorvelApp::~QuorvelApp()
 {
+    delete m_help.data();
     // The windows go before the engine they point to.
     m_main.reset();
 }
@@ -406,12 +426,14 @@ void QuorvelApp::openHelp()
                 .arg(QDir::toNativeSeparators(ProgramPaths::HelpPageCandidates().value(0))));
         return;
     }
-    if (!m_options.openUrl(QUrl::fromLocalFile(page))) {
-        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Help"),
-                    QStringLiteral("Couldn't open the help page %1: no web browser is set up to "
-                                   "show it.\n\nOpen the file in a web browser yourself.")
-                        .arg(QDir::toNativeSeparators(page)));
-    }
+    if (m_options.openUrl(QUrl::fromLocalFile(page)))
+        return;
+    // No web browser: the program shows the page itself.
+    if (!m_help)
+        m_help = new frmHelp(QUrl::fromLocalFile(page));
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void QuorvelApp::endForSession()

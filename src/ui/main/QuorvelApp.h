@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+
+#include "frmHelp.h"
 #include <QString>
 #include <QUrl>
 
@@ -22,6 +24,7 @@ class Settings;
 class SettingsStore;
 class SignalWatcher;
 class TrayWatcher;
+class frmHelp;
 class frmQuorvel;
 
 // What start-up and the quit path reach outside the process. Left empty, each is the real
@@ -32,7 +35,8 @@ struct QuorvelOptions
     QString lockFolder;                        // default: the runtime folder of the OS user
     Clock *clock = nullptr;                    // default: the system clock
     ProbeClient *probe = nullptr;              // default: the probe library beside the program
-    std::function<bool(const QUrl &)> openUrl; // default: QDesktopServices::openUrl
+    std::function<bool(const QUrl &)> openUrl; // default: the desktop's web browser, when one is
+                                               // set up (false: the program's help window)
     QString helpPage;                          // default: the installed (or build tree) help page
     std::optional<bool> trayAvailable;         // the answer at start; default: ask the desktop
     std::function<bool()> trayProbe;           // asked again as the session goes on; default:
@@ -68,6 +72,8 @@ public:
     Engine *engine() const { return m_engine.get(); }
     frmQuorvel *mainWindow() const { return m_main.get(); }
     Settings *settings() const { return m_settings.get(); }
+    // The program's own help window, while it is open.
+    frmHelp *helpWindow() const { return m_help.data(); }
     TrayWatcher *trayWatcher() const { return m_trayWatcher; }
     // The notice shown while the desktop has no notification area, while it is open.
     QMessageBox *noTrayNotice() const { return m_noTrayNotice.data(); }
@@ -105,5 +111,6 @@ private:
     SignalWatcher *m_signals = nullptr;
     TrayWatcher *m_trayWatcher = nullptr;
     QPointer<QMessageBox> m_noTrayNotice;
+    QPointer<frmHelp> m_help;
     bool m_ended = false;
 };
