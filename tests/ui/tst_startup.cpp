@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "ModalAnswerer.h"
 #include "NameLists.h"
+#include "ProgramInfo.h"
 #include "QuorvelApp.h"
 #include "Settings.h"
 #include "TrayWatcher.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void trayGoesAway();
     void noTrayNoticeCanBeSilenced();
     void missingHelpPageIsReported();
+    void programNames();
 
 private:
     QuorvelApp::Options options(bool watchSignals = false);
@@ -574,6 +576,16 @@ void tst_Startup::missingHelpPageIsReported()
     QCOMPARE(answers.seen[2].icon, QMessageBox::Critical);
     QVERIFY(answers.seen[2].text.startsWith(QStringLiteral("Couldn't find the help page")));
     QVERIFY(m_events.isEmpty());
+}
+
+void tst_Startup::programNames()
+{
+    ProgramInfo::Apply();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("quorvel"));
+    // What the desktop shows as the tray item's title and in the session's list.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Quorvel"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("3.0.0"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("quorvel"));
 }
 
 QTEST_MAIN(tst_Startup)
