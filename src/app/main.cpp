@@ -30,7 +30,9 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(Artwork::StopwatchIcon());
 
-    QuorvelApp program;
+    QuorvelApp::Options options;
+    options.autostartOnFirstRun = true;
+    QuorvelApp program(options);
     switch (program.start()) {
     case QuorvelApp::StartResult::Running:
         return QApplication::exec();

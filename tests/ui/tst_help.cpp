@@ -105,6 +105,7 @@ void tst_Help::noBrowserShowsTheOwnWindow()
     };
     o.trayAvailable = true;
     o.watchSignals = false;
+    o.configHome = m_dir->filePath(QStringLiteral("config"));
     ModalAnswerer answers;
     answers.thenPress(QMessageBox::Ok); // the Supervisor account
     answers.thenClick("cmdOK");         // the first run's about box

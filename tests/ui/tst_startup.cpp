@@ -51,6 +51,7 @@ private Q_SLOTS:
     void noTrayNoticeCanBeSilenced();
     void missingHelpPageIsReported();
     void programNames();
+    void firstRunStartsWithTheSession();
 
 private:
     QuorvelApp::Options options(bool watchSignals = false);
@@ -96,6 +97,8 @@ QuorvelApp::Options tst_Startup::options(bool watchSignals)
     };
     o.trayAvailable = true;
     o.watchSignals = watchSignals;
+    o.configHome = m_dir->filePath(QStringLiteral("config"));
+    o.program = QStringLiteral("/usr/bin/quorvel");
     o.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     return o;
 }
@@ -586,6 +589,41 @@ void tst_Startup::programNames()
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Quorvel"));
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("3.0.0"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("quorvel"));
+}
+
+void tst_Startup::firstRunStartsWithTheSession()
+{
+    auto o = options();
+    o.autostartOnFirstRun = true;
+    const QString entry = o.configHome + QStringLiteral("/autostart/quorvel.desktop");
+    {
+        ModalAnswerer answers;
+        answers.thenPress(QMessageBox::Ok);
+        answers.thenClick("cmdOK");
+        QuorvelApp app(o);
+        QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+        QVERIFY(QFile::exists(entry));
+        QAction *item = app.autostartAction();
+        QVERIFY(item);
+        QVERIFY(app.mainWindow()->trayMenu()->actions().contains(item));
+        QCOMPARE(app.mainWindow()->trayMenu()->defaultAction(), app.mainWindow()->mnuQuit);
+        QVERIFY(item->isChecked());
+        item->trigger(); // off: the person's entry goes
+        QVERIFY(!item->isChecked());
+        QVERIFY(!QFile::exists(entry));
+    }
+    {
+        // A later run leaves the choice as it was.
+        QuorvelApp app(o);
+        QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+        QVERIFY(!QFile::exists(entry));
+        QVERIFY(!app.autostartAction()->isChecked());
+        app.autostartAction()->trigger();
+        QVERIFY(QFile::exists(entry));
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\nExec=/usr/bin/quorvel\n"));
+    }
 }
 
 QTEST_MAIN(tst_Startup)

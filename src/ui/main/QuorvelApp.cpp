@@ -1,6 +1,7 @@
 #include "QuorvelApp.h"
 
 #include "Accounts.h"
+#include "Autostart.h"
 #include "BlackBox.h"
 #include "Clock.h"
 #include "DataFolder.h"
@@ -17,6 +18,7 @@
 #include "frmAboutBox.h"
 #include "frmQuorvel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -27,6 +29,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QMenu>
 #include <QProcess>
 #include <QScreen>
 #include <QSessionManager>
@@ -79,6 +82,10 @@ QuorvelApp::QuorvelApp(Options options, QObject *parent)
         m_options.dataFolder = DefaultDataFolder();
     if (m_options.lockFolder.isEmpty())
         m_options.lockFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (m_options.configHome.isEmpty())
+        m_options.configHome = Autostart::DefaultConfigHome();
+    if (m_options.program.isEmpty())
+        m_options.program = QCoreApplication::applicationFilePath();
     if (m_options.helpPage.isEmpty())
         m_options.helpPage = ProgramPaths::HelpPage();
     if (!m_options.openUrl)
@@ -193,7 +200,15 @@ QuorvelApp::StartResult QuorvelApp::start()
 
     // 8.
     const QSize windowTwips = m_main->frameGeometry().size() * TwipsPerPixel;
+    addAutostartItem();
     if (m_engine->CheckLastRun(screenTwips(), windowTwips)) {
+        // The program starts with the person's session from now on (the icon's menu turns it
+        // off); an entry that some earlier setting switched off is left so.
+        if (m_options.autostartOnFirstRun) {
+            const Autostart autostart(m_options.configHome);
+            if (!QFileInfo::exists(autostart.userEntryPath()))
+                setAutostart(true);
+        }
         m_main->mnuAbout->setEnabled(false);
         {
             frmAboutBox about(*m_engine);
@@ -235,6 +250,39 @@ QuorvelApp::StartResult QuorvelApp::start()
     connect(m_trayWatcher, &TrayWatcher::availabilityChanged, this,
             &QuorvelApp::onTrayAvailability);
     return m_ended ? StartResult::Ended : StartResult::Running;
+}
+
+void QuorvelApp::addAutostartItem()
+{
+    // Until the Setup dialog offers it, the choice lives in the icon's menu, above Quit.
+    QMenu *menu = m_main->trayMenu();
+    m_autostartAction = new QAction(QStringLiteral("Start Quorvel when I log in"), menu);
+    m_autostartAction->setObjectName(QStringLiteral("mnuAutostart"));
+    m_autostartAction->setCheckable(true);
+    QAction *first = menu->actions().value(0);
+    menu->insertAction(first, m_autostartAction);
+    menu->insertSeparator(first);
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        m_autostartAction->setChecked(Autostart(m_options.configHome).isEnabled());
+    });
+    m_autostartAction->setChecked(Autostart(m_options.configHome).isEnabled());
+    connect(m_autostartAction, &QAction::triggered, this, &QuorvelApp::setAutostart);
+}
+
+void QuorvelApp::setAutostart(bool on)
+{
+    const Autostart autostart(m_options.configHome);
+    if (!autostart.setEnabled(on, m_options.program)) {
+        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
+                    (on ? QStringLiteral("Couldn't write the file %1, which starts Quorvel when "
+                                         "you log in.")
+                        : QStringLiteral("Couldn't remove the file %1, which starts Quorvel when "
+                                         "you log in.")).arg(QDir::toNativeSeparators(autostart.userEntryPath())) +
+                        QStringLiteral("\n\nCheck that the folder is yours and writable, then "
+                                       "try again."));
+    }
+    if (m_autostartAction)
+        m_autostartAction->setChecked(autostart.isEnabled());
 }
 
 void QuorvelApp::showNoTrayNotice()

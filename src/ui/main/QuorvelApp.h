@@ -24,6 +24,7 @@ class Settings;
 class SettingsStore;
 class SignalWatcher;
 class TrayWatcher;
+class QAction;
 class frmHelp;
 class frmQuorvel;
 
@@ -42,6 +43,12 @@ struct QuorvelOptions
     std::function<bool()> trayProbe;           // asked again as the session goes on; default:
                                                // trayAvailable if given, else the desktop
     bool watchSignals = true;
+    // The person's autostart entry: the configuration folder it lives in (default
+    // $XDG_CONFIG_HOME), the program it starts (default: this one), and whether a first run
+    // writes it (the installed program does; left off, nothing is written unasked).
+    QString configHome;
+    QString program;
+    bool autostartOnFirstRun = false;
     QLocale locale = QLocale::system();
 };
 
@@ -74,6 +81,8 @@ public:
     Settings *settings() const { return m_settings.get(); }
     // The program's own help window, while it is open.
     frmHelp *helpWindow() const { return m_help.data(); }
+    // The icon menu's "Start Quorvel when I log in".
+    QAction *autostartAction() const { return m_autostartAction; }
     TrayWatcher *trayWatcher() const { return m_trayWatcher; }
     // The notice shown while the desktop has no notification area, while it is open.
     QMessageBox *noTrayNotice() const { return m_noTrayNotice.data(); }
@@ -97,6 +106,8 @@ private:
     void onProgramEnded();
     void showNoTrayNotice();
     void onTrayAvailability(bool available);
+    void addAutostartItem();
+    void setAutostart(bool on);
 
     Options m_options;
     std::unique_ptr<Clock> m_ownClock;
@@ -112,5 +123,6 @@ private:
     TrayWatcher *m_trayWatcher = nullptr;
     QPointer<QMessageBox> m_noTrayNotice;
     QPointer<frmHelp> m_help;
+    QAction *m_autostartAction = nullptr;
     bool m_ended = false;
 };
