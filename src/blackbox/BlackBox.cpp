@@ -6,9 +6,16 @@
 #include "NameLists.h"
 #include "Settings.h"
 
+#include "PrivateFolder.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +48,41 @@ bool isFolderSafe(const QString &user)
     return true;
 }
 
-constexpr QFileDevice::Permissions PrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Lines kept for a later try at most; older ones go first when more fail.
+constexpr qsizetype MaxUnwritten = 256;
+
+// The rotation's copy is written here before it replaces the previous log. Stems never begin
+// with '.', so no ISP's log can have this name.
+const QString RotationCopy = QStringLiteral(".rotating.tmp");
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool readAll(int fd, QByteArray *bytes)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(buffer, n);
+    }
+}
 
 } // namespace
 
@@ -72,8 +113,40 @@ QString BlackBox::previousLogPath(const QString &user, const QString &isp) const
 
 bool BlackBox::CreateUserFolder(const QString &user) const
 {
-    const QString folder = userFolder(user);
-    return !folder.isEmpty() && MakePrivateFolder(m_folder) && MakePrivateFolder(folder);
+    if (!isFolderSafe(user))
+        return false;
+    // The data folder may be a link; the Black box folder inside it and the user's folder not.
+    const PrivateFolder data = PrivateFolder::OpenPath(dataFolder(), true);
+    const PrivateFolder blackBox = data.Sub(blackBoxFolderName(), true);
+    const PrivateFolder mine = blackBox.Sub(user, true);
+    if (!mine.isValid())
+        m_lastError = mine.error();
+    return mine.isValid();
+}
+
+// The folder that holds the Black box folder, and the Black box folder's own name in it.
+QString BlackBox::dataFolder() const
+{
+    const QString folder = QDir::cleanPath(m_folder);
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : folder.left(slash);
+}
+
+QString BlackBox::blackBoxFolderName() const
+{
+    const QString folder = QDir::cleanPath(m_folder);
+    return folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+PrivateFolder BlackBox::openUserFolder(const QString &user) const
+{
+    const PrivateFolder data = PrivateFolder::OpenPath(dataFolder(), false);
+    PrivateFolder mine = data.Sub(blackBoxFolderName(), false).Sub(user, false);
+    if (!mine.isValid())
+        m_lastError = mine.error();
+    return mine;
 }
 
 QString BlackBox::DateText(QDate date) const
@@ -94,21 +167,65 @@ QString BlackBox::Line(QDate date, QTime start, QTime end, qint32 seconds,
            QLatin1Char(' ') + mark;
 }
 
-void BlackBox::WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
+bool BlackBox::WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
                                  QTime end, qint32 seconds, const QString &mark)
 {
     const std::optional<qint32> enabled = m_settings.GetBlackbox();
     if (enabled && *enabled == 0)
-        return;
-    const QString path = currentLogPath(user, isp);
-    // The folder belongs to the account; without it the line is lost rather than a folder made.
-    if (path.isEmpty() || !QFileInfo(userFolder(user)).isDir())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, PrivateFile))
-        return;
-    file.write((Line(date, start, end, seconds, mark) + QStringLiteral("\r\n")).toUtf8());
-    file.close();
+        return true;
+    // A name that would leave the Black box folder has no log at all.
+    if (!isFolderSafe(user))
+        return true;
+    const Unwritten line{user, IspFileStem(isp) + QStringLiteral(".log"),
+                         (Line(date, start, end, seconds, mark) + QStringLiteral("\r\n")).toUtf8()};
+    if (append(line))
+        return true;
+    if (m_unwritten.size() >= MaxUnwritten)
+        m_unwritten.removeFirst();
+    m_unwritten.append(line);
+    if (m_onFailure)
+        m_onFailure(m_lastError);
+    return false;
+}
+
+bool BlackBox::append(const Unwritten &line)
+{
+    // The folder belongs to the account: it is not made here.
+    const PrivateFolder folder = openUserFolder(line.user);
+    if (!folder.isValid()) {
+        m_lastError = QStringLiteral("Couldn't write a line of %1's Black box: %2")
+                          .arg(line.user, m_lastError);
+        return false;
+    }
+    const int fd = folder.OpenFile(line.fileName, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd < 0) {
+        m_lastError = QStringLiteral("Couldn't write a line of %1's Black box: %2")
+                          .arg(line.user, folder.error());
+        return false;
+    }
+    const bool written = writeAll(fd, line.bytes);
+    const int error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        m_lastError = QStringLiteral("Couldn't write a line of %1's Black box %2: %3. Free some "
+                                     "space on the disk or check the file.")
+                          .arg(line.user,
+                               QDir::toNativeSeparators(folder.path() + QLatin1Char('/') +
+                                                        line.fileName),
+                               QString::fromLocal8Bit(std::strerror(written ? errno : error)));
+        return false;
+    }
+    return true;
+}
+
+bool BlackBox::RetryUnwritten()
+{
+    while (!m_unwritten.isEmpty()) {
+        if (!append(m_unwritten.first()))
+            return false;
+        m_unwritten.removeFirst();
+    }
+    return true;
 }
 
 void BlackBox::RotateBlackBoxes(const QString &isp)
@@ -120,26 +237,38 @@ void BlackBox::RotateBlackBoxes(const QString &isp)
 
 void BlackBox::rotate(const QString &user, const QString &isp)
 {
-    const QString folder = userFolder(user);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!isFolderSafe(user))
         return;
-    const QString current = currentLogPath(user, isp);
-    const QString previous = previousLogPath(user, isp);
-    QFile currentFile(current);
-    if (!currentFile.exists()) {
-        QFile::remove(previous);
+    const PrivateFolder folder = openUserFolder(user);
+    if (!folder.isValid())
+        return;
+    const QString stem = IspFileStem(isp);
+    const QString current = stem + QStringLiteral(".log");
+    const QString previous = stem + QStringLiteral(".old");
+    if (!folder.Exists(current)) {
+        folder.Remove(previous);
     } else {
-        if (!currentFile.open(QIODevice::ReadOnly))
+        const int in = folder.OpenFile(current, O_RDONLY);
+        if (in < 0)
             return;
-        const QByteArray lines = currentFile.readAll();
-        currentFile.close();
+        QByteArray lines;
+        const bool read = readAll(in, &lines);
+        ::close(in);
+        if (!read)
+            return;
         // The previous log is replaced only by a complete copy, and the current one is emptied
         // only once that copy is on disk: a failure keeps both as they were.
-        QSaveFile copy(previous);
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(lines) != lines.size() || !copy.commit())
+        const int out = folder.OpenFile(RotationCopy, O_WRONLY | O_CREAT | O_TRUNC);
+        if (out < 0)
             return;
+        const bool copied = writeAll(out, lines) && ::fsync(out) == 0;
+        const bool closed = ::close(out) == 0;
+        if (!copied || !closed || !folder.Rename(RotationCopy, previous)) {
+            folder.Remove(RotationCopy);
+            return;
+        }
     }
-    QFile emptied(current);
-    if (emptied.open(QIODevice::WriteOnly | QIODevice::Truncate, PrivateFile))
-        emptied.close();
+    const int emptied = folder.OpenFile(current, O_WRONLY | O_CREAT | O_TRUNC);
+    if (emptied >= 0)
+        ::close(emptied);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 class Settings;
 class NameLists;
+class PrivateFolder;
 
 // The per-user, per-ISP connection logs: <folder>/<user>/<isp token>.log for the current billing
 // period and .old for the previous one. UTF-8 text, one CR LF line per connection.
@@ -26,9 +30,20 @@ public:
     bool CreateUserFolder(const QString &user) const;
 
     // Appends one line to the user's current log for the ISP, when the Blackbox setting is not 0.
-    // The user's folder is not created: without it the line is lost. Reports nothing.
-    void WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
+    // The user's folder is not created. Neither the Black box folder, the user's folder nor the
+    // log is followed through a symbolic link. A line that cannot be written is kept, handed to
+    // the failure handler with the reason, and tried again by RetryUnwritten(); false then.
+    bool WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
                            QTime end, qint32 seconds, const QString &mark);
+    // Tries the kept lines again, oldest first. True when none is left.
+    bool RetryUnwritten();
+    qsizetype unwrittenCount() const { return m_unwritten.size(); }
+    // Called with the reason whenever a line cannot be written.
+    void setFailureHandler(std::function<void(const QString &why)> handler)
+    {
+        m_onFailure = std::move(handler);
+    }
+    QString lastError() const { return m_lastError; }
     // For every user of the user list: the current log becomes the previous one and an empty
     // current log starts. The copy goes to a temporary file that replaces the previous log only
     // once it is complete, and the current log is emptied only after that succeeded.
@@ -40,11 +55,24 @@ public:
     QString TimeText(QTime time) const;
 
 private:
+    struct Unwritten
+    {
+        QString user;
+        QString fileName;
+        QByteArray bytes;
+    };
     void rotate(const QString &user, const QString &isp);
+    QString dataFolder() const;
+    QString blackBoxFolderName() const;
+    PrivateFolder openUserFolder(const QString &user) const;
+    bool append(const Unwritten &line);
 
     Settings &m_settings;
     NameLists &m_names;
     QString m_folder;
     QLocale m_locale;
     QString m_timeFormat;
+    QList<Unwritten> m_unwritten;
+    std::function<void(const QString &)> m_onFailure;
+    mutable QString m_lastError;
 };

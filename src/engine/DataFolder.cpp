@@ -1,7 +1,8 @@
 #include "DataFolder.h"
 
+#include "PrivateFolder.h"
+
 #include <QDir>
-#include <QFile>
 
 QString DefaultDataFolder()
 {
@@ -14,8 +15,6 @@ QString DefaultDataFolder()
 
 bool MakePrivateFolder(const QString &path)
 {
-    if (!QDir().mkpath(path))
-        return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
+    // The mode is set on the folder opened, not through its name again.
+    return PrivateFolder::OpenPath(path, true).isValid();
 }

@@ -31,6 +31,7 @@ public:
     void ShowTimerDigits(const QString &, int) override {}
     void SetCaptionAndTooltip(const QString &) override {}
     void SetSetupEnabled(bool) override {}
+    void ShowProblem(Problem, const QString &) override {}
 };
 
 NoWindows noWindows;
@@ -99,6 +100,33 @@ Engine::Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &
     : m_settings(settings), m_names(names), m_blackBox(blackBox), m_clock(clock), m_probe(probe),
       m_windows(&noWindows)
 {
+    // Every writer of a line (the tick, the quit, the login) is heard here.
+    m_blackBox.setFailureHandler([this](const QString &why) {
+        TellProblem(EngineWindows::Problem::BlackBoxLine, why);
+    });
+}
+
+Engine::~Engine()
+{
+    m_blackBox.setFailureHandler(nullptr);
+}
+
+void Engine::TellProblem(EngineWindows::Problem cause, const QString &text)
+{
+    if (m_toldProblems.contains(static_cast<int>(cause)))
+        return;
+    m_toldProblems.insert(static_cast<int>(cause));
+    m_windows->ShowProblem(cause, text);
+}
+
+void Engine::checkStoreCommit(bool committed)
+{
+    if (!committed) {
+        TellProblem(EngineWindows::Problem::StoreWrite,
+                    QStringLiteral("Couldn't store the connection times: %1 Quorvel goes on "
+                                   "timing and stores them as soon as it can.")
+                        .arg(m_settings.store().lastError()));
+    }
 }
 
 void Engine::setWindows(EngineWindows *windows)
@@ -122,20 +150,29 @@ QString Engine::NewPeriodText(const QString &isp)
 
 void Engine::tick()
 {
-    if (waitingOnUser())
+    // Once the program is ending no step runs again.
+    if (waitingOnUser() || m_ending)
         return;
 
     probeLine();
+    m_blackBox.RetryUnwritten();
     CheckDayChange();
+    // The new-period message may have been open while the program began to end.
+    if (m_ending)
+        return;
     if (!m_state.Connected) {
         endTimedConnection();
+        storeUnstoredCounts();
         return;
     }
     if (!m_state.ConnectionStarted)
         startConnection();
 
     if (m_state.NewConnectionPending) {
-        if (!decideTiming())
+        const bool timed = decideTiming();
+        if (m_ending)
+            return;
+        if (!timed)
             m_state.TimingActive = false;
         else if (!identifyAndCount())
             return;
@@ -146,9 +183,11 @@ void Engine::tick()
 
     count();
     RefreshCaptionAndTooltip();
+    const quint64 serial = m_connectionSerial;
     promptForNewIsp();
-    // The connection may have ended in a firing that came while the prompt was open.
-    if (!m_state.TimingActive)
+    // The connection may have ended, or given way to another, in a firing that came while the
+    // prompt was open; or the program began to end.
+    if (m_ending || !m_state.TimingActive || serial != m_connectionSerial)
         return;
     showDigitsAndTestLimits();
 }
@@ -158,12 +197,26 @@ void Engine::probeLine()
     QString entry;
     QString address;
     if (m_probe.IsConnectedToInternet(entry, address)) {
+        const QString isp = TrimTrailing(entry);
+        const QString ip = TrimTrailing(address);
+        // Another entry name or address is another connection (one link gave way to another
+        // between two ticks, or the line was dialled again): the one being timed ends here, with
+        // its line, and the new one starts on this tick with its own counts and start values.
+        if (m_state.Connected && !m_state.NewConnectionPending &&
+            (isp != m_state.CurrentIsp || ip != m_state.CurrentIpAddress)) {
+            endTimedConnection();
+            m_state.TimingActive = false;
+            m_state.NewConnectionPending = true;
+        }
         m_state.Connected = true;
-        m_state.CurrentIsp = TrimTrailing(entry);
-        m_state.CurrentIpAddress = TrimTrailing(address);
+        m_state.CurrentIsp = isp;
+        m_state.CurrentIpAddress = ip;
     } else {
         m_state.Connected = false;
         m_state.NewConnectionPending = true;
+        const QString why = m_probe.unavailableReason();
+        if (!why.isEmpty())
+            TellProblem(EngineWindows::Problem::ProbeLibrary, why);
     }
 }
 
@@ -174,6 +227,7 @@ void Engine::startConnection()
     m_state.ConnectStartTime = m_clock.timeOfDay();
     m_state.ConnectStartDate = m_clock.today();
     const qint64 now = m_clock.SecondsSinceStart();
+    ++m_connectionSerial;
     m_state.SessionStartTick = now;
     m_state.DayStartTick = now;
     m_state.PeriodStartTick = now;
@@ -207,6 +261,11 @@ bool Engine::identifyAndCount()
             WaitGuard wait(*this);
             user = m_windows->LoginAtConnection();
         }
+        // The program began to end while the login was open: nothing is counted.
+        if (m_ending) {
+            m_state.TimingActive = false;
+            return false;
+        }
         m_state.CurrentUser = user;
         if (user == NoUserName) {
             // Refused: the connection is new again on its next tick, and nothing is being timed
@@ -220,13 +279,31 @@ bool Engine::identifyAndCount()
     const QString &isp = m_state.CurrentIsp;
     {
         SettingsStore::Transaction transaction(m_settings.store());
-        if (const auto n = m_settings.GetDayNbConnect(user, isp))
-            m_settings.SetDayNbConnect(user, isp, clampToInt32(qint64(*n) + 1));
-        if (const auto n = m_settings.GetBillingPeriodNbConnect(user, isp))
-            m_settings.SetBillingPeriodNbConnect(user, isp, clampToInt32(qint64(*n) + 1));
-        if (m_state.SessionSeconds > 0)
-            m_settings.SetLastSessionTime(user, isp, m_state.SessionSeconds);
-        transaction.commit();
+        // Each count goes up from the value it must have: the stored one, or one that is still
+        // waiting to be stored.
+        const auto countUp = [&](PairGetter get, PairSetter set, CountPeriod period) {
+            for (UnstoredCount &waiting : m_unstored) {
+                if (waiting.set == set && waiting.user == user && waiting.isp == isp) {
+                    waiting.value = clampToInt32(qint64(waiting.value) + 1);
+                    return;
+                }
+            }
+            if (const auto n = (m_settings.*get)(user, isp))
+                m_unstored.append({set, user, isp, clampToInt32(qint64(*n) + 1), period});
+        };
+        countUp(&Settings::GetDayNbConnect, &Settings::SetDayNbConnect, CountPeriod::Day);
+        countUp(&Settings::GetBillingPeriodNbConnect, &Settings::SetBillingPeriodNbConnect,
+                CountPeriod::BillingPeriod);
+        // The previous session's length goes to the pair whose session it was.
+        if (m_lastSessionPending && m_state.SessionSeconds > 0)
+            m_unstored.append({&Settings::SetLastSessionTime, m_lastSessionUser,
+                               m_lastSessionIsp, m_state.SessionSeconds, CountPeriod::None});
+        m_lastSessionPending = false;
+        const bool written = writeUnstoredCounts();
+        const bool committed = transaction.commit();
+        if (written && committed)
+            m_unstored.clear();
+        checkStoreCommit(committed);
     }
     m_windows->SetSetupEnabled(false);
     m_state.ConnectionStarted = true;
@@ -252,8 +329,11 @@ void Engine::count()
 
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
-    // One durable commit a second for the four stores.
+    // One durable commit a second for the four stores, what the connection's line needs should
+    // the program stop without its quit path, and counts still waiting to be stored.
     SettingsStore::Transaction transaction(m_settings.store());
+    const bool countsWritten = writeUnstoredCounts();
+    storeTimedConnection();
     m_settings.SetBillingPeriodTime(
         user, isp, clampToInt32(qint64(m_state.PeriodTimeAtStart) + m_state.PeriodSeconds));
     m_settings.SetTotalBillingPeriodTime(
@@ -264,7 +344,65 @@ void Engine::count()
     m_settings.SetTotalDayTime(
         isp, clampToInt32(m_state.IspDayTotalAtStart + now - m_state.IspDayStartTick +
                           TickInterval));
-    transaction.commit();
+    const bool committed = transaction.commit();
+    if (countsWritten && committed)
+        m_unstored.clear();
+    checkStoreCommit(committed);
+}
+
+bool Engine::writeUnstoredCounts()
+{
+    bool written = true;
+    for (const UnstoredCount &count : std::as_const(m_unstored))
+        written = (m_settings.*count.set)(count.user, count.isp, count.value) && written;
+    return written;
+}
+
+void Engine::storeUnstoredCounts()
+{
+    if (m_unstored.isEmpty())
+        return;
+    SettingsStore::Transaction transaction(m_settings.store());
+    const bool written = writeUnstoredCounts();
+    // Kept until a commit takes them all: storing a value twice does no harm.
+    if (transaction.commit() && written)
+        m_unstored.clear();
+}
+
+void Engine::storeTimedConnection()
+{
+    m_settings.SetTimedUser(m_state.CurrentUser);
+    m_settings.SetTimedIsp(IspToken(m_state.CurrentIsp));
+    m_settings.SetTimedDate(m_state.ConnectStartDate.toString(Qt::ISODate));
+    m_settings.SetTimedStart(m_state.ConnectStartTime.toString(QStringLiteral("HH:mm:ss")));
+    m_settings.SetTimedEnd(m_clock.timeOfDay().toString(QStringLiteral("HH:mm:ss")));
+    m_settings.SetTimedSeconds(m_state.SessionSeconds);
+}
+
+void Engine::clearTimedConnection()
+{
+    m_settings.SetTimedUser(QString());
+}
+
+void Engine::RecoverInterruptedConnection()
+{
+    const std::optional<QString> user = m_settings.GetTimedUser();
+    if (!user || user->isEmpty())
+        return;
+    const QString isp = IspNameFromToken(m_settings.GetTimedIsp().value_or(QString()));
+    const QDate date = QDate::fromString(m_settings.GetTimedDate().value_or(QString()), Qt::ISODate);
+    const QTime start =
+        QTime::fromString(m_settings.GetTimedStart().value_or(QString()), QStringLiteral("HH:mm:ss"));
+    // The end is the last second the program saw the connection.
+    const QTime end =
+        QTime::fromString(m_settings.GetTimedEnd().value_or(QString()), QStringLiteral("HH:mm:ss"));
+    const std::optional<qint32> seconds = m_settings.GetTimedSeconds();
+    if (date.isValid() && start.isValid() && end.isValid() && seconds) {
+        m_blackBox.WriteBlackBoxLine(*user, isp, date, start, end, *seconds, QStringLiteral("*"));
+        if (*seconds > 0)
+            m_settings.SetLastSessionTime(*user, isp, *seconds);
+    }
+    clearTimedConnection();
 }
 
 void Engine::promptForNewIsp()
@@ -346,6 +484,11 @@ void Engine::endTimedConnection()
     m_blackBox.WriteBlackBoxLine(m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate,
                                  m_state.ConnectStartTime, m_clock.timeOfDay(),
                                  m_state.SessionSeconds, QString());
+    // A line that could not be written is kept by the Black box and tried again.
+    clearTimedConnection();
+    m_lastSessionUser = m_state.CurrentUser;
+    m_lastSessionIsp = m_state.CurrentIsp;
+    m_lastSessionPending = true;
     m_state.CurrentIsp.clear();
     m_state.CurrentIpAddress.clear();
     m_windows->SetSetupEnabled(true);
@@ -359,20 +502,29 @@ void Engine::CheckDayChange()
     if (today == m_state.LastSeenDate)
         return;
 
-    if (!m_state.LastSeenDate.isValid() || !sameCalendarMonth(today, m_state.LastSeenDate)) {
-        if (const std::optional<QString> isps = m_settings.GetIspList()) {
-            SettingsStore::Transaction transaction(m_settings.store());
-            m_names.Walk(NameLists::Cursor::Outer, *isps, [this](const QString &token) {
-                m_settings.SetWarnedFlag(IspNameFromToken(token), 0);
-            });
-            transaction.commit();
-        }
-    }
-
+    const bool newMonth =
+        !m_state.LastSeenDate.isValid() || !sameCalendarMonth(today, m_state.LastSeenDate);
     m_state.ConnectStartDate = today;
     m_state.LastSeenDate = today;
 
-    rollDay();
+    // The roll and what marks the day as rolled (LastExecDate) commit together, before any
+    // window waits on the user: a stop while the new-period message is open never rolls the
+    // day a second time at the next start.
+    {
+        SettingsStore::Transaction transaction(m_settings.store());
+        if (newMonth) {
+            if (const std::optional<QString> isps = m_settings.GetIspList()) {
+                m_names.Walk(NameLists::Cursor::Outer, *isps, [this](const QString &token) {
+                    m_settings.SetWarnedFlag(IspNameFromToken(token), 0);
+                });
+            }
+        }
+        rollDay();
+        m_settings.SetLastExecDate(today.toString(Qt::ISODate));
+        transaction.commit();
+    }
+    // Day counts still waiting to be stored were the old day's; the roll has moved on.
+    m_unstored.removeIf([](const UnstoredCount &c) { return c.period == CountPeriod::Day; });
 
     const qint64 now = m_clock.SecondsSinceStart();
     m_state.DaySeconds = 0;
@@ -385,8 +537,6 @@ void Engine::CheckDayChange()
         m_windows->ShowTimerDigits(ZeroHms, 1);
 
     CheckBillingPeriods();
-
-    m_settings.SetLastExecDate(today.toString(Qt::ISODate));
 }
 
 void Engine::rollPair(const PairRoll &roll, const QString &user, const QString &isp)
@@ -409,12 +559,15 @@ void Engine::rollDay()
 {
     const std::optional<QString> isps = m_settings.GetIspList();
     const std::optional<QString> users = m_settings.GetUserList();
-    if (!isps || !users)
+    if (!isps)
         return;
     SettingsStore::Transaction transaction(m_settings.store());
     // The times of every pair, then the counts of every pair, then the ISPs' totals. The ISP
-    // list is walked with the outer cursor, the user list inside it with the inner one.
+    // list is walked with the outer cursor, the user list inside it with the inner one. A user
+    // list that cannot be read still lets the ISPs' totals roll.
     for (const PairRoll *roll : {&DayRoll.times, &DayRoll.counts}) {
+        if (!users)
+            break;
         m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) {
             const QString isp = IspNameFromToken(token);
             m_names.Walk(NameLists::Cursor::Inner, *users,
@@ -457,25 +610,37 @@ void Engine::CheckBillingPeriods()
             m_state.PeriodStartTick = now;
             m_state.IspPeriodStartTick = now;
         }
-        m_settings.SetWarnedFlag(isp, 1);
+        // The period is rolled, and marked as begun, in one commit before the message waits
+        // on the user; the logs rotate after that commit (a stop in between leaves the lines in
+        // the current log rather than rotating twice and losing the last period's).
+        {
+            SettingsStore::Transaction transaction(m_settings.store());
+            m_settings.SetWarnedFlag(isp, 1);
+            rollBillingPeriod(isp);
+            transaction.commit();
+        }
+        m_unstored.removeIf([&](const UnstoredCount &c) {
+            return c.period == CountPeriod::BillingPeriod && c.isp == isp;
+        });
+        m_blackBox.RotateBlackBoxes(isp);
+        if (!m_state.TimingActive)
+            m_windows->ShowTimerDigits(ZeroHms, 2);
         {
             WaitGuard wait(*this);
             m_windows->ShowNewPeriodMessage(NewPeriodText(isp));
         }
-        m_blackBox.RotateBlackBoxes(isp);
-        rollBillingPeriod(isp);
-        if (!m_state.TimingActive)
-            m_windows->ShowTimerDigits(ZeroHms, 2);
+        if (m_ending)
+            return;
     }
 }
 
 void Engine::rollBillingPeriod(const QString &isp)
 {
     const std::optional<QString> users = m_settings.GetUserList();
-    if (!users)
-        return;
     SettingsStore::Transaction transaction(m_settings.store());
     for (const PairRoll *roll : {&PeriodRoll.times, &PeriodRoll.counts}) {
+        if (!users)
+            break;
         m_names.Walk(NameLists::Cursor::Inner, *users,
                      [&](const QString &user) { rollPair(*roll, user, isp); });
     }
@@ -515,6 +680,8 @@ void Engine::ShowStartDisplay()
 
 bool Engine::CheckLastRun(QSize screenTwips, QSize windowTwips)
 {
+    // Before any roll: the line belongs to the period in which the connection ran.
+    RecoverInterruptedConnection();
     const QDate today = m_clock.today();
     const QString todayText = today.toString(Qt::ISODate);
     const auto centre = [&] {
@@ -591,14 +758,21 @@ void Engine::RefreshCaptionAndTooltip()
 
 void Engine::EndTimingForQuit()
 {
-    if (!m_state.TimingActive)
+    m_ending = true;
+    // Lines that could not be written yet get their last chance, in their order.
+    m_blackBox.RetryUnwritten();
+    // Only a connection that was counted has a line: one still at the question or the login
+    // has none, and the previous connection's length must not be logged for it.
+    if (!m_state.ConnectionStarted)
         return;
     m_blackBox.WriteBlackBoxLine(m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate,
                                  m_state.ConnectStartTime, m_clock.timeOfDay(),
                                  m_state.SessionSeconds, QStringLiteral("*"));
+    clearTimedConnection();
     if (m_state.SessionSeconds > 0)
         m_settings.SetLastSessionTime(m_state.CurrentUser, m_state.CurrentIsp,
                                       m_state.SessionSeconds);
+    storeUnstoredCounts();
     // Written once, whichever of the quit paths (the menu, a signal, the session's end) comes.
     m_state.TimingActive = false;
     m_state.ConnectionStarted = false;

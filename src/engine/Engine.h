@@ -3,6 +3,8 @@
 #include "EngineState.h"
 #include "EngineWindows.h"
 
+#include <QList>
+#include <QSet>
 #include <QSize>
 
 #include <functional>
@@ -22,6 +24,9 @@ class Engine
 public:
     Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &clock,
            ProbeClient &probe);
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
 
     // The windows the engine opens; nullptr gives none (every question answered No).
     void setWindows(EngineWindows *windows);
@@ -33,6 +38,8 @@ public:
     BlackBox &blackBox() { return m_blackBox; }
     Clock &clock() { return m_clock; }
     ProbeClient &probe() { return m_probe; }
+    // The windows given to setWindows (or the stand-in that shows nothing).
+    EngineWindows &windows() { return *m_windows; }
 
     // One firing of the main window's timer. Does nothing while an earlier firing waits on the
     // timing question, the login or the new-period message.
@@ -53,8 +60,16 @@ public:
     // Start-up: TooltipText before the main window is loaded.
     void SetInitialTooltipText();
     void RefreshCaptionAndTooltip();
-    // Quit: the "*" line and LastSessionTime of a connection being timed.
+    // Quit: the program is ending. No step of a tick runs from now on, not even the rest of one
+    // that waits on a window; a connection that was counted gets its "*" line and its
+    // LastSessionTime.
     void EndTimingForQuit();
+    bool ending() const { return m_ending; }
+    // Start-up: the "*" line of a connection that was being timed when the program last
+    // stopped without its quit path (a crash, a kill, a power loss), from what the store kept.
+    void RecoverInterruptedConnection();
+    // Tells the person of a failure once per cause and run (EngineWindows::ShowProblem).
+    void TellProblem(EngineWindows::Problem cause, const QString &text);
 
     // The main window's own caption, and the tooltip when no timer is chosen.
     inline static const QString ProductCaption = QStringLiteral("Quorvel 3.0");
@@ -73,6 +88,11 @@ private:
     void promptForNewIsp();
     void showDigitsAndTestLimits();
     void endTimedConnection();
+    bool writeUnstoredCounts();
+    void storeUnstoredCounts();
+    void storeTimedConnection();
+    void clearTimedConnection();
+    void checkStoreCommit(bool committed);
     QString timerCaption(const std::function<qint32(int timer)> &value) const;
 
     using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
@@ -114,4 +134,25 @@ private:
     EngineWindows *m_windows = nullptr;
     EngineState m_state;
     int m_waitingOnUser = 0;
+    bool m_ending = false;
+    // Counts up at each new connection, so that a tick that waited can tell its connection
+    // from one that began meanwhile.
+    quint64 m_connectionSerial = 0;
+    // The pair whose session SessionSeconds measured, for its LastSessionTime.
+    QString m_lastSessionUser;
+    QString m_lastSessionIsp;
+    bool m_lastSessionPending = false;
+    // Connection counts (and LastSessionTime) that could not be stored yet: the value each key
+    // must get, stored again on every tick until the store takes them.
+    enum class CountPeriod { Day, BillingPeriod, None };
+    struct UnstoredCount
+    {
+        PairSetter set;
+        QString user;
+        QString isp;
+        qint32 value;
+        CountPeriod period;
+    };
+    QList<UnstoredCount> m_unstored;
+    QSet<int> m_toldProblems; // EngineWindows::Problem values
 };

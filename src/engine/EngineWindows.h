@@ -9,6 +9,8 @@ class EngineWindows
 {
 public:
     enum class Warning { Session, Day, Month };
+    // What can go wrong out of sight of the person at the machine, one notice per cause and run.
+    enum class Problem { ProbeLibrary, StoreWrite, BlackBoxLine };
 
     virtual ~EngineWindows() = default;
 
@@ -32,4 +34,7 @@ public:
     virtual void SetCaptionAndTooltip(const QString &text) = 0;
     // The main window's Setup button.
     virtual void SetSetupEnabled(bool enabled) = 0;
+    // Tells the person what failed and what to do, without waiting: a tray notification or a
+    // box that does not block. The engine calls it once per cause and run.
+    virtual void ShowProblem(Problem cause, const QString &text) = 0;
 };

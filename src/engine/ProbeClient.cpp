@@ -1,5 +1,7 @@
 #include "ProbeClient.h"
 
+#include "IspName.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -12,9 +14,13 @@ DialProbeLibrary::~DialProbeLibrary() = default;
 
 bool DialProbeLibrary::bind()
 {
-    if (m_tried)
-        return m_isConnected != nullptr && m_close != nullptr;
-    m_tried = true;
+    if (m_isConnected && m_close)
+        return true;
+    // A library without its exports is let go, so that a repaired file is read afresh.
+    if (m_handle) {
+        dlclose(m_handle);
+        m_handle = nullptr;
+    }
     m_handle = dlopen(m_fileName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         m_loadError = QStringLiteral("Couldn't load the connection probe %1: %2. Connections are "
@@ -32,6 +38,7 @@ bool DialProbeLibrary::bind()
         m_close = nullptr;
         return false;
     }
+    m_loadError.clear();
     return true;
 }
 
@@ -44,7 +51,8 @@ bool DialProbeLibrary::IsConnectedToInternet(QString &entryName, QString &ipAddr
     char *address = nullptr;
     const int found = m_isConnected(&entry, &address);
     if (found != 0) {
-        entryName = QString::fromUtf8(entry ? entry : "");
+        // Bytes that are not UTF-8 stay told apart (two such names are two ISPs).
+        entryName = IspNameFromBytes(entry ? QByteArray(entry) : QByteArray());
         ipAddress = QString::fromUtf8(address ? address : "");
     }
     std::free(entry);

@@ -12,10 +12,13 @@ public:
     virtual bool IsConnectedToInternet(QString &entryName, QString &ipAddress) = 0;
     // 0: nothing to hang up, or the hang-up was accepted; 1: the system refused it.
     virtual int CloseInternetConnection() = 0;
+    // Why no connection can be seen at all (the probe cannot work), or "" while it works.
+    virtual QString unavailableReason() const { return QString(); }
 };
 
 // The probe library, bound by name at first use. A library or export that cannot be loaded
-// makes every probe read as no connection and every hang-up as nothing to do.
+// makes every probe read as no connection and every hang-up as nothing to do; binding is tried
+// again at the next call, so a library installed or repaired later is picked up.
 class DialProbeLibrary : public ProbeClient
 {
 public:
@@ -30,6 +33,7 @@ public:
 
     // Why the library could not be bound ("" while it is bound or not tried yet).
     QString loadError() const { return m_loadError; }
+    QString unavailableReason() const override { return m_loadError; }
 
 private:
     bool bind();
@@ -41,6 +45,5 @@ private:
     void *m_handle = nullptr;
     IsConnectedFn m_isConnected = nullptr;
     CloseFn m_close = nullptr;
-    bool m_tried = false;
     QString m_loadError;
 };

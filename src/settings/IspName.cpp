@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QCryptographicHash>
 
 #include <optional>
 
@@ -164,9 +165,53 @@ QString IspFileStem(const QString &ispName)
 {
     if (ispName.isEmpty())
         return QStringLiteral("%");
-    return escapeWhere(ispName, [](char32_t c, qsizetype position) {
+    const QString stem = escapeWhere(ispName, [](char32_t c, qsizetype position) {
         return isStructural(c) || (position == 0 && c == U'.');
     });
+    const QByteArray bytes = stem.toUtf8();
+    if (bytes.size() <= IspFileStemMaxBytes)
+        return stem;
+    // Cut between whole code points and whole escapes, leaving room for the hash.
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16));
+    const qsizetype room = IspFileStemMaxBytes - 2 - hash.size();
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < stem.size()) {
+        qsizetype units = 1;
+        qsizetype size = 0;
+        if (stem.at(end) == QLatin1Char('%')) {
+            units = 3;
+            size = 3;
+        } else {
+            size = utf8Bytes(codePointAt(stem, end, &units)).size();
+        }
+        if (used + size > room)
+            break;
+        used += size;
+        end += units;
+    }
+    return stem.left(end) + QStringLiteral("%-") + hash;
+}
+
+QString IspNameFromBytes(const QByteArray &bytes)
+{
+    QString name;
+    name.reserve(bytes.size());
+    qsizetype position = 0;
+    while (position < bytes.size()) {
+        qsizetype next = position;
+        const std::optional<char32_t> c = decodeUtf8(bytes, &next);
+        // UTF-8 of a surrogate is not well formed, and would meet the escape of a byte.
+        if (c && !isSurrogate(*c)) {
+            appendCodePoint(&name, *c);
+            position = next;
+        } else {
+            name.append(QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes.at(position)))));
+            ++position;
+        }
+    }
+    return name;
 }
 
 // Only a token that IspToken could have written is decoded, so IspToken(IspNameFromToken(t))

@@ -15,6 +15,14 @@ QString IspToken(const QString &ispName);
 // case kept, since the Black box folder lies on the user's own file system, where case tells
 // files apart. '%', '/', '\', control characters and a leading '.' are written as %XX escapes,
 // so that any name is one visible file inside the user's folder and two names never share one.
+// A stem longer than IspFileStemMaxBytes is cut and ends with "%-" and 16 hex digits of a hash
+// of the whole stem: "%-" is never an escape, so a cut stem is never another name's full one.
 QString IspFileStem(const QString &ispName);
 // The name a token was made from; text that is not a well-formed token comes back unchanged.
 QString IspNameFromToken(const QString &token);
+// An entry name as the probe's bytes give it. Well-formed UTF-8 is decoded; every byte that is
+// not part of it becomes the lone surrogate U+DC00 + byte, so that names that differ only in
+// such bytes stay different names (with their own tokens, sections and files).
+QString IspNameFromBytes(const QByteArray &bytes);
+// The longest file stem in bytes: the stem and ".log" or ".old" fit a 255-byte file name.
+constexpr qsizetype IspFileStemMaxBytes = 251;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -122,6 +123,26 @@ int renameNoReplace(const QByteArray &from, const QByteArray &to)
 QString errnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Opens the file without following a link (and without blocking on a FIFO), checks that it is a
+// plain file and sets its mode to 0600 through the descriptor. 0, or the errno (EINVAL for
+// anything but a plain file); an absent file is 0 when mayBeAbsent.
+int makeFilePrivate(const QByteArray &path, bool mayBeAbsent)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return mayBeAbsent && errno == ENOENT ? 0 : errno;
+    struct stat st;
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL;
+    else if ((st.st_mode & 07777) != (S_IRUSR | S_IWUSR) && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        error = errno;
+    ::close(fd);
+    return error;
 }
 
 } // namespace
@@ -331,21 +352,26 @@ SettingsStore::Attempt SettingsStore::tryOpen(const QString &fileName)
             return Attempt::Failed;
         }
     } else if (errno == EEXIST) {
-        // Also mends a file left readable by others by an earlier version or a copy.
-        if (::chmod(path.constData(), privateMode) != 0) {
-            setPlainError(QStringLiteral("Making the settings database %1 private (chmod 0600) "
-                                         "failed: %2. Check that you own the file.")
-                              .arg(fileName, errnoText(errno)));
+        // Also mends a file left readable by others by an earlier version or a copy. The mode
+        // is set on what was opened, never through the name: a symbolic link (or a folder, a
+        // FIFO) in the place of the database or a companion is refused, not followed.
+        const auto refuse = [&](const QByteArray &file, int error) {
+            const QString advice =
+                error == ELOOP || error == EINVAL || error == EISDIR
+                    ? QStringLiteral("It is not a plain file (a symbolic link, a folder or "
+                                     "another kind of file); Quorvel does not follow or change "
+                                     "such a file. Move it away and start Quorvel again.")
+                    : QStringLiteral("Check that you own the file.");
+            setPlainError(QStringLiteral("Making %1 private (mode 0600) failed: %2. %3")
+                              .arg(QFile::decodeName(file), errnoText(error), advice));
             return Attempt::Failed;
-        }
+        };
+        if (const int error = makeFilePrivate(path, false); error != 0)
+            return refuse(path, error);
         for (const char *suffix : kCompanionSuffixes) {
             const QByteArray companion = path + suffix;
-            if (::chmod(companion.constData(), privateMode) != 0 && errno != ENOENT) {
-                setPlainError(QStringLiteral("Making %1 private (chmod 0600) failed: %2. Check "
-                                             "that you own the file.")
-                                  .arg(QFile::decodeName(companion), errnoText(errno)));
-                return Attempt::Failed;
-            }
+            if (const int error = makeFilePrivate(companion, true); error != 0)
+                return refuse(companion, error);
         }
     } else {
         setPlainError(QStringLiteral("Creating the settings database %1 failed: %2. Check that "
@@ -354,8 +380,16 @@ SettingsStore::Attempt SettingsStore::tryOpen(const QString &fileName)
         return Attempt::Failed;
     }
 
-    int rc = sqlite3_open_v2(path.constData(), &m_db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    // NOFOLLOW: a link put in the file's place after the check above is refused too. SQLite
+    // refuses a link anywhere in the path then, and the data folder may be one (a user's own
+    // choice), so SQLite is given the folder's resolved path.
+    const QFileInfo file(fileName);
+    const QString folder = file.absoluteDir().canonicalPath();
+    const QByteArray resolved =
+        folder.isEmpty() ? path : QFile::encodeName(folder + QLatin1Char('/') + file.fileName());
+    int rc = sqlite3_open_v2(resolved.constData(), &m_db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc != SQLITE_OK) {
         setError(QStringLiteral("Opening the settings database %1").arg(fileName), rc, nullptr);
         close();

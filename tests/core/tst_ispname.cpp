@@ -32,6 +32,10 @@ private Q_SLOTS:
     void caseVariantsStayApart();
     void caseVariantsHaveTheirOwnSections();
     void backslashNameStaysOutOfAnotherIspsSection();
+    void fromBytes_data();
+    void fromBytes();
+    void bytesThatDifferStayApart_data();
+    void bytesThatDifferStayApart();
 };
 
 void tst_IspName::token_data()
@@ -220,6 +224,59 @@ void tst_IspName::backslashNameStaysOutOfAnotherIspsSection()
     QVERIFY(settings.SetPassword(QStringLiteral("Bob"), QStringLiteral("x")));
     QVERIFY(store.DeleteSection(SettingsBase::ispSection(inner)));
     QCOMPARE(settings.GetPassword(QStringLiteral("Bob")), std::optional<QString>(QStringLiteral("x")));
+}
+
+void tst_IspName::fromBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ASCII") << QByteArray("My ISP") << QStringLiteral("My ISP");
+    QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9") << QStringLiteral("Caf\u00e9");
+    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x93\xb6")
+                                << QString::fromUcs4(U"\U0001F4F6");
+    QTest::newRow("a Latin-1 byte")
+        << QByteArray("Caf\xe9") << QStringLiteral("Caf") + QChar(char16_t(0xDCE9));
+    QTest::newRow("a cut sequence")
+        << QByteArray("a\xc3") << QStringLiteral("a") + QChar(char16_t(0xDCC3));
+    QTest::newRow("an overlong slash")
+        << QByteArray("\xc0\xaf") << QString(QChar(char16_t(0xDCC0))) + QChar(char16_t(0xDCAF));
+    QTest::newRow("an encoded surrogate is three bytes")
+        << QByteArray("\xed\xb3\xa9")
+        << QString(QChar(char16_t(0xDCED))) + QChar(char16_t(0xDCB3)) + QChar(char16_t(0xDCA9));
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void tst_IspName::fromBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QCOMPARE(IspNameFromBytes(bytes), name);
+    // Whatever the bytes, the name has a token that gives it back, and a file stem of its own.
+    QCOMPARE(IspNameFromToken(IspToken(IspNameFromBytes(bytes))), name);
+}
+
+void tst_IspName::bytesThatDifferStayApart_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("two Latin-1 bytes") << QByteArray("Caf\xe9") << QByteArray("Caf\xe8");
+    QTest::newRow("a byte and the surrogate it would map to")
+        << QByteArray("\xe9") << QByteArray("\xed\xb3\xa9");
+    QTest::newRow("a byte and the replacement character")
+        << QByteArray("\xe9") << QByteArray("\xef\xbf\xbd");
+}
+
+void tst_IspName::bytesThatDifferStayApart()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    const QString a = IspNameFromBytes(first);
+    const QString b = IspNameFromBytes(second);
+    QVERIFY(a != b);
+    QVERIFY(IspToken(a) != IspToken(b));
+    QVERIFY(IspFileStem(a) != IspFileStem(b));
+    // What reaches the store as UTF-8 stays apart too.
+    QVERIFY(IspToken(a).toUtf8() != IspToken(b).toUtf8());
 }
 
 QTEST_GUILESS_MAIN(tst_IspName)

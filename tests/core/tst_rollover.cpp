@@ -221,8 +221,9 @@ void tst_Rollover::newPeriodMessageBlocksFirings()
     f.clock.advance(1);
     f.engine.tick(); // midnight: new month, new period, message
     QCOMPARE(f.windows.newPeriodMessages.size(), 1);
-    // Nothing counted while the message was open; the rolled period was not touched.
-    QCOMPARE(storedDuringMessage, 1);
+    // The period was rolled before the message waited on the user, and nothing counted into
+    // it while the message was open.
+    QCOMPARE(storedDuringMessage, 0);
     // The first count of the new period includes the seconds the message was open.
     QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 3);
     QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, A), 1);

@@ -9,6 +9,7 @@ Exit status 0 passed, 1 failed, 77 skipped.
 """
 
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -287,6 +288,44 @@ def case_hang_up_refused(folder, nm, env):
         for error, result in refusals.items():
             nm.refuse_deactivation(error)
             expect(probe.hang_up(), result, f"hang-up answered with {error}")
+
+
+# The probe runs once a second on the program's window thread: a NetworkManager that has
+# stopped answering may cost it a quarter of a second, and the hang-up well under seconds.
+PROBE_BOUND = 0.45  # the probe's budget is 0.2 s; the rest is slack for a loaded machine
+HANG_UP_BOUND = 1.5  # the hang-up waits 0.5 s
+
+
+@with_network_manager
+def case_stuck(folder, nm, env):
+    nm.activate("modem", "gsm", address="192.0.2.70")
+    rundir = env["DIALPROBE_RUNDIR"]
+    with ProbeClient(env) as probe:
+        expect(probe.probe(), (1, "modem", "192.0.2.70"), "probe while NetworkManager answers")
+        nm.process.send_signal(signal.SIGSTOP)
+        try:
+            # The quickest of three, so that a busy machine's scheduling does not count.
+            took = []
+            for attempt in range(3):
+                started = time.monotonic()
+                answer = probe.probe()
+                took.append(time.monotonic() - started)
+                expect(answer, (0, "untouched"), "probe while NetworkManager is stuck")
+            check(min(took) < PROBE_BOUND,
+                  f"probes with NetworkManager stuck took {', '.join(f'{t:.2f}' for t in took)} s")
+            # The remembered connection was forgotten by the probes that found nothing; probe
+            # once more while it answers, then ask for the hang-up while it is stuck.
+            nm.process.send_signal(signal.SIGCONT)
+            expect(probe.probe(), (1, "modem", "192.0.2.70"), "probe once it answers again")
+            nm.process.send_signal(signal.SIGSTOP)
+            started = time.monotonic()
+            expect(probe.hang_up(), 1, "hang-up NetworkManager does not answer")
+            took = time.monotonic() - started
+            check(took < HANG_UP_BOUND, f"the hang-up with NetworkManager stuck took {took:.2f} s")
+        finally:
+            nm.process.send_signal(signal.SIGCONT)
+        expect(probe.probe(), (1, "modem", "192.0.2.70"), "probe after NetworkManager recovered")
+    check(os.path.isdir(rundir), "run folder kept")
 
 
 def case_no_networkmanager(folder):

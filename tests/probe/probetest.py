@@ -203,6 +203,47 @@ class FakePppd:
             self.kill()
 
 
+class NamedProcess:
+    """A process that sleeps under the name the kernel keeps for it (the file it was started
+    from): "pppd" passes for a pppd by name, whatever it is. Optionally run as another user."""
+
+    def __init__(self, folder, name, user=None):
+        bindir = os.path.join(folder, "bin-" + name)
+        os.makedirs(bindir, exist_ok=True)
+        os.chmod(bindir, 0o755)
+        program = os.path.join(bindir, name)
+        if not os.path.exists(program):
+            shutil.copyfile(shutil.which("sleep"), program)
+            os.chmod(program, 0o755)
+        command = [program, "600"]
+        if user is not None:
+            command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", "--"] \
+                + command
+        self.process = subprocess.Popen(command)
+        self.pid = self.process.pid
+        # Until the exec has happened the process still has the starter's name.
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            try:
+                with open(f"/proc/{self.pid}/comm") as f:
+                    if f.read().strip() == name[:15]:
+                        break
+            except OSError:
+                pass
+            time.sleep(0.01)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
 def interface_exists(name):
     return os.path.exists(os.path.join("/sys/class/net", name))
 

@@ -11,8 +11,9 @@ import os
 import subprocess
 import sys
 
-from probetest import (FakePppd, Failure, ProbeClient, check, enter_network_namespace, expect,
-                       interface_exists, quiet_bus_address, run_case, skip, TIMEOUT)
+from probetest import (FakePppd, Failure, NamedProcess, ProbeClient, check,
+                       enter_network_namespace, expect, interface_exists, quiet_bus_address,
+                       run_case, skip, TIMEOUT)
 
 
 def setup(folder):
@@ -156,9 +157,8 @@ def case_bad_pid_files(folder):
 
 def case_too_many(folder):
     rundir, env = setup(folder)
-    # Fillers: live processes with pid files but no interface yet, listed after the link.
-    sleeper = subprocess.Popen(["sleep", "60"])
-    try:
+    # Fillers: live pppds (by name) with pid files but no interface yet, listed after the link.
+    with NamedProcess(folder, "pppd") as sleeper:
         with FakePppd(rundir, "isp") as link, ProbeClient(env) as probe:
             for n in range(63):
                 write(os.path.join(rundir, f"ppp-filler{n:02}.pid"), f"{sleeper.pid}\n\n")
@@ -167,9 +167,62 @@ def case_too_many(folder):
             expect(probe.probe(), (0, "untouched"), "65 links listed")
             expect(probe.hang_up(), 0, "hang-up after a failed enumeration")
             check(link.running(), "the link was not hung up")
-    finally:
-        sleeper.kill()
-        sleeper.wait()
+
+
+def planted(rundir, link, stranger):
+    """A pid file that sorts before the link's own ("ppp-isp .pid" < "ppp-isp.pid") and names
+    the stranger with the link's interface."""
+    path = os.path.join(rundir, "ppp-isp .pid")
+    write(path, f"{stranger.pid}\n{link.ifname}\n")
+    return path
+
+
+def case_planted_world_writable(folder):
+    rundir, env = setup(folder)
+    os.chmod(rundir, 0o1777)  # sticky and world-writable, as /tmp
+    with NamedProcess(folder, "sleep") as stranger, NamedProcess(folder, "pppd") as pppd_named:
+        with FakePppd(rundir, "isp") as link, ProbeClient(env) as probe:
+            planted(rundir, link, stranger)
+            # Not a pppd: not a link, so the real one is found.
+            expect(probe.probe(), (1, "isp", link.address), "probe beside a planted pid file")
+            expect(probe.hang_up(), 1, "hang-up in a folder anyone may write")
+            check(stranger.running(), "the stranger's process survives")
+            check(link.running(), "the link is left up: the hang-up was refused")
+            # A process that calls itself pppd, named by a planted file listed first.
+            write(os.path.join(rundir, "ppp-isp .pid"), f"{pppd_named.pid}\n{link.ifname}\n")
+            expect(probe.probe(), (1, "isp ", link.address), "the planted file listed first")
+            expect(probe.hang_up(), 1, "hang-up of what a planted file names")
+            check(pppd_named.running(), "the process named by the planted file survives")
+            check(link.running(), "the link is left up")
+
+
+def case_planted_private_folder(folder):
+    rundir, env = setup(folder)
+    with NamedProcess(folder, "sleep") as stranger:
+        with FakePppd(rundir, "isp") as link, ProbeClient(env) as probe:
+            planted(rundir, link, stranger)
+            expect(probe.probe(), (1, "isp", link.address), "probe beside a planted pid file")
+            expect(probe.hang_up(), 0, "hang-up")
+            expect(link.wait_ended(), 0, "the real pppd ended")
+            check(stranger.running(), "the stranger's process survives")
+
+
+def case_planted_strangers_pppd(folder):
+    rundir, env = setup(folder)
+    if os.environ.get("DIALPROBE_TEST_NETNS") != "root":
+        skip("needs root to run a process and own a file as another user")
+    with NamedProcess(folder, "pppd", user=65534) as stranger:
+        with FakePppd(rundir, "isp") as link, ProbeClient(env) as probe:
+            planted(rundir, link, stranger)
+            expect(probe.probe(), (1, "isp ", link.address), "the planted file listed first")
+            expect(probe.hang_up(), 1, "hang-up of another user's process")
+            check(stranger.running(), "the other user's process survives")
+            os.unlink(os.path.join(rundir, "ppp-isp .pid"))
+            # The link's own file, owned by another user: anyone could have written it.
+            os.chown(os.path.join(rundir, "ppp-isp.pid"), 65534, 65534)
+            expect(probe.probe(), (1, "isp", link.address), "probe")
+            expect(probe.hang_up(), 1, "hang-up named by another user's pid file")
+            check(link.running(), "the link is left up")
 
 
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}

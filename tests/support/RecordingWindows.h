@@ -26,6 +26,8 @@ public:
     QString caption;
     bool setupEnabled = true;
     int logins = 0;
+    QList<Problem> problems;
+    QStringList problemTexts;
 
     bool AskTimingQuestion() override
     {
@@ -57,6 +59,11 @@ public:
     void ShowTimerDigits(const QString &text, int row) override { rows[row] = text; }
     void SetCaptionAndTooltip(const QString &text) override { caption = text; }
     void SetSetupEnabled(bool enabled) override { setupEnabled = enabled; }
+    void ShowProblem(Problem cause, const QString &text) override
+    {
+        problems << cause;
+        problemTexts << text;
+    }
 
 private:
     void runModal()

@@ -34,7 +34,13 @@ public:
         m_timer.start();
     }
 
-    void then(Answer answer) { m_answers.push_back(std::move(answer)); }
+    void then(Answer answer) { m_answers.push_back({std::move(answer), {}}); }
+    // As then(), but a window for which `skip` is true is passed over and not recorded: a
+    // dialog still on screen for a moment after its own answer has closed a box above it.
+    void thenSkipping(std::function<bool(QWidget *)> skip, Answer answer)
+    {
+        m_answers.push_back({std::move(answer), std::move(skip)});
+    }
     // Presses a message box's button.
     void thenPress(QMessageBox::StandardButton button)
     {
@@ -62,6 +68,8 @@ private:
         QWidget *w = QApplication::activeModalWidget();
         if (!w || w == m_current || !w->isVisible())
             return;
+        if (!m_answers.empty() && m_answers.front().skip && m_answers.front().skip(w))
+            return;
         m_current = w;
         Seen s{w->objectName(),
                QString::fromLatin1(w->metaObject()->className()),
@@ -80,7 +88,7 @@ private:
                 w->close();
             return;
         }
-        Answer answer = std::move(m_answers.front());
+        Answer answer = std::move(m_answers.front().answer);
         m_answers.pop_front();
         QPointer<QWidget> guard(w);
         answer(w);
@@ -95,5 +103,10 @@ private:
 
     QTimer m_timer;
     QPointer<QWidget> m_current;
-    std::deque<Answer> m_answers;
+    struct Queued
+    {
+        Answer answer;
+        std::function<bool(QWidget *)> skip;
+    };
+    std::deque<Queued> m_answers;
 };

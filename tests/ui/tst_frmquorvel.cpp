@@ -473,10 +473,9 @@ void tst_frmQuorvel::notYetAvailableButtons_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("Setup") << "cmdSetup"
                            << "Setup";
+    // With the Supervisor alone there is nobody to identify: the viewer's place is told at once.
     QTest::newRow("Black box") << "cmdBlackBox"
                                << "Black box";
-    QTest::newRow("Password") << "cmdPasswd"
-                              << "Password";
 }
 
 void tst_frmQuorvel::notYetAvailableButtons()

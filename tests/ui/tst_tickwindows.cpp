@@ -23,7 +23,8 @@ private Q_SLOTS:
     void resetDateFollowsBar();
     void resetDateCancelStoresNothing();
     void newPeriodMessage();
-    void severalUsersAreTimedForSupervisor();
+    void outsideNamesShowAsPlainText();
+    void problemDoesNotWait();
 };
 
 namespace {
@@ -227,20 +228,54 @@ void tst_TickWindows::newPeriodMessage()
     QCOMPARE(SystemBeep::Count(), beeps + 1);
 }
 
-void tst_TickWindows::severalUsersAreTimedForSupervisor()
+// An ISP named with markup is shown as the characters it has, in the prompt and the message.
+void tst_TickWindows::outsideNamesShowAsPlainText()
 {
     UiFixture f;
-    f.addIsp(Isp);
-    f.addUser(QStringLiteral("alice"));
-    f.probe.up(Isp);
+    const QString isp = QStringLiteral("<b>Bold</b> &amp; <i>co</i>");
+    f.probe.up(isp);
+    QString shownLabel;
+    Qt::TextFormat labelFormat = Qt::AutoText;
     ModalAnswerer answers;
-    answers.thenPress(QMessageBox::Ok);
-    f.ticks(3);
-    QCOMPARE(answers.seen.size(), 1);
-    QCOMPARE(answers.seen[0].title, QStringLiteral("Login"));
-    QVERIFY(answers.seen[0].text.contains(QStringLiteral("not available")));
-    QCOMPARE(f.engine.state().CurrentUser, Sup);
-    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 3);
+    answers.then([&](QWidget *w) {
+        auto *dialog = static_cast<frmResetDate *>(w);
+        shownLabel = dialog->lblBill->text();
+        labelFormat = dialog->lblBill->textFormat();
+        dialog->cmdOK->click();
+    });
+    f.ticks(1);
+    QCOMPARE(shownLabel, Engine::NewIspLabel(isp));
+    QCOMPARE(labelFormat, Qt::PlainText);
+
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    answers.then([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        QVERIFY(box);
+        boxFormat = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    f.window.ShowNewPeriodMessage(Engine::NewPeriodText(isp));
+    QCOMPARE(boxFormat, Qt::PlainText);
+}
+
+// Without a notification area a problem comes as a box that does not wait: the call returns
+// at once and the box stays open beside the program.
+void tst_TickWindows::problemDoesNotWait()
+{
+    UiFixture f;
+    const QString text = QStringLiteral("Couldn't write a line of <Ann>'s Black box.");
+    f.window.ShowProblem(EngineWindows::Problem::BlackBoxLine, text);
+    QMessageBox *shown = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible() &&
+                                                          box->text() == text)
+            shown = box;
+    }
+    QVERIFY(shown);
+    QVERIFY(!shown->isModal());
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
+    QCOMPARE(shown->icon(), QMessageBox::Warning);
+    shown->close();
 }
 
 QTEST_MAIN(tst_TickWindows)

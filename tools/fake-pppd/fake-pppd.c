@@ -15,11 +15,14 @@
  * With --dialling the interface stays down and without an address, like a pppd still
  * negotiating.
  *
+ * It calls itself "pppd" (prctl PR_SET_NAME), the name by which the probe knows a pppd, so
+ * the probe's hang-up treats it as the real one.
+ *
  * When ready it prints one line, "pppN LOCAL PEER" or "pppN dialling", and waits. On SIGTERM,
  * SIGHUP or SIGINT it removes its pid files and the interface and exits 0, as pppd does.
  *
  * It needs CAP_NET_ADMIN in its network namespace. A private one keeps the host untouched:
- *   sudo unshare --net sh -c 'DIALPROBE_RUNDIR=/tmp/run fake-pppd myisp & ...'
+ *   sudo unshare --net sh -c 'DIALPROBE_RUNDIR=$(mktemp -d) fake-pppd myisp & ...'
  *   unshare --user --map-root-user --net ...      (without root, where the system allows it)
  */
 #define _GNU_SOURCE
@@ -37,6 +40,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -271,6 +275,8 @@ static void usage(FILE *to)
 
 int main(int argc, char **argv)
 {
+    /* The name the kernel keeps for the process, as a real pppd's. */
+    prctl(PR_SET_NAME, "pppd", 0, 0, 0);
     int dialling = 0, veth = 0;
     const char *name = NULL;
     for (int i = 1; i < argc; i++) {

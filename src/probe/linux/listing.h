@@ -38,6 +38,9 @@ struct dp_listing {
 
     /* Shared by the calls of one probe and released with the listing. */
     struct sd_bus *bus;
+    /* When NetworkManager's answers stop being waited for (CLOCK_MONOTONIC, microseconds;
+     * 0 until the first call): the probe runs once a second on the program's window thread. */
+    unsigned long long nm_deadline;
     struct ifaddrs *interfaces;
     int interfaces_read; /* 0 not yet, 1 read, -1 failed */
 };

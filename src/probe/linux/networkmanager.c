@@ -5,17 +5,20 @@
  * Address: the first address of the connection's IPv4 configuration.
  *
  * Every call goes without auto-start, so a probe never starts NetworkManager on a system that
- * does not run it, and with a short time-out, since the program asks every second from its
- * user-interface thread.
+ * does not run it, and within a budget for the whole probe, since the program asks every second
+ * from its user-interface thread: a NetworkManager that is slow or stuck costs one probe at most
+ * PROBE_BUDGET_USEC, and its connections read as absent meanwhile.
  */
 #define _GNU_SOURCE
 #include "listing.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 #include <systemd/sd-bus.h>
+#include <time.h>
 
 #define NM_SERVICE "org.freedesktop.NetworkManager"
 #define NM_PATH "/org/freedesktop/NetworkManager"
@@ -29,22 +32,42 @@
 #define NM_METERED_YES 1
 #define NM_METERED_GUESS_YES 3
 
-/* Each property read; the whole probe stays well inside the program's one-second tick when
- * NetworkManager answers at all. */
-#define READ_TIMEOUT_USEC (500 * 1000)
-/* Deactivating may wait on an authorisation check. */
-#define HANG_UP_TIMEOUT_USEC (5 * 1000 * 1000)
+/* All of NetworkManager's answers in one probe; the tick that asks must not hold the window
+ * for much more than a quarter of a second. */
+#define PROBE_BUDGET_USEC (200 * 1000)
+/* The hang-up: NetworkManager answers at once when it works; one that does not answer in time
+ * is reported as refusing. */
+#define HANG_UP_TIMEOUT_USEC (500 * 1000)
 
 /* An active connection rarely has more than one device; more are not looked at. */
 #define MAX_DEVICES 8
 
 static const char *const dialup_types[] = {"gsm", "cdma", "pppoe", "bluetooth"};
 
-/* A method call to NetworkManager; error, when given, receives the failure's name. */
+static uint64_t now_usec(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (uint64_t)ts.tv_sec * 1000000u + (uint64_t)ts.tv_nsec / 1000u;
+}
+
+/* What is left of the probe's budget, starting it at the first call; 0 once it is spent. */
+static uint64_t budget_left(struct dp_listing *listing)
+{
+    uint64_t now = now_usec();
+    if (listing->nm_deadline == 0)
+        listing->nm_deadline = now + PROBE_BUDGET_USEC;
+    return listing->nm_deadline > now ? listing->nm_deadline - now : 0;
+}
+
+/* A method call to NetworkManager that waits at most timeout microseconds; error, when given,
+ * receives the failure's name. */
 static int call(sd_bus *bus, const char *path, const char *iface, const char *member,
                 uint64_t timeout, sd_bus_message **reply, sd_bus_error *error,
                 const char *types, ...)
 {
+    if (timeout == 0)
+        return -ETIMEDOUT;
     sd_bus_message *m = NULL;
     sd_bus_error own_error = SD_BUS_ERROR_NULL;
     int r = sd_bus_message_new_method_call(bus, &m, NM_SERVICE, path, iface, member);
@@ -63,11 +86,12 @@ static int call(sd_bus *bus, const char *path, const char *iface, const char *me
     return r;
 }
 
-static int get_property(sd_bus *bus, const char *path, const char *iface, const char *name,
-                        const char *signature, sd_bus_message **reply)
+static int get_property(struct dp_listing *listing, sd_bus *bus, const char *path,
+                        const char *iface, const char *name, const char *signature,
+                        sd_bus_message **reply)
 {
-    int r = call(bus, path, PROPERTIES_IFACE, "Get", READ_TIMEOUT_USEC, reply, NULL, "ss", iface,
-                 name);
+    int r = call(bus, path, PROPERTIES_IFACE, "Get", budget_left(listing), reply, NULL, "ss",
+                 iface, name);
     if (r < 0)
         return r;
     r = sd_bus_message_enter_container(*reply, 'v', signature);
@@ -85,11 +109,11 @@ static sd_bus *system_bus(struct dp_listing *listing)
     return listing->bus;
 }
 
-static int device_metered(sd_bus *bus, const char *device)
+static int device_metered(struct dp_listing *listing, sd_bus *bus, const char *device)
 {
     sd_bus_message *reply = NULL;
     uint32_t metered = 0;
-    if (get_property(bus, device, NM_DEVICE_IFACE, "Metered", "u", &reply) == 0 &&
+    if (get_property(listing, bus, device, NM_DEVICE_IFACE, "Metered", "u", &reply) == 0 &&
         sd_bus_message_read(reply, "u", &metered) < 0)
         metered = 0;
     sd_bus_message_unref(reply);
@@ -154,13 +178,13 @@ static int read_active_props(sd_bus_message *reply, struct active_props *p)
     return sd_bus_message_exit_container(reply) < 0 ? -1 : 0;
 }
 
-static int listed_kind(sd_bus *bus, const struct active_props *p)
+static int listed_kind(struct dp_listing *listing, sd_bus *bus, const struct active_props *p)
 {
     for (size_t i = 0; p->type && i < sizeof dialup_types / sizeof *dialup_types; i++)
         if (strcmp(p->type, dialup_types[i]) == 0)
             return 1;
     for (int i = 0; i < p->device_count; i++)
-        if (device_metered(bus, p->devices[i]))
+        if (device_metered(listing, bus, p->devices[i]))
             return 1;
     return 0;
 }
@@ -171,9 +195,9 @@ static int add_active(struct dp_listing *listing, sd_bus *bus, const char *path)
     sd_bus_message *reply = NULL;
     struct active_props p;
     int result = 0;
-    if (call(bus, path, PROPERTIES_IFACE, "GetAll", READ_TIMEOUT_USEC, &reply, NULL, "s",
+    if (call(bus, path, PROPERTIES_IFACE, "GetAll", budget_left(listing), &reply, NULL, "s",
              NM_ACTIVE_IFACE) < 0 ||
-        read_active_props(reply, &p) != 0 || !p.id || !listed_kind(bus, &p))
+        read_active_props(reply, &p) != 0 || !p.id || !listed_kind(listing, bus, &p))
         goto done; /* gone meanwhile, or not one of ours */
 
     struct dp_connection *c = dp_listing_append(listing);
@@ -200,7 +224,8 @@ int dp_nm_enumerate(struct dp_listing *listing)
 {
     sd_bus *bus = system_bus(listing);
     sd_bus_message *reply = NULL;
-    if (!bus || get_property(bus, NM_PATH, NM_IFACE, "ActiveConnections", "ao", &reply) != 0)
+    if (!bus ||
+        get_property(listing, bus, NM_PATH, NM_IFACE, "ActiveConnections", "ao", &reply) != 0)
         return 0; /* no system bus, or no NetworkManager on it */
 
     int result = 0;
@@ -228,7 +253,7 @@ int dp_nm_ipv4(struct dp_listing *listing, const struct dp_connection *c,
         return -1;
     sd_bus *bus = system_bus(listing);
     sd_bus_message *reply = NULL;
-    if (!bus || get_property(bus, c->ip4_config, NM_IP4_IFACE, "AddressData", "aa{sv}",
+    if (!bus || get_property(listing, bus, c->ip4_config, NM_IP4_IFACE, "AddressData", "aa{sv}",
                              &reply) != 0)
         return -1;
 

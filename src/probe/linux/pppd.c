@@ -4,8 +4,14 @@
  *                        stays empty until pppd has made its interface)
  *   <interface>.pid      "<pid>\n"  (pppN.pid; written by every pppd, so it is skipped when a
  *                        linkname file of the same pppd is listed)
- * A link is listed while its process lives. It is connected once its interface is up, and its
- * address is the interface's IPv4 address as the kernel holds it.
+ * A link is listed while its process lives and is a pppd (by the name the kernel keeps for it).
+ * It is connected once its interface is up, and its address is the interface's IPv4 address as
+ * the kernel holds it.
+ *
+ * The hang-up signals only what it can trust: a process named pppd, owned by the caller or
+ * root, named by a pid file owned by the caller or root, in a run folder that only its owner
+ * (the caller or root) may write. Anyone who may write the folder could plant a pid file naming
+ * any process; anything else is refused.
  */
 #define _GNU_SOURCE
 #include "listing.h"
@@ -18,6 +24,7 @@
 #include <limits.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/pidfd.h>
@@ -30,6 +37,10 @@
 
 /* pppd writes a few bytes; anything longer is not one of its files. */
 #define PID_FILE_MAX 128
+
+/* The name the kernel keeps for a pppd: the program's file name, or one it set itself
+ * (prctl PR_SET_NAME, as tools/fake-pppd does). */
+#define PPPD_NAME "pppd"
 
 static const char *run_folder(void)
 {
@@ -85,17 +96,22 @@ static int valid_ifname(const char *s, size_t len)
  * Returns 0, or -1 when the file is not one pppd would write. The pid is never 0 or negative,
  * which would make a signal reach a whole process group.
  */
-static int read_pid_file(int dirfd, const char *file, pid_t *pid, char ifname[IF_NAMESIZE])
+static int read_pid_file(int dirfd, const char *file, pid_t *pid, char ifname[IF_NAMESIZE],
+                         uid_t *owner)
 {
-    /* O_NONBLOCK: a FIFO planted under a pid file's name must not hang the probe. */
-    int fd = openat(dirfd, file, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    /* O_NONBLOCK: a FIFO planted under a pid file's name must not hang the probe; O_NOFOLLOW:
+     * a link is not one of pppd's files. */
+    int fd = openat(dirfd, file, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return -1;
     struct stat st;
     char buf[PID_FILE_MAX + 1];
     ssize_t n = -1;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         n = read(fd, buf, PID_FILE_MAX + 1);
+        if (owner)
+            *owner = st.st_uid;
+    }
     close(fd);
     if (n <= 0 || n > PID_FILE_MAX)
         return -1;
@@ -129,6 +145,61 @@ static int process_alive(pid_t pid)
 {
     /* EPERM: it lives but belongs to someone else, as a root pppd does. */
     return kill(pid, 0) == 0 || errno == EPERM;
+}
+
+/* Reads a small file of /proc/<pid>; its length, or -1. */
+static ssize_t read_proc(pid_t pid, const char *what, char *buf, size_t size)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%ld/%s", (long)pid, what);
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    ssize_t n = read(fd, buf, size - 1);
+    close(fd);
+    if (n < 0)
+        return -1;
+    buf[n] = '\0';
+    return n;
+}
+
+/* Whether the process is a pppd by the name the kernel keeps for it. */
+static int is_pppd(pid_t pid)
+{
+    char name[32];
+    if (read_proc(pid, "comm", name, sizeof name) < 0)
+        return 0;
+    name[strcspn(name, "\n")] = '\0';
+    return strcmp(name, PPPD_NAME) == 0;
+}
+
+static int trusted_owner(uid_t uid)
+{
+    return uid == 0 || uid == getuid();
+}
+
+/* Whether the process's real user is the caller or root (Debian's set-uid pppd keeps the real
+ * user who started it). */
+static int process_owned(pid_t pid)
+{
+    char status[4096];
+    if (read_proc(pid, "status", status, sizeof status) < 0)
+        return 0;
+    const char *line = strstr(status, "\nUid:");
+    if (!line)
+        return 0;
+    char *end = NULL;
+    unsigned long real = strtoul(line + 5, &end, 10);
+    return end != line + 5 && trusted_owner((uid_t)real);
+}
+
+/* Whether only a trusted owner may write the folder: owned by the caller or root, and not
+ * writable by its group or others (a sticky world-writable folder, such as /tmp, included). */
+static int folder_trusted(int dirfd)
+{
+    struct stat st;
+    return fstat(dirfd, &st) == 0 && S_ISDIR(st.st_mode) && trusted_owner(st.st_uid) &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 static int listed_pid(const struct dp_listing *listing, int from, pid_t pid)
@@ -197,7 +268,10 @@ int dp_pppd_enumerate(struct dp_listing *listing)
             }
             pid_t pid;
             char ifname[IF_NAMESIZE];
-            if (read_pid_file(dir_fd, e->d_name, &pid, ifname) != 0 || !process_alive(pid)) {
+            /* A pid file naming something else than a pppd (planted, or left behind by a pppd
+             * whose pid was handed on) is no link. */
+            if (read_pid_file(dir_fd, e->d_name, &pid, ifname, NULL) != 0 ||
+                !process_alive(pid) || !is_pppd(pid)) {
                 free(link_name);
                 continue;
             }
@@ -270,7 +344,7 @@ int dp_pppd_ipv4(struct dp_listing *listing, const struct dp_connection *c,
     return -1;
 }
 
-static int signal_process(pid_t pid, const char *path)
+static int signal_process(int dirfd, const char *pid_file, pid_t pid)
 {
     /*
      * The pid is checked against the pid file after a pidfd pins the process: if the file
@@ -284,11 +358,14 @@ static int signal_process(pid_t pid, const char *path)
         return 1;
 
     pid_t now = 0;
+    uid_t owner = (uid_t)-1;
     char ifname[IF_NAMESIZE];
-    int same = read_pid_file(AT_FDCWD, path, &now, ifname) == 0 && now == pid;
+    int same = read_pid_file(dirfd, pid_file, &now, ifname, &owner) == 0 && now == pid;
     int result;
     if (!same)
         result = 0; /* pppd ended and removed its file: nothing left to hang up */
+    else if (!trusted_owner(owner) || !is_pppd(pid) || !process_owned(pid))
+        result = 1; /* a file or a process that is not a trusted pppd's: refused */
     else if (pidfd >= 0)
         result = pidfd_send_signal(pidfd, SIGTERM, NULL, 0) == 0 || errno == ESRCH ? 0 : 1;
     else /* a kernel without pidfds */
@@ -300,15 +377,10 @@ static int signal_process(pid_t pid, const char *path)
 
 int dp_pppd_terminate(const char *pid_file, pid_t pid)
 {
-    const char *dir = run_folder();
-    size_t len = strlen(dir) + 1 + strlen(pid_file) + 1;
-    char *path = malloc(len);
-    if (!path)
-        return 1;
-    memcpy(path, dir, strlen(dir));
-    path[strlen(dir)] = '/';
-    memcpy(path + strlen(dir) + 1, pid_file, strlen(pid_file) + 1);
-    int result = signal_process(pid, path);
-    free(path);
+    int dirfd = open(run_folder(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0)
+        return 0; /* the run folder and pppd's file with it are gone */
+    int result = folder_trusted(dirfd) ? signal_process(dirfd, pid_file, pid) : 1;
+    close(dirfd);
     return result;
 }

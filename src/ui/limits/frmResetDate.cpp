@@ -35,6 +35,8 @@ frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bo
 
     lblBill = new QLabel(label, fraFrame);
     lblBill->setObjectName(QStringLiteral("lblBill"));
+    // The text names the ISP as the connection gave it: never rich text.
+    lblBill->setTextFormat(Qt::PlainText);
     lblBill->setGeometry(6, 6 + FrameOffset, 292, 49);
     lblBill->setWordWrap(true);
     lblBill->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -25,6 +25,8 @@ QMessageBox *makeBox(QWidget *parent, QMessageBox::Icon icon, const QString &tit
                      const QString &text, bool aboveAllWindows)
 {
     auto *box = new QMessageBox(icon, title, text, QMessageBox::NoButton, parent);
+    // Texts carry names from outside (ISPs, users, files): never read as rich text.
+    box->setTextFormat(Qt::PlainText);
     if (icon == QMessageBox::Question) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(QMessageBox::Yes);
@@ -32,6 +34,8 @@ QMessageBox *makeBox(QWidget *parent, QMessageBox::Icon icon, const QString &tit
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
+    // Texts hold names from outside (users, ISPs): never read as markup.
+    box->setTextFormat(Qt::PlainText);
     if (!parent)
         box->setWindowIcon(Artwork::StopwatchIcon());
     if (aboveAllWindows)
@@ -59,6 +63,13 @@ QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
                                         bool aboveAllWindows)
 {
     SystemBeep::Play();
+    return run(makeBox(parent, icon, title, text, aboveAllWindows));
+}
+
+QMessageBox::StandardButton ShowMessageWithoutBeep(QWidget *parent, QMessageBox::Icon icon,
+                                                   const QString &title, const QString &text,
+                                                   bool aboveAllWindows)
+{
     return run(makeBox(parent, icon, title, text, aboveAllWindows));
 }
 

@@ -17,5 +17,9 @@ int Count();
 QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
                                         const QString &title, const QString &text,
                                         bool aboveAllWindows = false);
+// The same box without the beep, for the few messages that come without one.
+QMessageBox::StandardButton ShowMessageWithoutBeep(QWidget *parent, QMessageBox::Icon icon,
+                                                   const QString &title, const QString &text,
+                                                   bool aboveAllWindows = false);
 // A box that does not wait: the program goes on while it is open; it deletes itself on close.
 QMessageBox *ShowMessageModeless(QMessageBox::Icon icon, const QString &title, const QString &text);

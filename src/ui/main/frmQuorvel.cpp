@@ -10,8 +10,11 @@
 #include "Settings.h"
 #include "TimerRow.h"
 #include "WindowServices.h"
+#include "PasswordChange.h"
 #include "frmAboutBox.h"
 #include "frmResetDate.h"
+#include "frmSupervisor.h"
+#include "frmSwitchUser.h"
 #include "frmWarning.h"
 
 #include <QCloseEvent>
@@ -214,12 +217,8 @@ void frmQuorvel::buildControls()
     connect(cmdSetup, &QPushButton::clicked, this, [this] {
         showNotAvailable(QStringLiteral("Setup"), QStringLiteral("The Setup dialog"));
     });
-    connect(cmdBlackBox, &QPushButton::clicked, this, [this] {
-        showNotAvailable(QStringLiteral("Black box"), QStringLiteral("The Black box viewer"));
-    });
-    connect(cmdPasswd, &QPushButton::clicked, this, [this] {
-        showNotAvailable(QStringLiteral("Password"), QStringLiteral("Changing a password"));
-    });
+    connect(cmdBlackBox, &QPushButton::clicked, this, &frmQuorvel::openBlackBox);
+    connect(cmdPasswd, &QPushButton::clicked, this, [this] { ChangePassword(m_engine, this); });
     connect(cmdAbout, &QPushButton::clicked, this, &frmQuorvel::showAboutFromButton);
 }
 
@@ -303,16 +302,7 @@ bool frmQuorvel::AskTimingQuestion()
 
 QString frmQuorvel::LoginAtConnection()
 {
-    // The login window comes with the user accounts. Until then a store that lists several
-    // users (possible only by editing it by hand) has its connections timed for the Supervisor,
-    // and the person at the machine is told so rather than left guessing.
-    ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("Login"),
-                QStringLiteral("Several users are listed, but logging in when a connection comes "
-                               "up is not available in this version of Quorvel yet.\n\n"
-                               "This connection is timed for %1.")
-                    .arg(SupervisorName),
-                true);
-    return SupervisorName;
+    return LoginUserAtConnection(m_engine);
 }
 
 bool frmQuorvel::AskBillingDate(const QString &isp, const QString &label)
@@ -364,6 +354,17 @@ void frmQuorvel::SetCaptionAndTooltip(const QString &text)
 void frmQuorvel::SetSetupEnabled(bool enabled)
 {
     cmdSetup->setEnabled(enabled);
+}
+
+void frmQuorvel::ShowProblem(Problem cause, const QString &text)
+{
+    Q_UNUSED(cause)
+    // Never waits: the tick that found the failure goes on.
+    const QString title = QStringLiteral("Quorvel");
+    if (m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
+        m_tray->showMessage(title, text, QSystemTrayIcon::Warning, 30000);
+    else
+        ShowMessageModeless(QMessageBox::Warning, title, text);
 }
 
 // --- Tray ----------------------------------------------------------------------------------
@@ -572,6 +573,14 @@ void frmQuorvel::openHelp()
         m_openHelp();
 }
 
+void frmQuorvel::openBlackBox()
+{
+    // With several users the viewer shows the Black boxes of the one who identifies.
+    if (m_engine.names().CountUsers() >= 2 && IdentifyUser(m_engine, this) == NoUserName)
+        return;
+    showNotAvailable(tr("Black box"), tr("The Black box viewer"));
+}
+
 void frmQuorvel::showNotAvailable(const QString &title, const QString &what)
 {
     ShowMessage(this, QMessageBox::Information, title,
@@ -579,14 +588,6 @@ void frmQuorvel::showNotAvailable(const QString &title, const QString &what)
 }
 
 // --- Closing and quitting ------------------------------------------------------------------
-
-int frmQuorvel::AskSupervisorPassword(const QString &caption)
-{
-    // The Supervisor's password prompt comes with the user accounts; until then there is no
-    // password to ask for, so a quit with several users listed goes on as the Supervisor's.
-    Q_UNUSED(caption)
-    return 1;
-}
 
 bool frmQuorvel::Quit(QuitCause cause)
 {
@@ -607,10 +608,12 @@ bool frmQuorvel::Quit(QuitCause cause)
         if (answer != QMessageBox::Yes)
             return false;
         if (m_engine.names().CountUsers() >= 2) {
-            const int outcome = AskSupervisorPassword(QStringLiteral("Quit"));
+            const int outcome = AskSupervisorPassword(m_engine, tr("Quit"));
+            if (m_ending)
+                return true; // the session ended while the prompt was open
             if (outcome == 0) {
-                ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Warning"),
-                            QStringLiteral("Only the Supervisor can quit Quorvel"));
+                ShowMessage(nullptr, QMessageBox::Critical, tr("Warning"),
+                            tr("Only the Supervisor can quit Quorvel"));
                 return false;
             }
             if (outcome != 1)

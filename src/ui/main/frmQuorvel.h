@@ -43,6 +43,7 @@ public:
     void ShowTimerDigits(const QString &text, int row) override;
     void SetCaptionAndTooltip(const QString &text) override;
     void SetSetupEnabled(bool enabled) override;
+    void ShowProblem(Problem cause, const QString &text) override;
 
     // How Help > Contents opens the help page.
     void setHelpOpener(std::function<void()> opener) { m_openHelp = std::move(opener); }
@@ -135,7 +136,7 @@ private:
     void applyAlwaysOnTop();
     void showNotAvailable(const QString &title, const QString &what);
     void openHelp();
-    int AskSupervisorPassword(const QString &caption);
+    void openBlackBox();
 
     Engine &m_engine;
     std::function<void()> m_openHelp;

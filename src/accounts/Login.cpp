@@ -1,0 +1,132 @@
+#include "Login.h"
+
+#include "Accounts.h"
+#include "BlackBox.h"
+#include "Clock.h"
+#include "DurationFormat.h"
+#include "Engine.h"
+#include "NameLists.h"
+#include "ProbeClient.h"
+#include "Settings.h"
+#include "SettingsStore.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Every refusal's Black box line says 15 seconds, whatever time passed.
+constexpr qint32 RefusalLineSeconds = 15;
+constexpr qint32 TimeoutCharge = 15;
+
+qint32 addClamped(qint32 value, qint64 add)
+{
+    const qint64 sum = qint64(value) + add;
+    return static_cast<qint32>(std::clamp<qint64>(sum, std::numeric_limits<qint32>::min(),
+                                                  std::numeric_limits<qint32>::max()));
+}
+
+} // namespace
+
+std::optional<QStringList> UsersForLogin(Engine &engine)
+{
+    const std::optional<QString> list = engine.settings().GetUserList();
+    if (!list)
+        return std::nullopt;
+    QStringList users;
+    // A walk of its own: the shared cursors belong to the tick and the roll-over.
+    NameLists names(engine.settings());
+    names.Walk(NameLists::Cursor::Inner, *list, [&](const QString &user) { users << user; });
+    std::stable_sort(users.begin(), users.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return users;
+}
+
+QString RefusalMark(LoginRefusal refusal, const QString &chosenUser)
+{
+    switch (refusal) {
+    case LoginRefusal::BadPassword:
+        return QStringLiteral("(bad password: ") + chosenUser + QLatin1Char(')');
+    case LoginRefusal::Aborted:
+        return QStringLiteral("(aborted login)");
+    case LoginRefusal::Timeout:
+        break;
+    }
+    return QStringLiteral("(login timeout)");
+}
+
+qint32 RefusalCharge(Engine &engine, LoginRefusal refusal)
+{
+    if (refusal == LoginRefusal::Timeout)
+        return TimeoutCharge;
+    const qint64 seen = engine.clock().SecondsSinceStart() - engine.state().SessionStartTick;
+    return addClamped(0, std::max<qint64>(seen, 0));
+}
+
+int RefuseLoginAtConnection(Engine &engine, LoginRefusal refusal, const QString &chosenUser)
+{
+    EngineState &state = engine.state();
+    Settings &settings = engine.settings();
+    const QString &isp = state.CurrentIsp;
+    state.CurrentUser = NoUserName;
+
+    engine.blackBox().WriteBlackBoxLine(SupervisorName, isp, state.ConnectStartDate,
+                                        state.ConnectStartTime, engine.clock().timeOfDay(),
+                                        RefusalLineSeconds, RefusalMark(refusal, chosenUser));
+
+    const qint32 charge = RefusalCharge(engine, refusal);
+    using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
+    using PairSetter = bool (Settings::*)(const QString &, const QString &, qint32);
+    using IspGetter = std::optional<qint32> (Settings::*)(const QString &) const;
+    using IspSetter = bool (Settings::*)(const QString &, qint32);
+    struct PairCharge
+    {
+        PairGetter get;
+        PairSetter set;
+        qint32 amount;
+    };
+    struct IspCharge
+    {
+        IspGetter get;
+        IspSetter set;
+    };
+    const PairCharge pairCharges[] = {
+        {&Settings::GetDayTime, &Settings::SetDayTime, charge},
+        {&Settings::GetBillingPeriodTime, &Settings::SetBillingPeriodTime, charge},
+        {&Settings::GetDayNbConnect, &Settings::SetDayNbConnect, 1},
+        {&Settings::GetBillingPeriodNbConnect, &Settings::SetBillingPeriodNbConnect, 1},
+    };
+    static const IspCharge ispCharges[] = {
+        {&Settings::GetTotalDayTime, &Settings::SetTotalDayTime},
+        {&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime},
+    };
+    {
+        // One commit for the whole charge; a counter that cannot be read is skipped.
+        SettingsStore::Transaction transaction(settings.store());
+        for (const PairCharge &c : pairCharges) {
+            if (const auto v = (settings.*c.get)(SupervisorName, isp))
+                (settings.*c.set)(SupervisorName, isp, addClamped(*v, c.amount));
+        }
+        for (const IspCharge &c : ispCharges) {
+            if (const auto v = (settings.*c.get)(isp))
+                (settings.*c.set)(isp, addClamped(*v, charge));
+        }
+        transaction.commit();
+    }
+
+    return engine.probe().CloseInternetConnection();
+}
+
+void ShowIdentifiedUserFigures(Engine &engine, const QString &user)
+{
+    const EngineState &state = engine.state();
+    if (!state.Connected || state.TimingActive)
+        return;
+    const Settings &settings = engine.settings();
+    EngineWindows &windows = engine.windows();
+    windows.ShowTimerDigits(FormatHms(state.SessionSeconds), 0);
+    windows.ShowTimerDigits(FormatHms(settings.GetDayTime(user, state.CurrentIsp).value_or(0)), 1);
+    windows.ShowTimerDigits(
+        FormatHms(settings.GetBillingPeriodTime(user, state.CurrentIsp).value_or(0)), 2);
+}

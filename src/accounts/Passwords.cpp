@@ -1,0 +1,94 @@
+#include "Passwords.h"
+
+#include "Settings.h"
+
+#include <sodium.h>
+
+#include <QByteArray>
+
+namespace {
+
+bool sodiumReady()
+{
+    // sodium_init is thread-safe and may be called again; it fails only when the system has no
+    // usable source of randomness.
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// The password's bytes, wiped from memory when it goes.
+class SecretBytes
+{
+public:
+    explicit SecretBytes(const QString &text) : m_bytes(text.toUtf8()) {}
+    ~SecretBytes() { sodium_memzero(m_bytes.data(), static_cast<size_t>(m_bytes.size())); }
+    SecretBytes(const SecretBytes &) = delete;
+    SecretBytes &operator=(const SecretBytes &) = delete;
+    const char *data() const { return m_bytes.constData(); }
+    unsigned long long size() const { return static_cast<unsigned long long>(m_bytes.size()); }
+
+private:
+    QByteArray m_bytes;
+};
+
+// The stored text as libsodium reads it: a NUL-terminated string shorter than STRBYTES. A value
+// with a NUL inside would be read as its first part only, so it is no hash.
+std::optional<QByteArray> hashString(const QString &stored)
+{
+    const QByteArray bytes = stored.toUtf8();
+    if (bytes.isEmpty() || bytes.size() >= qsizetype(crypto_pwhash_STRBYTES) ||
+        bytes.contains('\0'))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+std::optional<QString> HashPassword(const QString &password)
+{
+    if (password.isEmpty())
+        return QString();
+    if (!sodiumReady())
+        return std::nullopt;
+    const SecretBytes secret(password);
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str_alg(out, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+        return std::nullopt;
+    return QString::fromLatin1(out);
+}
+
+bool IsPasswordHash(const QString &stored)
+{
+    const std::optional<QByteArray> hash = hashString(stored);
+    // needs_rehash parses the string: -1 means it is not a hash libsodium can verify.
+    return hash && sodiumReady() &&
+           crypto_pwhash_str_needs_rehash(hash->constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
+}
+
+bool VerifyPassword(const QString &stored, const QString &typed)
+{
+    if (stored.isEmpty())
+        return typed.isEmpty();
+    if (typed.isEmpty())
+        return false;
+    const std::optional<QByteArray> hash = hashString(stored);
+    if (!hash || !sodiumReady())
+        return false;
+    const SecretBytes secret(typed);
+    return crypto_pwhash_str_verify(hash->constData(), secret.data(), secret.size()) == 0;
+}
+
+bool CheckUserPassword(const Settings &settings, const QString &user, const QString &typed)
+{
+    const std::optional<QString> stored = settings.GetPassword(user);
+    return stored && VerifyPassword(*stored, typed);
+}
+
+bool SetUserPassword(Settings &settings, const QString &user, const QString &password)
+{
+    const std::optional<QString> hash = HashPassword(password);
+    return hash && settings.SetPassword(user, *hash);
+}

@@ -1,0 +1,88 @@
+#include "PasswordChange.h"
+
+#include "Accounts.h"
+#include "Engine.h"
+#include "Messages.h"
+#include "NameLists.h"
+#include "Passwords.h"
+#include "Settings.h"
+#include "frmSwitchUser.h"
+
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PasswordChange", text);
+}
+
+// A modal prompt titled "Change password" with one entry field shown as "*". Cancel, or OK with
+// the field empty, gives "".
+QString askPassword(QWidget *parent, const QString &text)
+{
+    QInputDialog prompt(parent);
+    prompt.setObjectName(QStringLiteral("PasswordPrompt"));
+    prompt.setWindowTitle(tr("Change password"));
+    prompt.setInputMode(QInputDialog::TextInput);
+    prompt.setTextEchoMode(QLineEdit::Password);
+    prompt.setLabelText(text);
+    // The user's name is part of the text: it is shown as it is, never as markup.
+    for (QLabel *label : prompt.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    if (prompt.exec() != QDialog::Accepted)
+        return QString();
+    return prompt.textValue();
+}
+
+void showCancelled(QWidget *parent)
+{
+    ShowMessage(parent, QMessageBox::Information, tr("Quorvel"), tr("Password change canceled"));
+}
+
+} // namespace
+
+void ChangePassword(Engine &engine, QWidget *parent)
+{
+    if (engine.names().CountUsers() < 2) {
+        ShowMessageWithoutBeep(
+            parent, QMessageBox::Information, tr("Quorvel"),
+            tr("Currently, the only existant user is ") + SupervisorName +
+                tr(". Passwords are not used when the only existant user is Supervisor. You can "
+                   "add users in the Admin tab of the setup."));
+        return;
+    }
+    const QString user = IdentifyUser(engine, parent);
+    if (user == NoUserName)
+        return;
+
+    for (;;) {
+        const QString first =
+            askPassword(parent, user + QStringLiteral(", ") + tr("please enter your new password"));
+        if (first.isEmpty()) {
+            showCancelled(parent);
+            return;
+        }
+        const QString second = askPassword(parent, user + QStringLiteral(", ") +
+                                                       tr("please re-enter your new password"));
+        if (second.isEmpty()) {
+            showCancelled(parent);
+            return;
+        }
+        if (first == second) {
+            if (!SetUserPassword(engine.settings(), user, first)) {
+                ShowMessage(parent, QMessageBox::Critical, tr("Error"),
+                            tr("Couldn't modify the password") + QStringLiteral("\n\n") +
+                                tr("The settings file could not be written; the old password "
+                                   "is still in force. Check that the disk is not full, then "
+                                   "try again."));
+            }
+            return;
+        }
+        ShowMessage(parent, QMessageBox::Warning, tr("Quorvel"),
+                    tr("You made an error while re-entering the password, please retry again"));
+    }
+}
