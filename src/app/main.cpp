@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "ProgramInfo.h"
 #include "QuorvelApp.h"
+#include "Translations.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     {
         QCoreApplication early(argc, argv);
         ProgramInfo::Apply();
+        Translations::Install();
         const CommandLine::Outcome line = CommandLine::Run(early.arguments());
         if (line.exitStatus)
             return *line.exitStatus;
@@ -26,6 +28,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     ProgramInfo::Apply();
+    Translations::Install();
     // The program lives in the notification area: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(Artwork::StopwatchIcon());

@@ -131,7 +131,7 @@ QString QuorvelApp::settingsFileName() const
 
 QString QuorvelApp::AnotherInstanceText()
 {
-    return QStringLiteral("Only one instance of Quorvel\r\ncan be run at the same time.");
+    return tr("Only one instance of Quorvel\r\ncan be run at the same time.");
 }
 
 bool QuorvelApp::letEventsRun()
@@ -178,11 +178,10 @@ QuorvelApp::StartResult QuorvelApp::start()
     if (!letEventsRun() || !letEventsRun())
         return StartResult::Ended;
     if (EnsureSupervisorAccount(*m_settings, *m_blackBox)) {
-        ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("Information"),
-                    QStringLiteral("Quorvel") +
-                        QStringLiteral(" has created the Supervisor account. Currently, the "
-                                       "account has no password but you can add one by clicking "
-                                       "on Password in the main window"));
+        ShowMessage(nullptr, QMessageBox::Information, tr("Information"),
+                    tr("Quorvel has created the Supervisor account. Currently, the account has "
+                       "no password but you can add one by clicking on Password in the main "
+                       "window"));
     }
     if (!letEventsRun())
         return StartResult::Ended;
@@ -256,7 +255,7 @@ void QuorvelApp::addAutostartItem()
 {
     // Until the Setup dialog offers it, the choice lives in the icon's menu, above Quit.
     QMenu *menu = m_main->trayMenu();
-    m_autostartAction = new QAction(QStringLiteral("Start Quorvel when I log in"), menu);
+    m_autostartAction = new QAction(tr("Start Quorvel when I log in"), menu);
     m_autostartAction->setObjectName(QStringLiteral("mnuAutostart"));
     m_autostartAction->setCheckable(true);
     QAction *first = menu->actions().value(0);
@@ -273,12 +272,12 @@ void QuorvelApp::setAutostart(bool on)
 {
     const Autostart autostart(m_options.configHome);
     if (!autostart.setEnabled(on, m_options.program)) {
-        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
-                    (on ? QStringLiteral("Couldn't write the file %1, which starts Quorvel when "
+        ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
+                    (on ? tr("Couldn't write the file %1, which starts Quorvel when "
                                          "you log in.")
-                        : QStringLiteral("Couldn't remove the file %1, which starts Quorvel when "
+                        : tr("Couldn't remove the file %1, which starts Quorvel when "
                                          "you log in.")).arg(QDir::toNativeSeparators(autostart.userEntryPath())) +
-                        QStringLiteral("\n\nCheck that the folder is yours and writable, then "
+                        tr("\n\nCheck that the folder is yours and writable, then "
                                        "try again."));
     }
     if (m_autostartAction)
@@ -290,13 +289,13 @@ void QuorvelApp::showNoTrayNotice()
     if (m_noTrayNotice || m_settings->GetHideNoTrayNotice().value_or(0) == 1)
         return;
     QMessageBox *box = ShowMessageModeless(
-        QMessageBox::Information, QStringLiteral("Quorvel"),
-        QStringLiteral("This desktop has no notification area (system tray), so Quorvel "
+        QMessageBox::Information, tr("Quorvel"),
+        tr("This desktop has no notification area (system tray), so Quorvel "
                        "keeps its window on the screen instead of an icon. If a panel with a "
                        "notification area starts later, Quorvel moves into it.\n\n"
                        "Closing the window minimises it; to quit, press Ctrl+Q or choose "
                        "File > Quit (F10 shows the menu bar)."));
-    auto *dontShow = new QCheckBox(QStringLiteral("Don't show this again"), box);
+    auto *dontShow = new QCheckBox(tr("Don't show this again"), box);
     dontShow->setObjectName(QStringLiteral("chkDontShowAgain"));
     box->setCheckBox(dontShow);
     // Stored at once, so that the choice holds however the box goes away.
@@ -327,8 +326,8 @@ void QuorvelApp::onTrayAvailability(bool available)
 bool QuorvelApp::takeLock()
 {
     if (!QDir().mkpath(m_options.lockFolder)) {
-        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
-                    QStringLiteral("Couldn't create the folder %1, where Quorvel makes sure that "
+        ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
+                    tr("Couldn't create the folder %1, where Quorvel makes sure that "
                                    "it runs only once.\n\nCheck that the folder can be created, "
                                    "then start Quorvel again.")
                         .arg(QDir::toNativeSeparators(m_options.lockFolder)));
@@ -346,12 +345,12 @@ bool QuorvelApp::takeLock()
         // Whoever starts the program again is looking for it: the running one comes forward
         // first, then the refusal is said.
         askRunningToShow();
-        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Warning"),
+        ShowMessage(nullptr, QMessageBox::Warning, tr("Warning"),
                     AnotherInstanceText());
         return false;
     }
-    ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
-                QStringLiteral("Couldn't create the lock file %1, which keeps a second Quorvel "
+    ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
+                tr("Couldn't create the lock file %1, which keeps a second Quorvel "
                                "from running.\n\nCheck that the folder is yours and writable, "
                                "then start Quorvel again.")
                     .arg(QDir::toNativeSeparators(lockFileName())));
@@ -434,8 +433,8 @@ bool QuorvelApp::askRunningToShow()
 bool QuorvelApp::openStore()
 {
     if (!MakePrivateFolder(m_options.dataFolder)) {
-        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
-                    QStringLiteral("Couldn't create the data folder %1.\n\nCheck that the folder "
+        ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
+                    tr("Couldn't create the data folder %1.\n\nCheck that the folder "
                                    "can be created, then start Quorvel again.")
                         .arg(QDir::toNativeSeparators(m_options.dataFolder)));
         return false;
@@ -445,8 +444,8 @@ bool QuorvelApp::openStore()
     case SettingsStore::OpenResult::Created:
         return true;
     case SettingsStore::OpenResult::RecoveredFromDamage:
-        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Warning"),
-                    QStringLiteral("The settings file %1 was damaged and could not be read.\n\n"
+        ShowMessage(nullptr, QMessageBox::Warning, tr("Warning"),
+                    tr("The settings file %1 was damaged and could not be read.\n\n"
                                    "It has been kept as %2, and Quorvel starts with fresh "
                                    "settings: the stored times and options begin again.")
                         .arg(QDir::toNativeSeparators(settingsFileName()),
@@ -455,8 +454,8 @@ bool QuorvelApp::openStore()
     case SettingsStore::OpenResult::Failed:
         break;
     }
-    ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
-                QStringLiteral("Couldn't open the settings file %1:\n%2\n\nQuorvel cannot keep "
+    ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
+                tr("Couldn't open the settings file %1:\n%2\n\nQuorvel cannot keep "
                                "times without it. Check that the file and its folder are yours "
                                "and writable, then start Quorvel again.")
                     .arg(QDir::toNativeSeparators(settingsFileName()), m_store->lastError()));
@@ -468,8 +467,8 @@ void QuorvelApp::openHelp()
     const QString page = m_options.helpPage;
     if (page.isEmpty() || !QFileInfo(page).isFile()) {
         ShowMessage(
-            nullptr, QMessageBox::Critical, QStringLiteral("Help"),
-            QStringLiteral("Couldn't find the help page of Quorvel. It belongs at %1.\n\n"
+            nullptr, QMessageBox::Critical, tr("Help"),
+            tr("Couldn't find the help page of Quorvel. It belongs at %1.\n\n"
                            "Install Quorvel again to restore it.")
                 .arg(QDir::toNativeSeparators(ProgramPaths::HelpPageCandidates().value(0))));
         return;

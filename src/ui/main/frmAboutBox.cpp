@@ -29,7 +29,7 @@ frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
       m_engine(engine), m_ticket(engine.state())
 {
     setObjectName(QStringLiteral("frmAboutBox"));
-    setWindowTitle(QStringLiteral("About ") + Engine::ProductCaption);
+    setWindowTitle(tr("About %1").arg(Engine::ProductCaption));
     setWindowIcon(Artwork::StopwatchIcon());
     // The running-time line follows the person's font size where it is larger than the classic
     // one; the box grows by what the line needs beyond its classic 16 pixels.
@@ -56,7 +56,7 @@ frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
     lblWinSession->setFont(lineFont);
     Look::SetTextColour(lblWinSession, Qt::black);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), fraWinFrame);
+    cmdOK = new QPushButton(tr("OK"), fraWinFrame);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(6, height - 6 - 19 + 6, 118, 19);
     cmdOK->setFont(Look::SansFont(Look::Px825));
@@ -76,8 +76,9 @@ frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
 QString frmAboutBox::UptimeText(qint64 secondsSinceStart)
 {
     const qint64 clamped = std::min<qint64>(secondsSinceStart, std::numeric_limits<qint32>::max());
-    return QStringLiteral("This computer has been running for ") +
-           DurationPhrase(static_cast<qint32>(clamped));
+    // The duration phrase is the Black box's stored form, kept as it is in every language.
+    return tr("This computer has been running for %1")
+        .arg(DurationPhrase(static_cast<qint32>(clamped)));
 }
 
 void frmAboutBox::refreshUptime()

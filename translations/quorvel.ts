@@ -1,0 +1,423 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Quorvel keeps the time of dial-up, mobile broadband and other metered connections, per user and provider, and hangs up when a time limit is reached. It lives as an icon in the notification area; started again, it brings its window forward.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for the options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Quorvel from within your desktop session, or under a virtual display (xvfb-run -a quorvel).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no X11 display can be reached (DISPLAY is &apos;%1&apos;).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no Wayland display can be reached (WAYLAND_DISPLAY is &apos;%1&apos;).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the graphical display cannot be reached (DISPLAY is &apos;%1&apos;, WAYLAND_DISPLAY is &apos;%2&apos;).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>You have never used %1 with Quorvel before. Please select the date when this ISP starts billing you.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A new billing period for %1 has began</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuorvelApp</name>
+    <message>
+        <source>Only one instance of Quorvel<byte value="xd"/>
+can be run at the same time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel has created the Supervisor account. Currently, the account has no password but you can add one by clicking on Password in the main window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Quorvel when I log in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t write the file %1, which starts Quorvel when you log in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t remove the file %1, which starts Quorvel when you log in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+
+Check that the folder is yours and writable, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This desktop has no notification area (system tray), so Quorvel keeps its window on the screen instead of an icon. If a panel with a notification area starts later, Quorvel moves into it.
+
+Closing the window minimises it; to quit, press Ctrl+Q or choose File &gt; Quit (F10 shows the menu bar).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Don&apos;t show this again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t create the folder %1, where Quorvel makes sure that it runs only once.
+
+Check that the folder can be created, then start Quorvel again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t create the lock file %1, which keeps a second Quorvel from running.
+
+Check that the folder is yours and writable, then start Quorvel again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t create the data folder %1.
+
+Check that the folder can be created, then start Quorvel again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings file %1 was damaged and could not be read.
+
+It has been kept as %2, and Quorvel starts with fresh settings: the stored times and options begin again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the settings file %1:
+%2
+
+Quorvel cannot keep times without it. Check that the file and its folder are yours and writable, then start Quorvel again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t find the help page of Quorvel. It belongs at %1.
+
+Install Quorvel again to restore it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmAboutBox</name>
+    <message>
+        <source>About %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This computer has been running for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmAddUser</name>
+    <message>
+        <source>User Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re-enter the password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Theses characters not allowed in a name: \ / : * ? &quot; &lt; &gt; |</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Both password must be the same.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is a special reserved name, you cannot use it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type a name for the new user.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A user name cannot be &quot;.&quot; or &quot;..&quot;, nor hold control characters such as tabs or line breaks. Choose another name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> already exist in the user list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t create user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user list, the user&apos;s folder in %1 or the password could not be written, so the user was not added. Check that the folder is yours and the disk is not full, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmHelp</name>
+    <message>
+        <source>Quorvel Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;ontents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmQuorvel</name>
+    <message>
+        <source>Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Black box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Black box viewer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only the Supervisor can quit Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmResetDate</name>
+    <message>
+        <source>Billing date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmSupervisor</name>
+    <message>
+        <source>Supervisor password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Supervisor password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmSwitchUser</name>
+    <message>
+        <source>Select a username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t load user list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings file could not be read. Close other programs that may be using it, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must select a user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bad password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bad password: Closing internet connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aborted login: Closing internet connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login timeout: Closing internet connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t close connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection is still up: Quorvel will ask again who is connecting. To end it, disconnect from the network settings or at the modem.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmWarning</name>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

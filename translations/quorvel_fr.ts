@@ -1,0 +1,441 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Quorvel keeps the time of dial-up, mobile broadband and other metered connections, per user and provider, and hangs up when a time limit is reached. It lives as an icon in the notification area; started again, it brings its window forward.</source>
+        <translation>Quorvel mesure le temps des connexions par modem, haut débit mobile et autres connexions facturées au temps, par utilisateur et par fournisseur, et raccroche quand une limite de temps est atteinte. Il vit sous forme d'icône dans la zone de notification ; lancé une seconde fois, il fait apparaître sa fenêtre.</translation>
+    </message>
+    <message>
+        <source>Try '%1 --help' for the options.</source>
+        <translation>Essayez « %1 --help » pour connaître les options.</translation>
+    </message>
+    <message>
+        <source>unexpected argument '%1'</source>
+        <translation>argument inattendu « %1 »</translation>
+    </message>
+    <message>
+        <source>Start Quorvel from within your desktop session, or under a virtual display (xvfb-run -a quorvel).</source>
+        <translation>Lancez Quorvel depuis votre session de bureau, ou sous un affichage virtuel (xvfb-run -a quorvel).</translation>
+    </message>
+    <message>
+        <source>no X11 display can be reached (DISPLAY is '%1').</source>
+        <translation>aucun affichage X11 n'est joignable (DISPLAY vaut « %1 »).</translation>
+    </message>
+    <message>
+        <source>no Wayland display can be reached (WAYLAND_DISPLAY is '%1').</source>
+        <translation>aucun affichage Wayland n'est joignable (WAYLAND_DISPLAY vaut « %1 »).</translation>
+    </message>
+    <message>
+        <source>no graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.</source>
+        <translation>pas d'affichage graphique : ni DISPLAY ni WAYLAND_DISPLAY n'est défini.</translation>
+    </message>
+    <message>
+        <source>the graphical display cannot be reached (DISPLAY is '%1', WAYLAND_DISPLAY is '%2').</source>
+        <translation>l'affichage graphique n'est pas joignable (DISPLAY vaut « %1 », WAYLAND_DISPLAY vaut « %2 »).</translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>You have never used %1 with Quorvel before. Please select the date when this ISP starts billing you.</source>
+        <translation>Vous n'avez encore jamais utilisé %1 avec Quorvel. Choisissez le jour où ce fournisseur commence sa période de facturation.</translation>
+    </message>
+    <message>
+        <source>A new billing period for %1 has began</source>
+        <translation>Une nouvelle période de facturation a commencé pour %1</translation>
+    </message>
+</context>
+<context>
+    <name>QuorvelApp</name>
+    <message>
+        <source>Only one instance of Quorvel<byte value="xd" />
+can be run at the same time.</source>
+        <translation>Un seul Quorvel peut<byte value="xd" />
+fonctionner à la fois.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Quorvel has created the Supervisor account. Currently, the account has no password but you can add one by clicking on Password in the main window</source>
+        <translation>Quorvel a créé le compte Supervisor. Ce compte n'a pas encore de mot de passe ; vous pouvez lui en donner un avec le bouton Mot de passe de la fenêtre principale</translation>
+    </message>
+    <message>
+        <source>Start Quorvel when I log in</source>
+        <translation>Lancer Quorvel à l'ouverture de session</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Couldn't write the file %1, which starts Quorvel when you log in.</source>
+        <translation>Impossible d'écrire le fichier %1, qui lance Quorvel à l'ouverture de session.</translation>
+    </message>
+    <message>
+        <source>Couldn't remove the file %1, which starts Quorvel when you log in.</source>
+        <translation>Impossible de supprimer le fichier %1, qui lance Quorvel à l'ouverture de session.</translation>
+    </message>
+    <message>
+        <source>
+
+Check that the folder is yours and writable, then try again.</source>
+        <translation>
+
+Vérifiez que le dossier vous appartient et est accessible en écriture, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Quorvel</source>
+        <translation>Quorvel</translation>
+    </message>
+    <message>
+        <source>This desktop has no notification area (system tray), so Quorvel keeps its window on the screen instead of an icon. If a panel with a notification area starts later, Quorvel moves into it.
+
+Closing the window minimises it; to quit, press Ctrl+Q or choose File &gt; Quit (F10 shows the menu bar).</source>
+        <translation>Ce bureau n'a pas de zone de notification (boîte à miniatures) : Quorvel garde donc sa fenêtre à l'écran au lieu d'une icône. Si un tableau de bord avec une zone de notification démarre plus tard, Quorvel s'y place.
+
+Fermer la fenêtre la réduit ; pour quitter, appuyez sur Ctrl+Q ou choisissez Fichier &gt; Quitter (F10 affiche la barre de menus).</translation>
+    </message>
+    <message>
+        <source>Don't show this again</source>
+        <translation>Ne plus afficher ce message</translation>
+    </message>
+    <message>
+        <source>Couldn't create the folder %1, where Quorvel makes sure that it runs only once.
+
+Check that the folder can be created, then start Quorvel again.</source>
+        <translation>Impossible de créer le dossier %1, où Quorvel s'assure qu'il ne fonctionne qu'une fois.
+
+Vérifiez que le dossier peut être créé, puis relancez Quorvel.</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Couldn't create the lock file %1, which keeps a second Quorvel from running.
+
+Check that the folder is yours and writable, then start Quorvel again.</source>
+        <translation>Impossible de créer le fichier de verrou %1, qui empêche un second Quorvel de fonctionner.
+
+Vérifiez que le dossier vous appartient et est accessible en écriture, puis relancez Quorvel.</translation>
+    </message>
+    <message>
+        <source>Couldn't create the data folder %1.
+
+Check that the folder can be created, then start Quorvel again.</source>
+        <translation>Impossible de créer le dossier de données %1.
+
+Vérifiez que le dossier peut être créé, puis relancez Quorvel.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 was damaged and could not be read.
+
+It has been kept as %2, and Quorvel starts with fresh settings: the stored times and options begin again.</source>
+        <translation>Le fichier de réglages %1 était endommagé et n'a pas pu être lu.
+
+Il a été conservé sous le nom %2, et Quorvel repart avec des réglages neufs : les temps enregistrés et les options recommencent à zéro.</translation>
+    </message>
+    <message>
+        <source>Couldn't open the settings file %1:
+%2
+
+Quorvel cannot keep times without it. Check that the file and its folder are yours and writable, then start Quorvel again.</source>
+        <translation>Impossible d'ouvrir le fichier de réglages %1 :
+%2
+
+Quorvel ne peut pas mesurer les temps sans lui. Vérifiez que le fichier et son dossier vous appartiennent et sont accessibles en écriture, puis relancez Quorvel.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Couldn't find the help page of Quorvel. It belongs at %1.
+
+Install Quorvel again to restore it.</source>
+        <translation>Impossible de trouver la page d'aide de Quorvel. Elle devrait se trouver à l'emplacement %1.
+
+Réinstallez Quorvel pour la rétablir.</translation>
+    </message>
+</context>
+<context>
+    <name>frmAboutBox</name>
+    <message>
+        <source>About %1</source>
+        <translation>À propos de %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>This computer has been running for %1</source>
+        <translation>Cet ordinateur fonctionne depuis %1</translation>
+    </message>
+</context>
+<context>
+    <name>frmAddUser</name>
+    <message>
+        <source>User Information</source>
+        <translation>Informations sur l'utilisateur</translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation>Nom d'utilisateur :</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Nom d'utilisateur</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Mot de passe :</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>Re-enter the password:</source>
+        <translation>Confirmez le mot de passe :</translation>
+    </message>
+    <message>
+        <source>Password again</source>
+        <translation>Confirmation du mot de passe</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Theses characters not allowed in a name: \ / : * ? " &lt; &gt; |</source>
+        <translation>Ces caractères sont interdits dans un nom : \ / : * ? " &lt; &gt; |</translation>
+    </message>
+    <message>
+        <source>Both password must be the same.</source>
+        <translation>Les deux mots de passe doivent être identiques.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>This is a special reserved name, you cannot use it</source>
+        <translation>Ce nom est réservé, vous ne pouvez pas l'utiliser</translation>
+    </message>
+    <message>
+        <source>Type a name for the new user.</source>
+        <translation>Tapez un nom pour le nouvel utilisateur.</translation>
+    </message>
+    <message>
+        <source>A user name cannot be "." or "..", nor hold control characters such as tabs or line breaks. Choose another name.</source>
+        <translation>Un nom d'utilisateur ne peut être ni « . » ni « .. », ni contenir de caractères de contrôle comme des tabulations ou des sauts de ligne. Choisissez un autre nom.</translation>
+    </message>
+    <message>
+        <source> already exist in the user list.</source>
+        <translation> existe déjà dans la liste des utilisateurs.</translation>
+    </message>
+    <message>
+        <source>Couldn't create user</source>
+        <translation>Impossible de créer l'utilisateur</translation>
+    </message>
+    <message>
+        <source>The user list, the user's folder in %1 or the password could not be written, so the user was not added. Check that the folder is yours and the disk is not full, then try again.</source>
+        <translation>La liste des utilisateurs, le dossier de l'utilisateur dans %1 ou le mot de passe n'a pas pu être écrit : l'utilisateur n'a pas été ajouté. Vérifiez que le dossier vous appartient et que le disque n'est pas plein, puis réessayez.</translation>
+    </message>
+</context>
+<context>
+    <name>frmHelp</name>
+    <message>
+        <source>Quorvel Help</source>
+        <translation>Aide de Quorvel</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>&amp;Précédent</translation>
+    </message>
+    <message>
+        <source>C&amp;ontents</source>
+        <translation>&amp;Sommaire</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>frmQuorvel</name>
+    <message>
+        <source>Session</source>
+        <translation>Session</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Jour</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Mois</translation>
+    </message>
+    <message>
+        <source>Black box</source>
+        <translation>Boîte noire</translation>
+    </message>
+    <message>
+        <source>The Black box viewer</source>
+        <translation>La visionneuse de la boîte noire</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Only the Supervisor can quit Quorvel</source>
+        <translation>Seul le Supervisor peut quitter Quorvel</translation>
+    </message>
+</context>
+<context>
+    <name>frmResetDate</name>
+    <message>
+        <source>Billing date</source>
+        <translation>Date de facturation</translation>
+    </message>
+    <message>
+        <source>Date: %1</source>
+        <translation>Jour : %1</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;Ok</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>frmSupervisor</name>
+    <message>
+        <source>Supervisor password:</source>
+        <translation>Mot de passe du Supervisor :</translation>
+    </message>
+    <message>
+        <source>Supervisor password</source>
+        <translation>Mot de passe du Supervisor</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>frmSwitchUser</name>
+    <message>
+        <source>Select a username</source>
+        <translation>Choisissez un nom d'utilisateur</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Utilisateur :</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Utilisateur</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Mot de passe :</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Couldn't load user list</source>
+        <translation>Impossible de charger la liste des utilisateurs</translation>
+    </message>
+    <message>
+        <source>The settings file could not be read. Close other programs that may be using it, then try again.</source>
+        <translation>Le fichier de réglages n'a pas pu être lu. Fermez les autres programmes qui pourraient l'utiliser, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Quorvel</source>
+        <translation>Quorvel</translation>
+    </message>
+    <message>
+        <source>You must select a user</source>
+        <translation>Vous devez choisir un utilisateur</translation>
+    </message>
+    <message>
+        <source>Bad password</source>
+        <translation>Mot de passe incorrect</translation>
+    </message>
+    <message>
+        <source>Bad password: Closing internet connection</source>
+        <translation>Mot de passe incorrect : fermeture de la connexion Internet</translation>
+    </message>
+    <message>
+        <source>Aborted login: Closing internet connection</source>
+        <translation>Identification abandonnée : fermeture de la connexion Internet</translation>
+    </message>
+    <message>
+        <source>Login timeout: Closing internet connection</source>
+        <translation>Délai d'identification dépassé : fermeture de la connexion Internet</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Identification</translation>
+    </message>
+    <message>
+        <source>Couldn't close connection</source>
+        <translation>Impossible de fermer la connexion</translation>
+    </message>
+    <message>
+        <source>The connection is still up: Quorvel will ask again who is connecting. To end it, disconnect from the network settings or at the modem.</source>
+        <translation>La connexion est toujours active : Quorvel demandera de nouveau qui se connecte. Pour y mettre fin, déconnectez-vous depuis les réglages réseau ou sur le modem.</translation>
+    </message>
+</context>
+<context>
+    <name>frmWarning</name>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+</TS>
