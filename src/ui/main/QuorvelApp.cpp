@@ -233,8 +233,10 @@ QuorvelApp::StartResult QuorvelApp::start()
     m_main->move(qRound(x / double(TwipsPerPixel)), qRound(y / double(TwipsPerPixel)));
 
     // 14 to 16. The icon is made whether or not a notification area is there yet: a panel that
-    // starts later takes it in, and the watcher moves the window into it then.
-    m_main->AddTrayIcon(m_main->windowTitle());
+    // starts later takes it in, and the watcher moves the window into it then. (Where making it
+    // would settle for the whole run that there is none, it waits for the panel.)
+    if (m_main->trayAvailable() || !TrayWatcher::TrayDecidedOnce())
+        m_main->AddTrayIcon(m_main->windowTitle());
     if (m_main->trayAvailable()) {
         m_engine->RefreshCaptionAndTooltip();
         m_main->hide();

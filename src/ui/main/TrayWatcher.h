@@ -23,6 +23,12 @@ public:
     void setPollInterval(int milliseconds) { m_poll.setInterval(milliseconds); }
     int pollInterval() const { return m_poll.interval(); }
 
+    // True where Qt decides once per run whether it can show an icon (Wayland: only through a
+    // StatusNotifierItem host): there the icon must not be made before a host is there.
+    static bool TrayDecidedOnce();
+    // Whether a panel that shows StatusNotifierItems is registered, asked on the session bus.
+    static bool StatusNotifierHostRegistered();
+
     static constexpr int DefaultPollInterval = 2000;
     static constexpr const char *StatusNotifierWatcher = "org.kde.StatusNotifierWatcher";
 
