@@ -309,6 +309,66 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <source>Only the Supervisor can quit Quorvel</source>
         <translation>Seul le Supervisor peut quitter Quorvel</translation>
     </message>
+    <message>
+        <source>Session:</source>
+        <translation>Session :</translation>
+    </message>
+    <message>
+        <source>Day:</source>
+        <translation>Jour :</translation>
+    </message>
+    <message>
+        <source>Month:</source>
+        <translation>Mois :</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>&amp;Sommaire</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>À &amp;propos</translation>
+    </message>
+    <message>
+        <source>Quorvel</source>
+        <translation>Quorvel</translation>
+    </message>
+    <message>
+        <source>A connection was detected, do you want to time it ?</source>
+        <translation>Une connexion a été détectée, voulez-vous la chronométrer ?</translation>
+    </message>
+    <message>
+        <source>%1 is not available in this version of Quorvel yet.</source>
+        <translation>%1 n'est pas encore disponible dans cette version de Quorvel.</translation>
+    </message>
+    <message>
+        <source>If you quit, new connections will be no longer timed. Do you want to quit ?</source>
+        <translation>Si vous quittez, les nouvelles connexions ne seront plus chronométrées. Voulez-vous quitter ?</translation>
+    </message>
 </context>
 <context>
     <name>frmResetDate</name>

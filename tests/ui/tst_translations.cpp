@@ -7,6 +7,9 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -23,6 +26,7 @@ private Q_SLOTS:
     void frenchIsComplete();
     void templateHoldsEveryText();
     void windowsSpeakFrench();
+    void mainWindowInFrenchFits();
     void englishNeedsNoTranslation();
     void blackBoxLinesStayAsStored();
 
@@ -145,6 +149,37 @@ void tst_Translations::windowsSpeakFrench()
     QVERIFY(date.lblBill->text().startsWith(QStringLiteral("Vous n'avez encore jamais utilisé Demo ISP")));
     // The texts still fit their fixed boxes.
     QVERIFY(date.lblBill->heightForWidth(date.lblBill->width()) <= date.lblBill->height());
+}
+
+void tst_Translations::mainWindowInFrenchFits()
+{
+    QVERIFY(Translations::Install(QLocale(QLocale::French, QLocale::France)));
+    UiFixture f;
+    QCOMPARE(f.window.lblJour->text(), QStringLiteral("Jour :"));
+    QCOMPARE(f.window.cmdPasswd->text(), QStringLiteral("Mot de passe"));
+    QCOMPARE(f.window.mnuFichier->title(), QStringLiteral("&Fichier"));
+    QCOMPARE(f.window.mnuQuit->text(), QStringLiteral("&Quitter"));
+    // Every text in its fixed box: the labels and the buttons step their faces down as needed.
+    for (QLabel *label : {f.window.lblSession, f.window.lblJour, f.window.lblMois})
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                 qPrintable(label->text()));
+    for (QPushButton *button :
+         {f.window.cmdSetup, f.window.cmdBlackBox, f.window.cmdPasswd, f.window.cmdAbout}) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const int room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= room,
+                 qPrintable(button->text()));
+        QCOMPARE(button->size(), QSize(52, 19));
+    }
+    // The translated menu's Alt+letter opens it.
+    f.window.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTest::keyClick(f.window.cmdAbout, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(f.window.mnuFichier->isVisible());
+    f.window.mnuFichier->hide();
 }
 
 void tst_Translations::englishNeedsNoTranslation()

@@ -26,6 +26,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -126,12 +128,12 @@ void frmQuorvel::buildControls()
         QRect rect;
     };
     const std::array<LabelRow, 3> labels = {{
-        {&frmQuorvel::lblSession, "lblSession", "Session:", QRect(6, 9, 54, 16)},
-        {&frmQuorvel::lblJour, "lblJour", "Day:", QRect(29, 34, 31, 16)},
-        {&frmQuorvel::lblMois, "lblMois", "Month:", QRect(18, 60, 42, 16)},
+        {&frmQuorvel::lblSession, "lblSession", QT_TR_NOOP("Session:"), QRect(6, 9, 54, 16)},
+        {&frmQuorvel::lblJour, "lblJour", QT_TR_NOOP("Day:"), QRect(29, 34, 31, 16)},
+        {&frmQuorvel::lblMois, "lblMois", QT_TR_NOOP("Month:"), QRect(18, 60, 42, 16)},
     }};
     for (const LabelRow &row : labels) {
-        auto *label = new QLabel(QLatin1String(row.text), fraFrame);
+        auto *label = new QLabel(tr(row.text), fraFrame);
         label->setObjectName(QLatin1String(row.name));
         label->setGeometry(row.rect.translated(0, FrameOffset));
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -145,7 +147,7 @@ void frmQuorvel::buildControls()
     for (int size = Look::Px975; size > Look::Px675; --size) {
         const QFontMetrics metrics(Look::SansFont(size));
         const bool fits = std::all_of(labels.begin(), labels.end(), [&](const LabelRow &row) {
-            return metrics.horizontalAdvance(QLatin1String(row.text)) <= row.rect.width();
+            return metrics.horizontalAdvance(tr(row.text)) <= row.rect.width();
         });
         if (fits || size == Look::Px675 + 1) {
             for (const LabelRow &row : labels)
@@ -198,18 +200,31 @@ void frmQuorvel::buildControls()
         int y;
     };
     const std::array<ButtonRow, 4> buttons = {{
-        {&frmQuorvel::cmdSetup, "cmdSetup", "Setup", 5},
-        {&frmQuorvel::cmdBlackBox, "cmdBlackBox", "Black box", 24},
-        {&frmQuorvel::cmdPasswd, "cmdPasswd", "Password", 43},
-        {&frmQuorvel::cmdAbout, "cmdAbout", "About", 62},
+        {&frmQuorvel::cmdSetup, "cmdSetup", QT_TR_NOOP("Setup"), 5},
+        {&frmQuorvel::cmdBlackBox, "cmdBlackBox", QT_TR_NOOP("Black box"), 24},
+        {&frmQuorvel::cmdPasswd, "cmdPasswd", QT_TR_NOOP("Password"), 43},
+        {&frmQuorvel::cmdAbout, "cmdAbout", QT_TR_NOOP("About"), 62},
     }};
     for (const ButtonRow &row : buttons) {
-        auto *button = new QPushButton(QLatin1String(row.text), fraFrame);
+        auto *button = new QPushButton(tr(row.text), fraFrame);
         button->setObjectName(QLatin1String(row.name));
         button->setGeometry(167, row.y + FrameOffset, 52, 19);
         button->setFont(Look::SmallFont(Look::Px675));
         button->setAutoDefault(false);
         this->*row.member = button;
+    }
+    // A longer word of another language steps its button's face down until it fits.
+    for (const ButtonRow &row : buttons) {
+        QPushButton *button = this->*row.member;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const int room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        for (int size = Look::Px675; size > Look::Px675 - 3; --size) {
+            button->setFont(Look::SmallFont(size));
+            if (button->fontMetrics().horizontalAdvance(button->text()) <= room)
+                break;
+        }
     }
     cmdSetup->installEventFilter(this);
     cmdBlackBox->installEventFilter(this);
@@ -231,18 +246,18 @@ void frmQuorvel::buildMenus()
     menuBar->setNativeMenuBar(false);
     menuBar->hide();
 
-    mnuFichier = menuBar->addMenu(QStringLiteral("&File"));
+    mnuFichier = menuBar->addMenu(tr("&File"));
     mnuFichier->setObjectName(QStringLiteral("mnuFichier"));
-    mnuQuit = mnuFichier->addAction(QStringLiteral("&Quit"));
+    mnuQuit = mnuFichier->addAction(tr("&Quit"));
     mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
 
-    mnuAide = menuBar->addMenu(QStringLiteral("&Help"));
+    mnuAide = menuBar->addMenu(tr("&Help"));
     mnuAide->setObjectName(QStringLiteral("mnuAide"));
-    mnuContenu = mnuAide->addAction(QStringLiteral("&Contents"));
+    mnuContenu = mnuAide->addAction(tr("&Contents"));
     mnuContenu->setObjectName(QStringLiteral("mnuContenu"));
     mnuSeparator = mnuAide->addSeparator();
     mnuSeparator->setObjectName(QStringLiteral("mnuSeparator"));
-    mnuAbout = mnuAide->addAction(QStringLiteral("&About"));
+    mnuAbout = mnuAide->addAction(tr("&About"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 
     connect(mnuQuit, &QAction::triggered, this, [this] {
@@ -295,8 +310,8 @@ void frmQuorvel::buildMenus()
 
 bool frmQuorvel::AskTimingQuestion()
 {
-    return ShowMessage(nullptr, QMessageBox::Question, QStringLiteral("Quorvel"),
-                       QStringLiteral("A connection was detected, do you want to time it ?"),
+    return ShowMessage(nullptr, QMessageBox::Question, tr("Quorvel"),
+                       tr("A connection was detected, do you want to time it ?"),
                        true) == QMessageBox::Yes;
 }
 
@@ -314,7 +329,7 @@ bool frmQuorvel::AskBillingDate(const QString &isp, const QString &label)
 
 void frmQuorvel::ShowNewPeriodMessage(const QString &text)
 {
-    ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("Quorvel"), text, true);
+    ShowMessage(nullptr, QMessageBox::Information, tr("Quorvel"), text, true);
 }
 
 void frmQuorvel::ShowWarning(Warning which)
@@ -360,7 +375,7 @@ void frmQuorvel::ShowProblem(Problem cause, const QString &text)
 {
     Q_UNUSED(cause)
     // Never waits: the tick that found the failure goes on.
-    const QString title = QStringLiteral("Quorvel");
+    const QString title = tr("Quorvel");
     if (m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
         m_tray->showMessage(title, text, QSystemTrayIcon::Warning, 30000);
     else
@@ -584,7 +599,7 @@ void frmQuorvel::openBlackBox()
 void frmQuorvel::showNotAvailable(const QString &title, const QString &what)
 {
     ShowMessage(this, QMessageBox::Information, title,
-                QStringLiteral("%1 is not available in this version of Quorvel yet.").arg(what));
+                tr("%1 is not available in this version of Quorvel yet.").arg(what));
 }
 
 // --- Closing and quitting ------------------------------------------------------------------
@@ -599,9 +614,8 @@ bool frmQuorvel::Quit(QuitCause cause)
             return false;
         m_askingToQuit = true;
         const auto answer = ShowMessage(
-            nullptr, QMessageBox::Question, QStringLiteral("Quorvel"),
-            QStringLiteral(
-                "If you quit, new connections will be no longer timed. Do you want to quit ?"));
+            nullptr, QMessageBox::Question, tr("Quorvel"),
+            tr("If you quit, new connections will be no longer timed. Do you want to quit ?"));
         m_askingToQuit = false;
         if (m_ending)
             return true; // the session ended while the question was open
