@@ -48,6 +48,53 @@
     </message>
 </context>
 <context>
+    <name>PasswordChange</name>
+    <message>
+        <source>Change password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password change canceled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Currently, the only existant user is </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>. Passwords are not used when the only existant user is Supervisor. You can add users in the Admin tab of the setup.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>please enter your new password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>please re-enter your new password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t modify the password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings file could not be written; the old password is still in force. Check that the disk is not full, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You made an error while re-entering the password, please retry again</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QuorvelApp</name>
     <message>
         <source>Only one instance of Quorvel<byte value="xd"/>

@@ -48,6 +48,53 @@
     </message>
 </context>
 <context>
+    <name>PasswordChange</name>
+    <message>
+        <source>Change password</source>
+        <translation>Changer le mot de passe</translation>
+    </message>
+    <message>
+        <source>Quorvel</source>
+        <translation>Quorvel</translation>
+    </message>
+    <message>
+        <source>Password change canceled</source>
+        <translation>Changement de mot de passe annulé</translation>
+    </message>
+    <message>
+        <source>Currently, the only existant user is </source>
+        <translation>Pour l'instant, le seul utilisateur existant est </translation>
+    </message>
+    <message>
+        <source>. Passwords are not used when the only existant user is Supervisor. You can add users in the Admin tab of the setup.</source>
+        <translation>. Les mots de passe ne servent pas tant que Supervisor est le seul utilisateur. Vous pouvez ajouter des utilisateurs dans l'onglet Admin des réglages.</translation>
+    </message>
+    <message>
+        <source>please enter your new password</source>
+        <translation>tapez votre nouveau mot de passe</translation>
+    </message>
+    <message>
+        <source>please re-enter your new password</source>
+        <translation>tapez de nouveau votre nouveau mot de passe</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Couldn't modify the password</source>
+        <translation>Impossible de modifier le mot de passe</translation>
+    </message>
+    <message>
+        <source>The settings file could not be written; the old password is still in force. Check that the disk is not full, then try again.</source>
+        <translation>Le fichier de réglages n'a pas pu être écrit ; l'ancien mot de passe reste en vigueur. Vérifiez que le disque n'est pas plein, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>You made an error while re-entering the password, please retry again</source>
+        <translation>Vous vous êtes trompé en retapant le mot de passe, veuillez réessayer</translation>
+    </message>
+</context>
+<context>
     <name>QuorvelApp</name>
     <message>
         <source>Only one instance of Quorvel<byte value="xd" />
