@@ -4,6 +4,9 @@
 #include "frmAboutBox.h"
 #include "frmResetDate.h"
 #include "frmWarning.h"
+#include "frmAddUser.h"
+#include "frmSupervisor.h"
+#include "frmSwitchUser.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -135,6 +138,13 @@ void tst_Look::everyTextReads()
     f.settings.SetSessionWarning(QStringLiteral("Your session is over."));
     frmWarning warning(f.engine, EngineWindows::Warning::Session);
     checkLabels(&warning, checked);
+    // The accounts' windows follow the same rules.
+    frmAddUser addUser(f.engine);
+    checkLabels(&addUser, checked);
+    frmSupervisor supervisor(f.engine, QStringLiteral("Quit"));
+    checkLabels(&supervisor, checked);
+    frmSwitchUser login(f.engine, frmSwitchUser::Use::IdentifyOnly);
+    checkLabels(&login, checked);
     for (const char *name : {"frmQuorvel.lblSession", "frmQuorvel.lblJour", "frmQuorvel.lblMois",
                              "frmAboutBox.lblWinSession", "frmResetDate.lblBill",
                              "frmResetDate.lblDate", "frmSession.lblMsg"})
