@@ -5,7 +5,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace CommandLine {
 
@@ -86,6 +92,25 @@ bool waylandReachable()
     return QFileInfo::exists(path);
 }
 
+// Whether an X server answers on the abstract socket of that name (Linux), as servers that do
+// not make the socket file, or whose file is out of reach, still do.
+bool abstractSocketAnswers(const QString &path)
+{
+    const QByteArray name = path.toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.size() + 1 > qsizetype(sizeof(address.sun_path)))
+        return false;
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+    const bool answered = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0;
+    ::close(fd);
+    return answered;
+}
+
 bool x11Reachable()
 {
     const QString display = qEnvironmentVariable("DISPLAY");
@@ -93,7 +118,7 @@ bool x11Reachable()
         return false;
     const QString socket = localX11Socket(display);
     // A display on another host, or one named in a form not known here, is left to Qt.
-    return socket.isEmpty() || QFileInfo::exists(socket);
+    return socket.isEmpty() || QFileInfo::exists(socket) || abstractSocketAnswers(socket);
 }
 
 } // namespace

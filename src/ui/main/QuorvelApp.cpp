@@ -377,8 +377,12 @@ void QuorvelApp::listenForSecondStarts()
         while (QLocalSocket *peer = m_server->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (!peer->canReadLine())
+                // One short line is all a second start says.
+                if (!peer->canReadLine()) {
+                    if (peer->bytesAvailable() > 64)
+                        peer->abort();
                     return;
+                }
                 const QByteArray request = peer->readLine().trimmed();
                 if (request == "show")
                     showForSecondStart();
