@@ -376,7 +376,9 @@ void frmQuorvel::ShowProblem(Problem cause, const QString &text)
     Q_UNUSED(cause)
     // Never waits: the tick that found the failure goes on.
     const QString title = tr("Quorvel");
-    if (m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
+    // The icon exists before a notification area does (to be taken in when one comes): a
+    // balloon is used only while one is there.
+    if (m_trayAvailable && m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
         m_tray->showMessage(title, text, QSystemTrayIcon::Warning, 30000);
     else
         ShowMessageModeless(QMessageBox::Warning, title, text);
