@@ -26,9 +26,9 @@ void AddOptions(QCommandLineParser &parser)
     parser.addVersionOption();
     // Qt's own options for every GUI program (QApplication reads them later); a session
     // manager or a user may pass them.
-    for (const char *name : {"platform", "platformtheme", "platformpluginpath", "plugin",
-                             "display", "session", "style", "stylesheet", "qwindowgeometry",
-                             "qwindowtitle", "qwindowicon"}) {
+    for (const char *name :
+         {"platform", "platformtheme", "platformpluginpath", "plugin", "display", "session",
+          "style", "stylesheet", "qwindowgeometry", "qwindowtitle", "qwindowicon"}) {
         QCommandLineOption option(QLatin1String(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
@@ -47,8 +47,8 @@ Outcome Run(const QStringList &arguments)
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s: %s\n%s\n", qPrintable(QCoreApplication::applicationName()),
                      qPrintable(parser.errorText()),
-                     qPrintable(QCoreApplication::translate(
-                         "CommandLine", "Try '%1 --help' for the options.")
+                     qPrintable(QCoreApplication::translate("CommandLine",
+                                                            "Try '%1 --help' for the options.")
                                     .arg(QCoreApplication::applicationName())));
         return {1, {}};
     }
@@ -62,10 +62,10 @@ Outcome Run(const QStringList &arguments)
         return {0, {}};
     }
     if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-                     qPrintable(QCoreApplication::translate("CommandLine",
-                                                            "unexpected argument '%1'")
-                                    .arg(parser.positionalArguments().constFirst())));
+        std::fprintf(
+            stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+            qPrintable(QCoreApplication::translate("CommandLine", "unexpected argument '%1'")
+                           .arg(parser.positionalArguments().constFirst())));
         return {1, {}};
     }
     return {std::nullopt, parser.value(QStringLiteral("platform"))};
@@ -125,9 +125,9 @@ bool x11Reachable()
 
 QString DisplayProblem(const QString &platformOption)
 {
-    const QString platform = (platformOption.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM")
-                                                       : platformOption)
-                                 .section(QLatin1Char(':'), 0, 0);
+    const QString platform =
+        (platformOption.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : platformOption)
+            .section(QLatin1Char(':'), 0, 0);
     const QString hint = QCoreApplication::translate(
         "CommandLine", "Start Quorvel from within your desktop session, or under a virtual "
                        "display (xvfb-run -a quorvel).");
@@ -156,9 +156,9 @@ QString DisplayProblem(const QString &platformOption)
                    "CommandLine", "no graphical display: neither DISPLAY nor WAYLAND_DISPLAY is "
                                   "set.") +
                QLatin1Char(' ') + hint;
-    return QCoreApplication::translate(
-               "CommandLine", "the graphical display cannot be reached (DISPLAY is '%1', "
-                              "WAYLAND_DISPLAY is '%2').")
+    return QCoreApplication::translate("CommandLine",
+                                       "the graphical display cannot be reached (DISPLAY is '%1', "
+                                       "WAYLAND_DISPLAY is '%2').")
                .arg(qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY")) +
            QLatin1Char(' ') + hint;
 }

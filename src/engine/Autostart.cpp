@@ -119,8 +119,8 @@ QString Autostart::ExecValue(const QString &program)
 {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     QString value = program;
-    const bool quote = std::any_of(program.cbegin(), program.cend(),
-                                   [](QChar c) { return reserved.contains(c); });
+    const bool quote =
+        std::any_of(program.cbegin(), program.cend(), [](QChar c) { return reserved.contains(c); });
     if (quote) {
         QString inner;
         for (const QChar c : program) {

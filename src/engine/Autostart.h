@@ -10,7 +10,7 @@
 class Autostart
 {
 public:
-    static QString DefaultConfigHome(); // $XDG_CONFIG_HOME, else ~/.config
+    static QString DefaultConfigHome();     // $XDG_CONFIG_HOME, else ~/.config
     static QStringList DefaultConfigDirs(); // $XDG_CONFIG_DIRS, else /etc/xdg
 
     explicit Autostart(QString configHome = DefaultConfigHome(),

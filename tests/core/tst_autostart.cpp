@@ -116,12 +116,16 @@ void tst_Autostart::execValue_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("plain path") << "/usr/bin/quorvel" << "/usr/bin/quorvel";
-    QTest::newRow("space") << "/home/a b/bin/quorvel" << "\"/home/a b/bin/quorvel\"";
-    QTest::newRow("dollar and quote")
-        << "/opt/$x\"y/quorvel" << "\"/opt/\\\\$x\\\\\"y/quorvel\"";
-    QTest::newRow("backslash") << "/opt/a\\b/quorvel" << "\"/opt/a\\\\\\\\b/quorvel\"";
-    QTest::newRow("percent") << "/opt/100%/quorvel" << "/opt/100%%/quorvel";
+    QTest::newRow("plain path") << "/usr/bin/quorvel"
+                                << "/usr/bin/quorvel";
+    QTest::newRow("space") << "/home/a b/bin/quorvel"
+                           << "\"/home/a b/bin/quorvel\"";
+    QTest::newRow("dollar and quote") << "/opt/$x\"y/quorvel"
+                                      << "\"/opt/\\\\$x\\\\\"y/quorvel\"";
+    QTest::newRow("backslash") << "/opt/a\\b/quorvel"
+                               << "\"/opt/a\\\\\\\\b/quorvel\"";
+    QTest::newRow("percent") << "/opt/100%/quorvel"
+                             << "/opt/100%%/quorvel";
 }
 
 void tst_Autostart::execValue()

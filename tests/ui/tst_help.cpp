@@ -1,8 +1,8 @@
+#include "FakeClock.h"
+#include "FakeProbe.h"
 #include "Look.h"
 #include "ModalAnswerer.h"
 #include "QuorvelApp.h"
-#include "FakeClock.h"
-#include "FakeProbe.h"
 #include "frmAboutBox.h"
 #include "frmHelp.h"
 #include "frmQuorvel.h"
@@ -67,15 +67,16 @@ void tst_Help::init()
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     m_dir = std::make_unique<QTemporaryDir>();
-    write(QStringLiteral("help.css"), "body { color: #222; background: #fff; }\n"
-                                      "h2 { color: #000080; }\n"
-                                      "@media (prefers-color-scheme: dark) { body { color: #eee; } }\n");
+    write(QStringLiteral("help.css"),
+          "body { color: #222; background: #fff; }\n"
+          "h2 { color: #000080; }\n"
+          "@media (prefers-color-scheme: dark) { body { color: #eee; } }\n");
     write(QStringLiteral("index.html"),
           "<html><head><link rel=\"stylesheet\" href=\"help.css\"></head><body>"
           "<h1>Help</h1><p>Go to <a href=\"#far\">the far section</a> or "
-          "<a href=\"other.html\">the other page</a>.</p>"
-          + QByteArray(200, '\n').replace("\n", "<p>filler</p>") +
-          "<h2 id=\"far\">Far section</h2><p>Here.</p></body></html>");
+          "<a href=\"other.html\">the other page</a>.</p>" +
+              QByteArray(200, '\n').replace("\n", "<p>filler</p>") +
+              "<h2 id=\"far\">Far section</h2><p>Here.</p></body></html>");
     write(QStringLiteral("other.html"), "<html><body><p>The other page.</p></body></html>");
 }
 
@@ -146,7 +147,8 @@ void tst_Help::linksWork()
     help.cmdBack->click();
     QTRY_VERIFY(help.txtHelp->toPlainText().contains(QStringLiteral("Far section")));
     help.cmdContents->click();
-    QCOMPARE(help.txtHelp->source(), QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("index.html"))));
+    QCOMPARE(help.txtHelp->source(),
+             QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("index.html"))));
 }
 
 void tst_Help::followsTheDarkPalette()
@@ -166,8 +168,8 @@ void tst_Help::followsTheDarkPalette()
                                         ? help.txtHelp->palette().color(QPalette::Text)
                                         : format.foreground().color();
                 QVERIFY2(Look::Contrast(text, base) >= 4.5,
-                         qPrintable(QStringLiteral("'%1': %2 on %3").arg(it.fragment().text(),
-                                                                     text.name(), base.name())));
+                         qPrintable(QStringLiteral("'%1': %2 on %3")
+                                        .arg(it.fragment().text(), text.name(), base.name())));
                 ++checked;
             }
         }
@@ -183,11 +185,16 @@ void tst_Help::pageHasTroubleshooting_data()
 {
     QTest::addColumn<QString>("anchor");
     QTest::addColumn<QString>("words");
-    QTest::newRow("no tray") << "troubleshooting" << "There is no icon in the panel";
-    QTest::newRow("no browser") << "troubleshooting" << "Help opens in Quorvel's own window";
-    QTest::newRow("probe library") << "troubleshooting" << "libdialprobe.so.3";
-    QTest::newRow("forgotten password") << "troubleshooting" << "The Supervisor password is forgotten";
-    QTest::newRow("keys") << "keyboard" << "Ctrl";
+    QTest::newRow("no tray") << "troubleshooting"
+                             << "There is no icon in the panel";
+    QTest::newRow("no browser") << "troubleshooting"
+                                << "Help opens in Quorvel's own window";
+    QTest::newRow("probe library") << "troubleshooting"
+                                   << "libdialprobe.so.3";
+    QTest::newRow("forgotten password") << "troubleshooting"
+                                        << "The Supervisor password is forgotten";
+    QTest::newRow("keys") << "keyboard"
+                          << "Ctrl";
 }
 
 void tst_Help::pageHasTroubleshooting()

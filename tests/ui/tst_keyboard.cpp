@@ -165,7 +165,8 @@ void tst_Keyboard::scrollBarMovesWithKeys_data()
 {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<int>("day");
-    QTest::newRow("three to the right") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << 4;
+    QTest::newRow("three to the right")
+        << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << 4;
     QTest::newRow("right then left") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << 2;
     QTest::newRow("end") << QList<int>{Qt::Key_End} << 31;
     QTest::newRow("end then home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 1;

@@ -2,11 +2,11 @@
 #include "Look.h"
 #include "UiFixture.h"
 #include "frmAboutBox.h"
-#include "frmResetDate.h"
-#include "frmWarning.h"
 #include "frmAddUser.h"
+#include "frmResetDate.h"
 #include "frmSupervisor.h"
 #include "frmSwitchUser.h"
+#include "frmWarning.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -112,7 +112,8 @@ void tst_Look::contrastRatio()
     QFETCH(QColor, a);
     QFETCH(QColor, b);
     QFETCH(double, ratio);
-    QVERIFY2(qAbs(Look::Contrast(a, b) - ratio) < 0.01, qPrintable(QString::number(Look::Contrast(a, b))));
+    QVERIFY2(qAbs(Look::Contrast(a, b) - ratio) < 0.01,
+             qPrintable(QString::number(Look::Contrast(a, b))));
     QCOMPARE(Look::Contrast(a, b), Look::Contrast(b, a));
 }
 

@@ -8,10 +8,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTranslator>
 
@@ -73,7 +73,8 @@ QList<tst_Translations::Message> tst_Translations::read(const QString &file)
              m = m.nextSiblingElement(QStringLiteral("message"))) {
             const QDomElement tr = m.firstChildElement(QStringLiteral("translation"));
             messages << Message{name, text(m.firstChildElement(QStringLiteral("source"))), text(tr),
-                                tr.attribute(QStringLiteral("type")) == QLatin1String("unfinished")};
+                                tr.attribute(QStringLiteral("type")) ==
+                                    QLatin1String("unfinished")};
         }
     }
     return messages;
@@ -141,12 +142,14 @@ void tst_Translations::windowsSpeakFrench()
     f.addIsp(Isp);
     frmAboutBox about(f.engine);
     QCOMPARE(about.windowTitle(), QStringLiteral("À propos de Quorvel 3.0"));
-    QVERIFY(about.lblWinSession->text().startsWith(QStringLiteral("Cet ordinateur fonctionne depuis ")));
+    QVERIFY(about.lblWinSession->text().startsWith(
+        QStringLiteral("Cet ordinateur fonctionne depuis ")));
     frmResetDate date(f.engine, Isp, f.engine.NewIspLabel(Isp), false);
     QCOMPARE(date.windowTitle(), QStringLiteral("Date de facturation"));
     QCOMPARE(date.lblDate->text(), QStringLiteral("Jour : 1"));
     QCOMPARE(date.cmdCancel->text(), QStringLiteral("&Annuler"));
-    QVERIFY(date.lblBill->text().startsWith(QStringLiteral("Vous n'avez encore jamais utilisé Demo ISP")));
+    QVERIFY(date.lblBill->text().startsWith(
+        QStringLiteral("Vous n'avez encore jamais utilisé Demo ISP")));
     // The texts still fit their fixed boxes.
     QVERIFY(date.lblBill->heightForWidth(date.lblBill->width()) <= date.lblBill->height());
 }

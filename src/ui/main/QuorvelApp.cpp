@@ -23,9 +23,9 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -54,7 +54,8 @@ bool BrowserOpens(const QUrl &url)
 {
     if (qEnvironmentVariableIsEmpty("BROWSER")) {
         const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-        if (xdgMime.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        if (xdgMime.isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
             return false;
         QProcess query;
         query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
@@ -159,15 +160,13 @@ QuorvelApp::StartResult QuorvelApp::start()
         // written, the icon goes.
         // The autostart entry starts the program at the next login; a session that also
         // restored it would start it twice (and the second would be refused with a message).
-        connect(app, &QGuiApplication::saveStateRequest, this,
-                [](QSessionManager &manager) {
-                    manager.setRestartHint(QSessionManager::RestartNever);
-                });
-        connect(app, &QGuiApplication::commitDataRequest, this,
-                [this](QSessionManager &manager) {
-                    manager.setRestartHint(QSessionManager::RestartNever);
-                    endForSession();
-                });
+        connect(app, &QGuiApplication::saveStateRequest, this, [](QSessionManager &manager) {
+            manager.setRestartHint(QSessionManager::RestartNever);
+        });
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+            manager.setRestartHint(QSessionManager::RestartNever);
+            endForSession();
+        });
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { endForSession(); });
     }
 
@@ -263,9 +262,8 @@ void QuorvelApp::addAutostartItem()
     QAction *first = menu->actions().value(0);
     menu->insertAction(first, m_autostartAction);
     menu->insertSeparator(first);
-    connect(menu, &QMenu::aboutToShow, this, [this] {
-        m_autostartAction->setChecked(Autostart(m_options.configHome).isEnabled());
-    });
+    connect(menu, &QMenu::aboutToShow, this,
+            [this] { m_autostartAction->setChecked(Autostart(m_options.configHome).isEnabled()); });
     m_autostartAction->setChecked(Autostart(m_options.configHome).isEnabled());
     connect(m_autostartAction, &QAction::triggered, this, &QuorvelApp::setAutostart);
 }
@@ -276,11 +274,12 @@ void QuorvelApp::setAutostart(bool on)
     if (!autostart.setEnabled(on, m_options.program)) {
         ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
                     (on ? tr("Couldn't write the file %1, which starts Quorvel when "
-                                         "you log in.")
+                             "you log in.")
                         : tr("Couldn't remove the file %1, which starts Quorvel when "
-                                         "you log in.")).arg(QDir::toNativeSeparators(autostart.userEntryPath())) +
+                             "you log in."))
+                            .arg(QDir::toNativeSeparators(autostart.userEntryPath())) +
                         tr("\n\nCheck that the folder is yours and writable, then "
-                                       "try again."));
+                           "try again."));
     }
     if (m_autostartAction)
         m_autostartAction->setChecked(autostart.isEnabled());
@@ -293,10 +292,10 @@ void QuorvelApp::showNoTrayNotice()
     QMessageBox *box = ShowMessageModeless(
         QMessageBox::Information, tr("Quorvel"),
         tr("This desktop has no notification area (system tray), so Quorvel "
-                       "keeps its window on the screen instead of an icon. If a panel with a "
-                       "notification area starts later, Quorvel moves into it.\n\n"
-                       "Closing the window minimises it; to quit, press Ctrl+Q or choose "
-                       "File > Quit (F10 shows the menu bar)."));
+           "keeps its window on the screen instead of an icon. If a panel with a "
+           "notification area starts later, Quorvel moves into it.\n\n"
+           "Closing the window minimises it; to quit, press Ctrl+Q or choose "
+           "File > Quit (F10 shows the menu bar)."));
     auto *dontShow = new QCheckBox(tr("Don't show this again"), box);
     dontShow->setObjectName(QStringLiteral("chkDontShowAgain"));
     box->setCheckBox(dontShow);
@@ -330,8 +329,8 @@ bool QuorvelApp::takeLock()
     if (!QDir().mkpath(m_options.lockFolder)) {
         ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
                     tr("Couldn't create the folder %1, where Quorvel makes sure that "
-                                   "it runs only once.\n\nCheck that the folder can be created, "
-                                   "then start Quorvel again.")
+                       "it runs only once.\n\nCheck that the folder can be created, "
+                       "then start Quorvel again.")
                         .arg(QDir::toNativeSeparators(m_options.lockFolder)));
         return false;
     }
@@ -347,14 +346,13 @@ bool QuorvelApp::takeLock()
         // Whoever starts the program again is looking for it: the running one comes forward
         // first, then the refusal is said.
         askRunningToShow();
-        ShowMessage(nullptr, QMessageBox::Warning, tr("Warning"),
-                    AnotherInstanceText());
+        ShowMessage(nullptr, QMessageBox::Warning, tr("Warning"), AnotherInstanceText());
         return false;
     }
     ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
                 tr("Couldn't create the lock file %1, which keeps a second Quorvel "
-                               "from running.\n\nCheck that the folder is yours and writable, "
-                               "then start Quorvel again.")
+                   "from running.\n\nCheck that the folder is yours and writable, "
+                   "then start Quorvel again.")
                     .arg(QDir::toNativeSeparators(lockFileName())));
     return false;
 }
@@ -441,7 +439,7 @@ bool QuorvelApp::openStore()
     if (!MakePrivateFolder(m_options.dataFolder)) {
         ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
                     tr("Couldn't create the data folder %1.\n\nCheck that the folder "
-                                   "can be created, then start Quorvel again.")
+                       "can be created, then start Quorvel again.")
                         .arg(QDir::toNativeSeparators(m_options.dataFolder)));
         return false;
     }
@@ -452,8 +450,8 @@ bool QuorvelApp::openStore()
     case SettingsStore::OpenResult::RecoveredFromDamage:
         ShowMessage(nullptr, QMessageBox::Warning, tr("Warning"),
                     tr("The settings file %1 was damaged and could not be read.\n\n"
-                                   "It has been kept as %2, and Quorvel starts with fresh "
-                                   "settings: the stored times and options begin again.")
+                       "It has been kept as %2, and Quorvel starts with fresh "
+                       "settings: the stored times and options begin again.")
                         .arg(QDir::toNativeSeparators(settingsFileName()),
                              QDir::toNativeSeparators(m_store->damagedCopyName())));
         return true;
@@ -462,8 +460,8 @@ bool QuorvelApp::openStore()
     }
     ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
                 tr("Couldn't open the settings file %1:\n%2\n\nQuorvel cannot keep "
-                               "times without it. Check that the file and its folder are yours "
-                               "and writable, then start Quorvel again.")
+                   "times without it. Check that the file and its folder are yours "
+                   "and writable, then start Quorvel again.")
                     .arg(QDir::toNativeSeparators(settingsFileName()), m_store->lastError()));
     return false;
 }
@@ -475,7 +473,7 @@ void QuorvelApp::openHelp()
         ShowMessage(
             nullptr, QMessageBox::Critical, tr("Help"),
             tr("Couldn't find the help page of Quorvel. It belongs at %1.\n\n"
-                           "Install Quorvel again to restore it.")
+               "Install Quorvel again to restore it.")
                 .arg(QDir::toNativeSeparators(ProgramPaths::HelpPageCandidates().value(0))));
         return;
     }

@@ -10,9 +10,7 @@ namespace {
 class TimerRowAccessible : public QAccessibleWidget
 {
 public:
-    explicit TimerRowAccessible(TimerRow *row) : QAccessibleWidget(row, QAccessible::StaticText)
-    {
-    }
+    explicit TimerRowAccessible(TimerRow *row) : QAccessibleWidget(row, QAccessible::StaticText) {}
     QString text(QAccessible::Text t) const override
     {
         const auto *row = static_cast<const TimerRow *>(object());

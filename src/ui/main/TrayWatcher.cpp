@@ -6,10 +6,9 @@
 #ifdef QUORVEL_HAVE_DBUS
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #endif
-
 
 bool TrayWatcher::StatusNotifierHostRegistered()
 {

@@ -33,8 +33,8 @@ frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
     setWindowIcon(Artwork::StopwatchIcon());
     // The running-time line follows the person's font size where it is larger than the classic
     // one; the box grows by what the line needs beyond its classic 16 pixels.
-    const QFont lineFont = Look::SansFont(
-        std::max(Look::Px825, QFontInfo(QApplication::font()).pixelSize()));
+    const QFont lineFont =
+        Look::SansFont(std::max(Look::Px825, QFontInfo(QApplication::font()).pixelSize()));
     const int extra = std::max(0, QFontMetrics(lineFont).height() + 2 - 16);
     const int height = Height + extra;
     setFixedSize(Width, height);

@@ -61,8 +61,7 @@ QString frmHelp::PaletteStyleSheet(const QPalette &palette)
         .arg(css(text), css(base), css(heading), css(link), css(shade), css(shadeText));
 }
 
-frmHelp::frmHelp(const QUrl &page, QWidget *parent)
-    : QDialog(parent, Qt::Window), m_page(page)
+frmHelp::frmHelp(const QUrl &page, QWidget *parent) : QDialog(parent, Qt::Window), m_page(page)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -79,9 +78,9 @@ frmHelp::frmHelp(const QUrl &page, QWidget *parent)
     // read on the page's background is replaced by a readable one.
     Look::FollowPalette(txtHelp, [browser = txtHelp] {
         QPalette palette = browser->palette();
-        const QColor link = Look::Readable(QApplication::palette(browser).color(QPalette::Link),
-                                           palette.color(QPalette::Base),
-                                           palette.color(QPalette::Text));
+        const QColor link =
+            Look::Readable(QApplication::palette(browser).color(QPalette::Link),
+                           palette.color(QPalette::Base), palette.color(QPalette::Text));
         if (palette.color(QPalette::Link) == link)
             return;
         palette.setColor(QPalette::Link, link);
