@@ -218,6 +218,16 @@ bool BlackBox::append(const Unwritten &line)
     return true;
 }
 
+int BlackBox::OpenLogForReading(const QString &user, const QString &isp, bool previous) const
+{
+    if (!isFolderSafe(user))
+        return -1;
+    const PrivateFolder folder = openUserFolder(user);
+    if (!folder.isValid())
+        return -1;
+    return folder.OpenFile(IspFileStem(isp) + QLatin1String(previous ? ".old" : ".log"), O_RDONLY);
+}
+
 bool BlackBox::RetryUnwritten()
 {
     while (!m_unwritten.isEmpty()) {
@@ -226,6 +236,17 @@ bool BlackBox::RetryUnwritten()
         m_unwritten.removeFirst();
     }
     return true;
+}
+
+void BlackBox::DropUnwrittenOfUser(const QString &user)
+{
+    m_unwritten.removeIf([&](const Unwritten &line) { return line.user == user; });
+}
+
+void BlackBox::DropUnwrittenOfIsp(const QString &isp)
+{
+    const QString fileName = IspFileStem(isp) + QStringLiteral(".log");
+    m_unwritten.removeIf([&](const Unwritten &line) { return line.fileName == fileName; });
 }
 
 void BlackBox::RotateBlackBoxes(const QString &isp)

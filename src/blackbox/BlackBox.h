@@ -35,9 +35,16 @@ public:
     // the failure handler with the reason, and tried again by RetryUnwritten(); false then.
     bool WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
                            QTime end, qint32 seconds, const QString &mark);
+    // Opens the user's current log (previous: the previous one) for the ISP for reading, without
+    // following a link on the way; a file descriptor the caller closes, or -1.
+    int OpenLogForReading(const QString &user, const QString &isp, bool previous) const;
     // Tries the kept lines again, oldest first. True when none is left.
     bool RetryUnwritten();
     qsizetype unwrittenCount() const { return m_unwritten.size(); }
+    // Forgets the kept lines of a user who is deleted, or of an ISP that is removed: they have
+    // no log to go to any more, and would hold up the lines kept after them.
+    void DropUnwrittenOfUser(const QString &user);
+    void DropUnwrittenOfIsp(const QString &isp);
     // Called with the reason whenever a line cannot be written.
     void setFailureHandler(std::function<void(const QString &why)> handler)
     {

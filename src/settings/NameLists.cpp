@@ -119,3 +119,16 @@ QString NameLists::Appended(const QString &list, const QString &name)
         return list + kSeparator + name + kSeparator;
     return list + name + kSeparator;
 }
+
+QStringList NameLists::Names(const QString &list)
+{
+    QStringList names;
+    forEachName(list, [&names](QStringView name) {
+        // An empty name (two backslashes in a row) ends a cursor's walk: it is not a name.
+        if (name.isEmpty())
+            return false;
+        names.append(name.toString());
+        return true;
+    });
+    return names;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,6 +35,9 @@ public:
     static bool ListContains(const QString &list, const QString &name, bool caseSensitive);
     // Appends name and its backslash.
     static QString Appended(const QString &list, const QString &name);
+    // Every name of a list text in list order, without touching the shared cursors: for readers
+    // (the Black box viewer, the statistics) that may run while a walk of the tick is open.
+    static QStringList Names(const QString &list);
 
 private:
     struct ListCursor

@@ -112,6 +112,13 @@ void tst_NameLists::walk()
     QFETCH(QStringList, names);
     QFETCH(bool, reachesTheEnd);
 
+    // The cursor-free reading gives the names a walk gives, and leaves an open walk where it is.
+    QCOMPARE(NameLists::Names(list), names);
+    m_names->NextName(QString());
+    const QString first = m_names->NextName(QStringLiteral("X\\Y\\"));
+    NameLists::Names(list);
+    QCOMPARE(first + m_names->NextName(QStringLiteral("X\\Y\\")), QStringLiteral("XY"));
+
     for (const bool outer : {false, true}) {
         QCOMPARE(::walk(*m_names, list, outer), names);
         if (reachesTheEnd) {

@@ -1010,12 +1010,8 @@ void tst_UiAccounts::blackBoxButtonIdentifiesFirst_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QStringList>("boxes");
-    QTest::newRow("identified") << "alice-pw"
-                                << QStringList{box(QStringLiteral("Black box"),
-                                                   QStringLiteral("The Black box viewer is not "
-                                                                  "available in this version of "
-                                                                  "Quorvel yet."),
-                                                   QMessageBox::Information)};
+    // The viewer itself (a window, not a message box) opens for the identified user.
+    QTest::newRow("identified") << "alice-pw" << QStringList{QStringLiteral("Black box||0")};
     QTest::newRow("refused") << "wrong"
                              << QStringList{box(QStringLiteral("Error"),
                                                 QStringLiteral("Bad password"),

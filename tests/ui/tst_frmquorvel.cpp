@@ -44,8 +44,6 @@ private Q_SLOTS:
     void aboutBox();
     void aboutBoxClosesWith_data();
     void aboutBoxClosesWith();
-    void notYetAvailableButtons_data();
-    void notYetAvailableButtons();
     void timedConnectionFillsRows();
 };
 
@@ -465,34 +463,6 @@ void tst_frmQuorvel::aboutBoxClosesWith()
         QCOMPARE(answers.seen.size(), 1);
     }
     QCOMPARE(f.engine.state().OpenWindowCount, qint16(0));
-}
-
-void tst_frmQuorvel::notYetAvailableButtons_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("Setup") << "cmdSetup"
-                           << "Setup";
-    // With the Supervisor alone there is nobody to identify: the viewer's place is told at once.
-    QTest::newRow("Black box") << "cmdBlackBox"
-                               << "Black box";
-}
-
-void tst_frmQuorvel::notYetAvailableButtons()
-{
-    QFETCH(QString, button);
-    QFETCH(QString, title);
-    UiFixture f;
-    f.window.show();
-    ModalAnswerer answers;
-    answers.thenPress(QMessageBox::Ok);
-    const int beeps = SystemBeep::Count();
-    f.window.findChild<QPushButton *>(button)->click();
-    QCOMPARE(answers.seen.size(), 1);
-    QCOMPARE(answers.seen[0].title, title);
-    QCOMPARE(answers.seen[0].icon, QMessageBox::Information);
-    QVERIFY(answers.seen[0].text.contains(QStringLiteral("not available")));
-    QCOMPARE(SystemBeep::Count(), beeps + 1);
 }
 
 void tst_frmQuorvel::timedConnectionFillsRows()

@@ -39,6 +39,8 @@ frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bo
     lblBill->setTextFormat(Qt::PlainText);
     lblBill->setGeometry(6, 6 + FrameOffset, 292, 49);
     lblBill->setWordWrap(true);
+    // The ISP's name is shown as it is, never read as markup.
+    lblBill->setTextFormat(Qt::PlainText);
     lblBill->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblBill->setFont(Look::SansFont(Look::Px825));
     Look::SetTextColour(lblBill, Look::Navy);

@@ -66,6 +66,16 @@ QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
     return run(makeBox(parent, icon, title, text, aboveAllWindows));
 }
 
+QMessageBox::StandardButton ShowMessageExplained(QWidget *parent, QMessageBox::Icon icon,
+                                                 const QString &title, const QString &text,
+                                                 const QString &explanation)
+{
+    SystemBeep::Play();
+    QMessageBox *box = makeBox(parent, icon, title, text, false);
+    box->setInformativeText(explanation);
+    return run(box);
+}
+
 QMessageBox::StandardButton ShowMessageWithoutBeep(QWidget *parent, QMessageBox::Icon icon,
                                                    const QString &title, const QString &text,
                                                    bool aboveAllWindows)

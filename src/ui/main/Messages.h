@@ -17,6 +17,10 @@ int Count();
 QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
                                         const QString &title, const QString &text,
                                         bool aboveAllWindows = false);
+// The same box with a second paragraph under the text that says what to do about it.
+QMessageBox::StandardButton ShowMessageExplained(QWidget *parent, QMessageBox::Icon icon,
+                                                 const QString &title, const QString &text,
+                                                 const QString &explanation);
 // The same box without the beep, for the few messages that come without one.
 QMessageBox::StandardButton ShowMessageWithoutBeep(QWidget *parent, QMessageBox::Icon icon,
                                                    const QString &title, const QString &text,

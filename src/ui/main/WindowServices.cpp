@@ -3,6 +3,7 @@
 #include "EngineState.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
@@ -27,6 +28,31 @@ void MakeScrollBarsKeyboardReachable(QWidget *window)
         if (bar->orientation() == Qt::Horizontal)
             bar->setInvertedControls(false);
     }
+}
+
+void SetStaysOnTop(QWidget *window, bool onTop)
+{
+    if (onTop == window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    // Changing a window flag hides the window and re-creates its native window.
+    const bool visible = window->isVisible();
+    const QPoint place = window->pos();
+    const bool noActivate = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    window->move(place);
+    if (visible)
+        window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+}
+
+void FixSizeForContents(QWidget *window, QSize designed)
+{
+    // The style and fonts must be in place before the layout can say what it needs.
+    window->ensurePolished();
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    window->setFixedSize(designed.expandedTo(window->sizeHint()));
 }
 
 OpenWindowTicket::OpenWindowTicket(EngineState &state) : m_state(state)

@@ -1,5 +1,6 @@
 #pragma once
 
+class QSize;
 class QWidget;
 struct EngineState;
 
@@ -13,6 +14,12 @@ void CenterForm(QWidget *window);
 // keys move it): Qt's scroll bars take no focus of their own accord. Call it once the window's
 // controls exist.
 void MakeScrollBarsKeyboardReachable(QWidget *window);
+// Keeps the window above all others (onTop) or lets it go back among them, without moving it,
+// taking the focus, or showing it when it is hidden.
+void SetStaysOnTop(QWidget *window, bool onTop);
+// Gives a window laid out by its layouts a fixed size: the given size, or more where the user's
+// font needs more room.
+void FixSizeForContents(QWidget *window, QSize designed);
 
 // Held by each secondary window for its lifetime: its load adds one to OpenWindowCount, its
 // unload takes it off again, whichever way the window goes.

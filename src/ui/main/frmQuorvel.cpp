@@ -12,10 +12,13 @@
 #include "WindowServices.h"
 #include "PasswordChange.h"
 #include "frmAboutBox.h"
+#include "frmBlackbox.h"
 #include "frmResetDate.h"
 #include "frmSupervisor.h"
 #include "frmSwitchUser.h"
 #include "frmWarning.h"
+#include "AdminBridge.h"
+#include "frmSetup.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -229,9 +232,7 @@ void frmQuorvel::buildControls()
     cmdSetup->installEventFilter(this);
     cmdBlackBox->installEventFilter(this);
 
-    connect(cmdSetup, &QPushButton::clicked, this, [this] {
-        showNotAvailable(QStringLiteral("Setup"), QStringLiteral("The Setup dialog"));
-    });
+    connect(cmdSetup, &QPushButton::clicked, this, &frmQuorvel::openSetup);
     connect(cmdBlackBox, &QPushButton::clicked, this, &frmQuorvel::openBlackBox);
     connect(cmdPasswd, &QPushButton::clicked, this, [this] { ChangePassword(m_engine, this); });
     connect(cmdAbout, &QPushButton::clicked, this, &frmQuorvel::showAboutFromButton);
@@ -590,18 +591,58 @@ void frmQuorvel::openHelp()
         m_openHelp();
 }
 
-void frmQuorvel::openBlackBox()
+void frmQuorvel::openSetup()
 {
-    // With several users the viewer shows the Black boxes of the one who identifies.
-    if (m_engine.names().CountUsers() >= 2 && IdentifyUser(m_engine, this) == NoUserName)
+    // A user list that cannot be read (-1) may hold several users: the password is asked then
+    // too, rather than opening Setup to whoever clicks.
+    const qint16 users = m_engine.names().CountUsers();
+    if (users > 1 || users < 0) {
+        const int outcome = AskSupervisorForSetup(m_engine, this);
+        if (outcome == 0)
+            ShowMessage(this, QMessageBox::Information, tr("Setup"),
+                        tr("Only the Supervisor is allowed to access the setup."));
+        if (outcome != 1)
+            return;
+    }
+    cmdSetup->setEnabled(false);
+    hide();
+    {
+        frmSetup setup(m_engine, this);
+        setup.exec();
+    }
+    if (m_ending)
         return;
-    showNotAvailable(tr("Black box"), tr("The Black box viewer"));
+    show();
+    // A connection timed since the dialog opened keeps the button disabled until it ends.
+    cmdSetup->setEnabled(!m_engine.state().ConnectionStarted);
+    if (cmdSetup->isEnabled())
+        cmdSetup->setFocus();
+    m_engine.RefreshCaptionAndTooltip();
 }
 
-void frmQuorvel::showNotAvailable(const QString &title, const QString &what)
+void frmQuorvel::openBlackBox()
 {
-    ShowMessage(this, QMessageBox::Information, title,
-                tr("%1 is not available in this version of Quorvel yet.").arg(what));
+    // With several users the viewer shows the Black boxes of the one who identifies; the
+    // Supervisor alone sees everyone's. CurrentUser, the user being timed, stays as it is. A user
+    // list that cannot be read asks too (and the login then says it cannot list the users): a
+    // failure never opens everyone's boxes.
+    QString viewingUser = SupervisorName;
+    const qint16 users = m_engine.names().CountUsers();
+    if (users < 0 || users >= 2) {
+        viewingUser = IdentifyUser(m_engine, this);
+        if (viewingUser == NoUserName || m_ending)
+            return;
+    }
+    cmdBlackBox->setEnabled(false);
+    hide();
+    {
+        frmBlackbox viewer(m_engine, viewingUser, this);
+        viewer.exec();
+    }
+    if (!m_ending)
+        show();
+    cmdBlackBox->setEnabled(true);
+    cmdBlackBox->setFocus();
 }
 
 // --- Closing and quitting ------------------------------------------------------------------
@@ -691,17 +732,8 @@ void frmQuorvel::applyAlwaysOnTop()
     // Changing a window flag re-creates the native window, which must not happen inside its own
     // paint; do it just after, keeping the place and without taking the focus.
     QTimer::singleShot(0, this, [this, wanted] {
-        if (wanted == windowFlags().testFlag(Qt::WindowStaysOnTopHint) || m_ending)
-            return;
-        const bool visible = isVisible();
-        const QPoint place = pos();
-        const bool noActivate = testAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setWindowFlag(Qt::WindowStaysOnTopHint, wanted);
-        move(place);
-        if (visible)
-            show();
-        setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+        if (!m_ending)
+            SetStaysOnTop(this, wanted);
     });
 }
 

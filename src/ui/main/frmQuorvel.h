@@ -79,6 +79,9 @@ public:
     // The menu bar from the keyboard (F10, Alt, or a menu's Alt+letter): shown with the menu
     // open; it goes again once the keyboard leaves it.
     void openMenuBarFromKeyboard(QMenu *menu);
+    // The Setup button: the Supervisor's password once two users exist, then the Setup dialog
+    // with this window hidden meanwhile.
+    void openSetup();
 
     void showAboutFromButton();
     void showAboutFromMenu();
@@ -134,7 +137,6 @@ private:
     void buildControls();
     void buildMenus();
     void applyAlwaysOnTop();
-    void showNotAvailable(const QString &title, const QString &what);
     void openHelp();
     void openBlackBox();
 

@@ -1,0 +1,130 @@
+#include "BlackBoxReader.h"
+
+#include "BlackBox.h"
+#include "DurationFormat.h"
+#include "Settings.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <unistd.h>
+
+#include <optional>
+
+namespace {
+
+// Splits UTF-8 text at LF, dropping the CR of each CR LF. A text ending with its line end has
+// no empty line after it.
+void appendLines(QStringList &lines, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    while (start < size) {
+        const void *found = memchr(data + start, '\n', size_t(size - start));
+        const qsizetype end = found ? static_cast<const char *>(found) - data : size;
+        qsizetype length = end - start;
+        if (found && length > 0 && data[end - 1] == '\r')
+            --length;
+        lines.append(QString::fromUtf8(data + start, length));
+        start = end + 1;
+    }
+}
+
+const QString Indent = QString(16, QLatin1Char(' '));
+
+} // namespace
+
+namespace {
+
+LogLines readOpened(QFile &file)
+{
+    LogLines result;
+    QByteArray bytes = file.readAll();
+    result.complete = file.error() == QFileDevice::NoError;
+    if (!result.complete) {
+        // A read that broke off: a last line without its line end may be cut short, so only
+        // whole lines count as read.
+        const qsizetype lastEnd = bytes.lastIndexOf('\n');
+        bytes.truncate(lastEnd + 1);
+    }
+    appendLines(result.lines, bytes);
+    return result;
+}
+
+} // namespace
+
+LogLines BlackBoxReader::ReadLines(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return readOpened(file);
+}
+
+LogLines BlackBoxReader::ReadLines(int fd)
+{
+    if (fd < 0)
+        return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    return readOpened(file);
+}
+
+BlackBoxContents BlackBoxReader::LoadBlackBox(const QString &user, const QString &isp) const
+{
+    using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
+    struct TabSource
+    {
+        QStringList BlackBoxContents::*items;
+        bool previous;
+        PairGetter total;
+    };
+    static const TabSource Tabs[] = {
+        {&BlackBoxContents::current, false, &Settings::GetBillingPeriodTime},
+        {&BlackBoxContents::previous, true, &Settings::GetLastBillingPeriodTime},
+    };
+
+    BlackBoxContents contents;
+    for (const TabSource &tab : Tabs) {
+        QStringList &items = contents.*tab.items;
+        // Opened without following a link, as every file inside the data folder is.
+        LogLines log = ReadLines(m_blackBox.OpenLogForReading(user, isp, tab.previous));
+        items = std::move(log.lines);
+        if (!log.complete)
+            break;
+        items.append(SpacerItem);
+        const std::optional<qint32> total = (m_settings.*tab.total)(user, isp);
+        if (!total)
+            break;
+        items.append(TotalPrefix + FormatHms(*total));
+    }
+    return contents;
+}
+
+QStringList BlackBoxReader::PrintedLines(BlackBoxTab tab, QDate today, const QString &user,
+                                         const QString &isp, const QStringList &items) const
+{
+    const QString date = m_blackBox.DateText(today);
+    QStringList lines;
+    lines.reserve(items.size() + 13);
+    lines << Indent + QStringLiteral("Quorvel 3.0") << QString();
+    if (tab == BlackBoxTab::CurrentMonth) {
+        lines << Indent + QStringLiteral("Current month Black box printed on ") + date;
+    } else {
+        lines << Indent + QStringLiteral("Last month Black box printed on ") + date << QString()
+              << QString();
+    }
+    lines << Indent + QStringLiteral("An * means that Quorvel has been")
+          << Indent + QStringLiteral("stopped during this connection.") << QString() << QString();
+    lines << QStringLiteral("User: ") + user + QStringLiteral("  ISP: ") + isp << QString()
+          << QString();
+    lines << QStringLiteral("   Date       Start        End        Length");
+    lines << items;
+    return lines;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class BlackBox;
+class Settings;
+
+// The lines of one log file, and whether the whole file could be read.
+struct LogLines
+{
+    QStringList lines;
+    // False when the file could not be opened or a read failed part-way; lines then holds the
+    // lines that were read before the failure.
+    bool complete = false;
+};
+
+// What the viewer shows for one user on one ISP: the items of the "Current month" and of the
+// "Last month" list, in order.
+struct BlackBoxContents
+{
+    QStringList current;
+    QStringList previous;
+};
+
+// The tab whose box is printed.
+enum class BlackBoxTab { CurrentMonth, LastMonth };
+
+// Reads the Black box logs as the writer writes them (UTF-8, CR LF) and builds what the viewer
+// shows and prints. Only reads: no log and no setting is changed.
+class BlackBoxReader
+{
+public:
+    BlackBoxReader(const BlackBox &blackBox, const Settings &settings)
+        : m_blackBox(blackBox), m_settings(settings)
+    {
+    }
+
+    // Every line of the file in file order, without its line end. A lone LF also ends a line
+    // (a log edited by hand); a last line without a line end is a line too.
+    static LogLines ReadLines(const QString &path);
+    // The same from a file open for reading, which is closed afterwards; -1 reads as a file
+    // that could not be opened.
+    static LogLines ReadLines(int fd);
+
+    // The current log's lines, one item of one space and "Total time: " with the user's
+    // BillingPeriodTime on the ISP; then the same for the previous log with
+    // LastBillingPeriodTime. A step that fails (a log missing or unreadable, a counter that
+    // cannot be read) ends the loading there: what was added before it stays.
+    BlackBoxContents LoadBlackBox(const QString &user, const QString &isp) const;
+
+    // The printed box: the title, the heading of the tab with today's date in the short date
+    // form, the note, the user and ISP, the column header and every item of the tab's list.
+    // Empty lines are empty texts.
+    QStringList PrintedLines(BlackBoxTab tab, QDate today, const QString &user, const QString &isp,
+                             const QStringList &items) const;
+
+    // The first item of the two that follow the lines of a log, and the start of the second.
+    inline static const QString SpacerItem = QStringLiteral(" ");
+    inline static const QString TotalPrefix = QStringLiteral("Total time: ");
+
+private:
+    const BlackBox &m_blackBox;
+    const Settings &m_settings;
+};

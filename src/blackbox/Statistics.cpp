@@ -1,0 +1,115 @@
+#include "Statistics.h"
+
+#include "DurationFormat.h"
+#include "IspName.h"
+#include "NameLists.h"
+#include "Settings.h"
+
+#include <limits>
+#include <optional>
+
+namespace Statistics {
+namespace {
+
+using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
+using IspGetter = std::optional<qint32> (Settings::*)(const QString &) const;
+
+// Where each period's figures come from: the pair's time and number, the ISP's own total.
+struct PeriodKeys
+{
+    PairGetter time;
+    PairGetter number;
+    IspGetter ispTotal;
+};
+
+constexpr std::array<PeriodKeys, PeriodCount> Keys = {{
+    {&Settings::GetDayTime, &Settings::GetDayNbConnect, &Settings::GetTotalDayTime},
+    {&Settings::GetBillingPeriodTime, &Settings::GetBillingPeriodNbConnect,
+     &Settings::GetTotalBillingPeriodTime},
+    {&Settings::GetLastDayTime, &Settings::GetLastDayNbConnect, &Settings::GetLastTotalDayTime},
+    {&Settings::GetLastBillingPeriodTime, &Settings::GetLastBillingPeriodNbConnect,
+     &Settings::GetLastTotalBillingPeriodTime},
+}};
+
+// Sums are 64 bits wide: many 32-bit counters cannot overflow them.
+struct Sum
+{
+    qint64 time = 0;
+    qint64 number = 0;
+};
+
+void add(qint64 &sum, const std::optional<qint32> &value)
+{
+    if (value)
+        sum += *value;
+}
+
+QString timeText(qint64 seconds)
+{
+    // Past what "hhh:mm:ss" holds (or below zero) the text is "000:00:00", as for one counter.
+    if (seconds < 0 || seconds > std::numeric_limits<qint32>::max())
+        return FormatHms(-1);
+    return FormatHms(static_cast<qint32>(seconds));
+}
+
+Figures figures(const Sum &sum)
+{
+    Figures f{timeText(sum.time), QString::number(sum.number), QString()};
+    f.average = AverageText(f.time, f.number);
+    return f;
+}
+
+QStringList listed(const std::optional<QString> &list)
+{
+    return list ? NameLists::Names(*list) : QStringList();
+}
+
+} // namespace
+
+Table Compute(const Settings &settings, const QString &user, const QString &isp)
+{
+    const QStringList users = listed(settings.GetUserList());
+    QStringList isps;
+    for (const QString &token : listed(settings.GetIspList()))
+        isps.append(IspNameFromToken(token));
+
+    Table table;
+    for (int p = 0; p < PeriodCount; ++p) {
+        const PeriodKeys &keys = Keys[size_t(p)];
+        Sum userAll, userThis, ispAll, ispThis;
+
+        add(userThis.time, (settings.*keys.time)(user, isp));
+        add(userThis.number, (settings.*keys.number)(user, isp));
+        add(ispThis.time, (settings.*keys.ispTotal)(isp));
+        for (const QString &u : users)
+            add(ispThis.number, (settings.*keys.number)(u, isp));
+
+        for (const QString &i : isps) {
+            add(userAll.time, (settings.*keys.time)(user, i));
+            add(userAll.number, (settings.*keys.number)(user, i));
+            add(ispAll.time, (settings.*keys.ispTotal)(i));
+            for (const QString &u : users)
+                add(ispAll.number, (settings.*keys.number)(u, i));
+        }
+
+        table[size_t(p)] = {figures(userAll), figures(userThis), figures(ispAll), figures(ispThis)};
+    }
+    return table;
+}
+
+QString AverageText(const QString &timeText, const QString &numberText)
+{
+    bool ok = false;
+    const qint64 number = numberText.toLongLong(&ok);
+    if (!ok || number <= 0)
+        return FormatHms(0);
+    const qint64 time = ParseHms(timeText);
+    qint64 average = time / number;
+    const qint64 rest = time % number;
+    // To the nearest second; exactly half way goes to the even neighbour.
+    if (2 * rest > number || (2 * rest == number && average % 2 != 0))
+        ++average;
+    return FormatHms(static_cast<qint32>(average)); // never above the time itself
+}
+
+} // namespace Statistics

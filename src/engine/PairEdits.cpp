@@ -1,0 +1,228 @@
+#include "PairEdits.h"
+
+#include "EngineState.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+
+#include <limits>
+
+namespace {
+
+// Counters and totals are sums of seconds: none can be below 0. A total that an edit would take
+// below 0 was already smaller than the counter taken off it; 0 is then the nearest true value.
+qint32 counterSum(qint32 value, qint64 change)
+{
+    const qint64 sum = qint64(value) + change;
+    if (sum < 0)
+        return 0;
+    if (sum > std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    return static_cast<qint32>(sum);
+}
+
+// One edit's reads and writes inside one transaction. The first read or write that fails
+// stops the edit; nothing of it is committed then.
+class PairEdit
+{
+public:
+    using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
+    using PairSetter = bool (Settings::*)(const QString &, const QString &, qint32);
+    using IspGetter = std::optional<qint32> (Settings::*)(const QString &) const;
+    using IspSetter = bool (Settings::*)(const QString &, qint32);
+
+    PairEdit(Settings &settings, const QString &user, const QString &isp)
+        : m_settings(settings), m_user(user), m_isp(isp), m_transaction(settings.store())
+    {
+    }
+
+    qint32 pair(PairGetter get, const char *key)
+    {
+        if (!m_problem.isEmpty())
+            return 0;
+        if (const std::optional<qint32> v = (m_settings.*get)(m_user, m_isp))
+            return *v;
+        fail(key, true, false);
+        return 0;
+    }
+    qint32 isp(IspGetter get, const char *key)
+    {
+        if (!m_problem.isEmpty())
+            return 0;
+        if (const std::optional<qint32> v = (m_settings.*get)(m_isp))
+            return *v;
+        fail(key, false, false);
+        return 0;
+    }
+    void setPair(PairSetter set, const char *key, qint32 value)
+    {
+        if (m_problem.isEmpty() && !(m_settings.*set)(m_user, m_isp, value))
+            fail(key, true, true);
+    }
+    void setIsp(IspSetter set, const char *key, qint32 value)
+    {
+        if (m_problem.isEmpty() && !(m_settings.*set)(m_isp, value))
+            fail(key, false, true);
+    }
+    void addToIsp(IspGetter get, IspSetter set, const char *key, qint64 change)
+    {
+        const qint32 value = isp(get, key);
+        setIsp(set, key, counterSum(value, change));
+    }
+    void addToPair(PairGetter get, PairSetter set, const char *key, qint64 change)
+    {
+        const qint32 value = pair(get, key);
+        setPair(set, key, counterSum(value, change));
+    }
+
+    EditOutcome finish()
+    {
+        if (!m_problem.isEmpty())
+            return EditOutcome::Failed(m_problem);
+        if (!m_transaction.commit())
+            return EditOutcome::Failed(
+                QCoreApplication::translate(
+                    "PairEdits", "The settings database did not accept the changes (%1).")
+                    .arg(m_settings.store().lastError()));
+        return EditOutcome::Done();
+    }
+
+private:
+    void fail(const char *key, bool ofPair, bool writing)
+    {
+        const QString whose =
+            ofPair ? QCoreApplication::translate("PairEdits", "of user %1 on ISP %2")
+                         .arg(m_user, m_isp)
+                   : QCoreApplication::translate("PairEdits", "of ISP %1").arg(m_isp);
+        m_problem = writing
+                        ? QCoreApplication::translate("PairEdits", "%1 %2 could not be written: %3")
+                              .arg(QLatin1String(key), whose, m_settings.store().lastError())
+                        : QCoreApplication::translate(
+                              "PairEdits", "The stored %1 %2 is not a number Quorvel can read.")
+                              .arg(QLatin1String(key), whose);
+    }
+
+    Settings &m_settings;
+    const QString &m_user;
+    const QString &m_isp;
+    SettingsStore::Transaction m_transaction;
+    QString m_problem;
+};
+
+// One limit with the counter it is compared with and the flag its warning sets.
+struct LimitRow
+{
+    std::optional<qint32> TimeLimits::*choice;
+    PairEdit::PairSetter setMax;
+    const char *maxKey;
+    PairEdit::PairGetter counter; // nullptr: the limit has no flag
+    PairEdit::PairSetter setFlag;
+    const char *flagKey;
+};
+
+const LimitRow LimitRows[] = {
+    {&TimeLimits::session, &Settings::SetMaxSessionTime, "MaxSessionTime", nullptr, nullptr,
+     nullptr},
+    {&TimeLimits::day, &Settings::SetMaxDayTime, "MaxDayTime", &Settings::GetDayTime,
+     &Settings::SetElapsedDayTime, "ElapsedDayTime"},
+    {&TimeLimits::month, &Settings::SetMaxBillingPeriodTime, "MaxBillingPeriodTime",
+     &Settings::GetBillingPeriodTime, &Settings::SetElapsedBillingPeriodTime,
+     "ElapsedBillingPeriodTime"},
+};
+
+} // namespace
+
+std::optional<HmsParts> SplitSeconds(qint32 seconds, int maxHours)
+{
+    if (seconds < 0 || qint64(seconds) > qint64(maxHours) * 3600 + 3599)
+        return std::nullopt;
+    return HmsParts{seconds / 3600, seconds / 60 % 60, seconds % 60};
+}
+
+EditOutcome SaveTimeLimits(Settings &settings, const QString &user, const QString &isp,
+                           const TimeLimits &limits)
+{
+    PairEdit edit(settings, user, isp);
+    for (const LimitRow &row : LimitRows) {
+        const std::optional<qint32> &choice = limits.*row.choice;
+        const qint32 max = choice ? *choice : -1;
+        edit.setPair(row.setMax, row.maxKey, max);
+        // The flag goes back to 0 only when the counter is below the limit just stored, so that
+        // the warning comes again once the new limit is reached.
+        // A counter that cannot be read is not compared: the tick does not test its limit
+        // either, and the flag keeps what it said.
+        if (choice && row.counter) {
+            const std::optional<qint32> counter = (settings.*row.counter)(user, isp);
+            if (counter && *counter < max)
+                edit.setPair(row.setFlag, row.flagKey, 0);
+        }
+    }
+    return edit.finish();
+}
+
+EditOutcome AdjustCounters(Settings &settings, const QString &user, const QString &isp,
+                           const CounterAdjustment &adjustment)
+{
+    PairEdit edit(settings, user, isp);
+    if (adjustment.day) {
+        const qint32 now = *adjustment.day;
+        const qint64 change = qint64(now) - edit.pair(&Settings::GetDayTime, "DayTime");
+        edit.addToIsp(&Settings::GetTotalDayTime, &Settings::SetTotalDayTime, "TotalDayTime",
+                      change);
+        edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
+                      "TotalBillingPeriodTime", change);
+        edit.addToPair(&Settings::GetBillingPeriodTime, &Settings::SetBillingPeriodTime,
+                       "BillingPeriodTime", change);
+        edit.setPair(&Settings::SetDayTime, "DayTime", now);
+        if (now < edit.pair(&Settings::GetMaxDayTime, "MaxDayTime"))
+            edit.setPair(&Settings::SetElapsedDayTime, "ElapsedDayTime", 0);
+    }
+    if (adjustment.month) {
+        const qint32 now = *adjustment.month;
+        const qint64 change =
+            qint64(now) - edit.pair(&Settings::GetBillingPeriodTime, "BillingPeriodTime");
+        edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
+                      "TotalBillingPeriodTime", change);
+        edit.setPair(&Settings::SetBillingPeriodTime, "BillingPeriodTime", now);
+        if (now < edit.pair(&Settings::GetMaxBillingPeriodTime, "MaxBillingPeriodTime"))
+            edit.setPair(&Settings::SetElapsedBillingPeriodTime, "ElapsedBillingPeriodTime", 0);
+    }
+    return edit.finish();
+}
+
+EditOutcome ResetCounters(Settings &settings, const QString &user, const QString &isp, bool day,
+                          bool month)
+{
+    PairEdit edit(settings, user, isp);
+    if (day) {
+        const qint64 dayTime = edit.pair(&Settings::GetDayTime, "DayTime");
+        edit.addToIsp(&Settings::GetTotalDayTime, &Settings::SetTotalDayTime, "TotalDayTime",
+                      -dayTime);
+        edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
+                      "TotalBillingPeriodTime", -dayTime);
+        edit.addToPair(&Settings::GetBillingPeriodTime, &Settings::SetBillingPeriodTime,
+                       "BillingPeriodTime", -dayTime);
+        edit.setPair(&Settings::SetDayTime, "DayTime", 0);
+        edit.setPair(&Settings::SetElapsedDayTime, "ElapsedDayTime", 0);
+        edit.setPair(&Settings::SetDayNbConnect, "DayNbConnect", 0);
+    }
+    if (month) {
+        const qint64 periodTime = edit.pair(&Settings::GetBillingPeriodTime, "BillingPeriodTime");
+        edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
+                      "TotalBillingPeriodTime", -periodTime);
+        edit.setPair(&Settings::SetBillingPeriodTime, "BillingPeriodTime", 0);
+        edit.setPair(&Settings::SetElapsedBillingPeriodTime, "ElapsedBillingPeriodTime", 0);
+        edit.setPair(&Settings::SetBillingPeriodNbConnect, "BillingPeriodNbConnect", 0);
+    }
+    return edit.finish();
+}
+
+QString CountersBusy(const EngineState &state, const QString &isp)
+{
+    if (!state.TimingActive || state.CurrentIsp != isp)
+        return QString();
+    return QCoreApplication::translate("PairEdits",
+                                       "A connection through %1 is being timed right now. Change "
+                                       "its timers once the connection has ended.")
+        .arg(isp);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class Settings;
+struct EngineState;
+
+// The Supervisor's edits of one user's limits and counters on one ISP (the time limit, timers
+// adjustment and reset dialogs). Each edit runs in one transaction: either every store of it
+// commits or none does, so a counter never moves without the ISP's totals.
+
+// A duration split into the numbers of an hours / minutes / seconds row.
+struct HmsParts
+{
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+
+    qint32 total() const { return 3600 * hours + 60 * minutes + seconds; }
+    friend bool operator==(const HmsParts &, const HmsParts &) = default;
+};
+
+// The parts of seconds, when a row whose hours reach maxHours can show it (0 to
+// maxHours:59:59); nullopt for a negative value or one past the row's largest.
+std::optional<HmsParts> SplitSeconds(qint32 seconds, int maxHours);
+
+// The outcome of an edit: done, or why nothing was stored.
+struct EditOutcome
+{
+    bool stored = false;
+    QString problem; // empty when stored
+
+    static EditOutcome Done() { return {true, QString()}; }
+    static EditOutcome Failed(QString why) { return {false, std::move(why)}; }
+};
+
+// The three limits of a pair; nullopt stores -1 (no limit).
+struct TimeLimits
+{
+    std::optional<qint32> session;
+    std::optional<qint32> day;
+    std::optional<qint32> month;
+};
+// Stores the three limits. A new day (billing-period) limit above the counter already reached
+// clears ElapsedDayTime (ElapsedBillingPeriodTime), so its warning can come again; a row with
+// no limit leaves its flag alone.
+EditOutcome SaveTimeLimits(Settings &settings, const QString &user, const QString &isp,
+                           const TimeLimits &limits);
+
+// New values of the pair's Day and Month counters; nullopt leaves a counter alone.
+struct CounterAdjustment
+{
+    std::optional<qint32> day;
+    std::optional<qint32> month;
+};
+// The Day change first: its difference moves the ISP's TotalDayTime and TotalBillingPeriodTime
+// and the pair's BillingPeriodTime with it. Then the Month change, from the billing-period
+// counter as the Day change left it, moves TotalBillingPeriodTime. A counter set below its
+// limit clears the limit's flag.
+EditOutcome AdjustCounters(Settings &settings, const QString &user, const QString &isp,
+                           const CounterAdjustment &adjustment);
+
+// Sets the Day counter (day), the Month counter (month) or both back to 0, with their
+// connection counts and flags, and takes the time off the ISP's totals: the day's time off the
+// day total, the period total and the pair's period counter; then the period counter as left
+// off the period total.
+EditOutcome ResetCounters(Settings &settings, const QString &user, const QString &isp, bool day,
+                          bool month);
+
+// Why the counters of a pair on the ISP cannot be edited now: a connection through the ISP is
+// being timed, and the tick writes the ISP's totals from its own start values every second,
+// which would undo the edit's share of them. Empty when nothing is in the way.
+QString CountersBusy(const EngineState &state, const QString &isp);

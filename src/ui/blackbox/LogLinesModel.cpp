@@ -1,0 +1,23 @@
+#include "LogLinesModel.h"
+
+void LogLinesModel::setLines(QStringList lines)
+{
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
+}
+
+int LogLinesModel::rowCount(const QModelIndex &parent) const
+{
+    // A list has no children; Qt's views expect a count that fits an int.
+    return parent.isValid() ? 0 : int(std::min<qsizetype>(m_lines.size(), INT_MAX));
+}
+
+QVariant LogLinesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_lines.at(index.row());
+    return {};
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+// The items of one Black box list for a QListView. A log of a whole billing period may hold
+// many thousand lines; a view over this model lays out only the rows in sight.
+class LogLinesModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit LogLinesModel(QObject *parent = nullptr) : QAbstractListModel(parent) {}
+
+    void setLines(QStringList lines);
+    const QStringList &lines() const { return m_lines; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_lines;
+};

@@ -1,0 +1,247 @@
+#include "frmBlackbox.h"
+
+#include "Accounts.h"
+#include "Artwork.h"
+#include "BlackBoxPrinting.h"
+#include "Clock.h"
+#include "Engine.h"
+#include "IspName.h"
+#include "LogLinesModel.h"
+#include "Messages.h"
+#include "NameLists.h"
+#include "Settings.h"
+#include "SortedNames.h"
+#include "frmMoreStats.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+frmBlackbox::frmBlackbox(Engine &engine, const QString &viewingUser, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_engine(engine), m_viewingUser(viewingUser), m_ticket(engine.state())
+{
+    setObjectName(QStringLiteral("frmBlackbox"));
+    setWindowTitle(tr("Black box"));
+    setWindowIcon(Artwork::StopwatchIcon());
+    buildControls();
+    fillLists();
+    // The spec'd size, or what the user's font needs when that is more.
+    FixSizeForContents(this, QSize(Width, Height));
+    CenterForm(this);
+}
+
+void frmBlackbox::buildControls()
+{
+    const auto label = [this](const char *name, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    const auto logView = [this](const char *name, LogLinesModel *model, const QString &accessible) {
+        auto *view = new QListView(this);
+        view->setObjectName(QLatin1String(name));
+        view->setModel(model);
+        // Every row is one line of the same font: the view need not measure each of them.
+        view->setUniformItemSizes(true);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        view->setAccessibleName(accessible);
+        return view;
+    };
+
+    lblNote = label("lblNote",
+                    tr("Note: An * means that Quorvel has been stopped during this connection."));
+    lblNoteSuite = label("lblNoteSuite", tr("The connection time is probably higher."));
+    lblUser = label("lblUser", tr("User:"));
+    lblISP = label("lblISP", tr("ISP:"));
+
+    lstUser = new QComboBox(this);
+    lstUser->setObjectName(QStringLiteral("lstUser"));
+    lstUser->setEnabled(false);
+    lstUser->setAccessibleName(tr("User"));
+    lblUser->setBuddy(lstUser);
+    lstISP = new QComboBox(this);
+    lstISP->setObjectName(QStringLiteral("lstISP"));
+    lstISP->setAccessibleName(tr("ISP"));
+    lblISP->setBuddy(lstISP);
+
+    m_current = new LogLinesModel(this);
+    m_previous = new LogLinesModel(this);
+    const QString header = tr("  Date         Start       End      Length");
+    tabBBox = new QTabWidget(this);
+    tabBBox->setObjectName(QStringLiteral("tabBBox"));
+    struct Tab
+    {
+        QLabel *frmBlackbox::*header;
+        const char *headerName;
+        QListView *frmBlackbox::*list;
+        const char *listName;
+        LogLinesModel *model;
+        QString caption;
+    };
+    const Tab tabs[] = {
+        {&frmBlackbox::lblHeader, "lblHeader", &frmBlackbox::lstLog, "lstLog", m_current,
+         tr("Current month")},
+        {&frmBlackbox::lblHeader2, "lblHeader2", &frmBlackbox::lstLog2, "lstLog2", m_previous,
+         tr("Last month")},
+    };
+    for (const Tab &tab : tabs) {
+        auto *page = new QWidget(tabBBox);
+        auto *layout = new QVBoxLayout(page);
+        QLabel *heading = label(tab.headerName, header);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        QListView *view = logView(tab.listName, tab.model, tab.caption);
+        layout->addWidget(heading);
+        layout->addWidget(view, 1);
+        this->*tab.header = heading;
+        this->*tab.list = view;
+        tabBBox->addTab(page, tab.caption);
+        heading->setParent(page);
+        view->setParent(page);
+    }
+    tabBBox->setCurrentIndex(LastMonthTab);
+
+    cmdOK = new QPushButton(tr("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdMoreStat = new QPushButton(tr("Statistics"), this);
+    cmdMoreStat->setObjectName(QStringLiteral("cmdMoreStat"));
+    cmdMoreStat->setAutoDefault(false);
+    cmdPrint = new QPushButton(tr("Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint->setAutoDefault(false);
+    // OK is the default and the cancel button: Enter and Escape both close.
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdMoreStat, &QPushButton::clicked, this, &frmBlackbox::showStatistics);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmBlackbox::print);
+
+    auto *choice = new QHBoxLayout;
+    choice->addWidget(lblUser);
+    choice->addWidget(lstUser, 1);
+    choice->addSpacing(12);
+    choice->addWidget(lblISP);
+    choice->addWidget(lstISP, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdMoreStat);
+    buttons->addWidget(cmdPrint);
+
+    auto *noteSuite = new QHBoxLayout;
+    noteSuite->addSpacing(lblNote->fontMetrics().horizontalAdvance(tr("Note: ")));
+    noteSuite->addWidget(lblNoteSuite, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(choice);
+    layout->addWidget(tabBBox, 1);
+    layout->addWidget(lblNote);
+    layout->addLayout(noteSuite);
+    layout->addLayout(buttons);
+
+    setTabOrder(lstUser, lstISP);
+    setTabOrder(lstISP, tabBBox);
+    setTabOrder(tabBBox, lstLog);
+    setTabOrder(lstLog, lstLog2);
+    setTabOrder(lstLog2, cmdOK);
+    setTabOrder(cmdOK, cmdMoreStat);
+    setTabOrder(cmdMoreStat, cmdPrint);
+}
+
+void frmBlackbox::fillLists()
+{
+    const Settings &settings = m_engine.settings();
+    {
+        const QSignalBlocker blockUsers(lstUser);
+        const QSignalBlocker blockIsps(lstISP);
+        lstUser->addItems(SortedNames(settings.GetUserList()));
+        lstISP->addItems(SortedIspNames(settings.GetIspList()));
+        // Adding names selects the first one; what is chosen is decided below.
+        lstUser->setCurrentIndex(-1);
+        lstISP->setCurrentIndex(-1);
+    }
+    connect(lstUser, &QComboBox::currentIndexChanged, this, &frmBlackbox::selectionChanged);
+    connect(lstISP, &QComboBox::currentIndexChanged, this, &frmBlackbox::selectionChanged);
+    if (m_viewingUser == SupervisorName && lstUser->count() > 0) {
+        lstUser->setEnabled(true);
+        const QSignalBlocker blockUsers(lstUser);
+        lstUser->setCurrentIndex(0);
+    }
+    if (lstISP->count() > 0)
+        lstISP->setCurrentIndex(0);
+}
+
+QString frmBlackbox::shownUser() const
+{
+    if (m_viewingUser == SupervisorName && lstUser->currentIndex() >= 0)
+        return lstUser->currentText();
+    return m_viewingUser;
+}
+
+QString frmBlackbox::shownIsp() const
+{
+    return lstISP->currentIndex() >= 0 ? lstISP->currentText() : QString();
+}
+
+QStringList frmBlackbox::items(int tab) const
+{
+    return (tab == CurrentMonthTab ? m_current : m_previous)->lines();
+}
+
+void frmBlackbox::selectionChanged()
+{
+    if (lstISP->currentIndex() < 0) {
+        m_current->setLines({});
+        m_previous->setLines({});
+        return;
+    }
+    LoadBlackBox(shownUser(), shownIsp());
+}
+
+void frmBlackbox::LoadBlackBox(const QString &user, const QString &isp)
+{
+    BlackBoxContents contents =
+        BlackBoxReader(m_engine.blackBox(), m_engine.settings()).LoadBlackBox(user, isp);
+    m_current->setLines(std::move(contents.current));
+    m_previous->setLines(std::move(contents.previous));
+}
+
+void frmBlackbox::print()
+{
+    if (ShowMessage(this, QMessageBox::Information, tr("Print"),
+                    tr("Make sure your printer is online then click ok")) != QMessageBox::Ok)
+        return;
+    const int tab = tabBBox->currentIndex();
+    // The box printed is the one shown: the chosen user's, or the viewer's own.
+    const QString user = shownUser();
+    const QStringList lines =
+        BlackBoxReader(m_engine.blackBox(), m_engine.settings())
+            .PrintedLines(tab == CurrentMonthTab ? BlackBoxTab::CurrentMonth
+                                                 : BlackBoxTab::LastMonth,
+                          m_engine.clock().today(), user, shownIsp(), items(tab));
+    const PrintOutcome outcome = PrintLinesOnDefaultPrinter(lines, tr("Black box"));
+    if (outcome == PrintOutcome::Printed)
+        return;
+    const QString why =
+        outcome == PrintOutcome::NoDestination
+            ? tr("The system has no default printer. Choose one in the system's printer "
+                 "settings, then press Print again.")
+            : tr("The default printer did not take the document. Check that it is connected "
+                 "and accepting jobs in the system's printer settings, then press Print again.");
+    ShowMessageExplained(this, QMessageBox::Critical, tr("Error"), tr("Couldn't print"), why);
+}
+
+void frmBlackbox::showStatistics()
+{
+    frmMoreStats statistics(m_engine, m_viewingUser, this);
+    statistics.exec();
+}

@@ -1,0 +1,237 @@
+#include "frmMoreStats.h"
+
+#include "Accounts.h"
+#include "Artwork.h"
+#include "Engine.h"
+#include "Settings.h"
+#include "SortedNames.h"
+#include "WindowServices.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A frame's title takes '&' as the mark of a shortcut key; a name shows its '&' as it is.
+QString titleText(QString name)
+{
+    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+frmMoreStats::frmMoreStats(Engine &engine, const QString &viewingUser, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_engine(engine), m_viewingUser(viewingUser), m_ticket(engine.state())
+{
+    setObjectName(QStringLiteral("frmMoreStats"));
+    setWindowTitle(tr("More statistics"));
+    setWindowIcon(Artwork::StopwatchIcon());
+    buildControls();
+    FixSizeForContents(this, QSize(Width, Height));
+    CenterForm(this);
+    fillLists();
+}
+
+void frmMoreStats::buildControls()
+{
+    fraStat = new QGroupBox(tr(" Show statistics for "), this);
+    fraStat->setObjectName(QStringLiteral("fraStat"));
+    lblUser = plainLabel(tr("User:"), fraStat);
+    lblUser->setObjectName(QStringLiteral("lblUser"));
+    lstUser = new QComboBox(fraStat);
+    lstUser->setObjectName(QStringLiteral("lstUser"));
+    lstUser->setAccessibleName(tr("User"));
+    lstUser->setEnabled(false);
+    lblUser->setBuddy(lstUser);
+    lblISP = plainLabel(tr("ISP:"), fraStat);
+    lblISP->setObjectName(QStringLiteral("lblISP"));
+    lstISP = new QComboBox(fraStat);
+    lstISP->setObjectName(QStringLiteral("lstISP"));
+    lstISP->setAccessibleName(tr("ISP"));
+    lblISP->setBuddy(lstISP);
+    auto *choice = new QHBoxLayout(fraStat);
+    choice->addWidget(lblUser);
+    choice->addWidget(lstUser, 1);
+    choice->addSpacing(12);
+    choice->addWidget(lblISP);
+    choice->addWidget(lstISP, 1);
+
+    auto *frames = new QHBoxLayout;
+    frames->addWidget(buildFrame(true), 1);
+    frames->addWidget(buildFrame(false), 1);
+
+    cmdOK = new QPushButton(tr("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(fraStat);
+    layout->addLayout(frames, 1);
+    layout->addLayout(buttons);
+}
+
+// The user frame or the ISP frame: four tabs, on each an all-ISP frame above a chosen-ISP frame,
+// each with its three rows.
+QWidget *frmMoreStats::buildFrame(bool userFrame)
+{
+    auto *frame =
+        new QGroupBox(userFrame ? tr(" [user] statistics ") : tr(" [isp] statistics "), this);
+    frame->setObjectName(QLatin1String(userFrame ? "fraUser" : "fraISP"));
+    auto *tabs = new QTabWidget(frame);
+    // All four captions in sight, rather than two and scroll arrows.
+    tabs->setUsesScrollButtons(false);
+    tabs->setObjectName(QLatin1String(userFrame ? "tabUser" : "tabISP"));
+    (userFrame ? fraUser : fraISP) = frame;
+    (userFrame ? tabUser : tabISP) = tabs;
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->addWidget(tabs);
+
+    const QString tabCaptions[Statistics::PeriodCount] = {tr("Day"), tr("Month"), tr("Last day"),
+                                                          tr("Last month")};
+    const QString rowCaptions[3] = {tr("Connection time:"), tr("Number of connection:"),
+                                    tr("Average connection time:")};
+    using Figures = Statistics::Figures;
+    using PeriodFigures = Statistics::PeriodFigures;
+
+    for (int t = 0; t < Statistics::PeriodCount; ++t) {
+        auto *page = new QWidget(tabs);
+        auto *pageLayout = new QVBoxLayout(page);
+        for (int half = 0; half < 2; ++half) {
+            const bool chosenIsp = half == 1;
+            Block &block = m_blocks[size_t(t)][size_t((userFrame ? 0 : 2) + half)];
+            QString caption = userFrame ? tr(" On all ISPs ") : tr(" On all ISPs");
+            QString name = QStringLiteral("%1%2")
+                               .arg(QLatin1String(userFrame ? "fraUserAllISP" : "fraAllISP"))
+                               .arg(t);
+            if (chosenIsp) {
+                caption = tr(" Only on [isp] ");
+                name = QStringLiteral("%1%2")
+                           .arg(QLatin1String(userFrame ? "fraThisISP" : "fraOnlyISP"))
+                           .arg(t);
+            }
+            auto *box = new QGroupBox(caption, page);
+            box->setObjectName(name);
+            auto *grid = new QGridLayout(box);
+            grid->setColumnStretch(1, 1);
+            for (int r = 0; r < 3; ++r) {
+                grid->addWidget(plainLabel(rowCaptions[r], box), r, 0);
+                QLabel *value = plainLabel(QString(), box);
+                int index = 0;
+                QString base;
+                if (userFrame) {
+                    index = 6 * t + (chosenIsp ? 3 : 0) + r;
+                    lblUStat[size_t(index)] = value;
+                    base = QStringLiteral("lblUStat");
+                } else {
+                    index = 3 * t + r;
+                    (chosenIsp ? lblIStat : lblAllISP)[size_t(index)] = value;
+                    base = QLatin1String(chosenIsp ? "lblIStat" : "lblAllISP");
+                }
+                value->setObjectName(base + QString::number(index));
+                value->setAccessibleName(rowCaptions[r]);
+                // Before the first refresh every figure reads 0, except two averages of the
+                // chosen ISP in the ISP frame, which read as a time.
+                const bool timeLooking = !userFrame && chosenIsp && r == 2 &&
+                                         (t == int(Statistics::Period::Month) ||
+                                          t == int(Statistics::Period::LastMonth));
+                value->setText(timeLooking ? QStringLiteral("000:00:00") : QStringLiteral("0"));
+                grid->addWidget(value, r, 1);
+                block.values[size_t(r)] = value;
+            }
+            block.frame = box;
+            block.namesIsp = chosenIsp;
+            Figures PeriodFigures::*const sources[2][2] = {
+                {&PeriodFigures::ispAllIsps, &PeriodFigures::ispThisIsp},
+                {&PeriodFigures::userAllIsps, &PeriodFigures::userThisIsp}};
+            block.source = sources[userFrame ? 1 : 0][half];
+            if (chosenIsp)
+                (userFrame ? fraThisISP : fraOnlyISP)[size_t(t)] = box;
+            pageLayout->addWidget(box);
+        }
+        tabs->addTab(page, tabCaptions[t]);
+    }
+    tabs->setCurrentIndex(int(Statistics::Period::Day));
+    return frame;
+}
+
+void frmMoreStats::fillLists()
+{
+    const Settings &settings = m_engine.settings();
+    {
+        const QSignalBlocker blockUsers(lstUser);
+        const QSignalBlocker blockIsps(lstISP);
+        lstUser->addItems(SortedNames(settings.GetUserList()));
+        lstISP->addItems(SortedIspNames(settings.GetIspList()));
+        // Adding names selects the first one; what is chosen is decided below.
+        lstUser->setCurrentIndex(-1);
+        lstISP->setCurrentIndex(-1);
+    }
+    connect(lstUser, &QComboBox::currentIndexChanged, this, &frmMoreStats::userChosen);
+    connect(lstISP, &QComboBox::currentIndexChanged, this, &frmMoreStats::ispChosen);
+    if (m_viewingUser != SupervisorName) {
+        m_selectedUser = m_viewingUser;
+    } else if (lstUser->count() > 0) {
+        lstUser->setEnabled(true);
+        lstUser->setCurrentIndex(0);
+    }
+    if (lstISP->count() > 0)
+        lstISP->setCurrentIndex(0);
+}
+
+void frmMoreStats::userChosen()
+{
+    // Only the Supervisor chooses; anyone else's figures stay their own.
+    if (m_viewingUser != SupervisorName)
+        return;
+    m_selectedUser = lstUser->currentIndex() >= 0 ? lstUser->currentText() : QString();
+    if (!m_selectedUser.isEmpty() && !m_selectedIsp.isEmpty())
+        RefreshStatistics();
+}
+
+void frmMoreStats::ispChosen()
+{
+    m_selectedIsp = lstISP->currentIndex() >= 0 ? lstISP->currentText() : QString();
+    if (!m_selectedUser.isEmpty() && !m_selectedIsp.isEmpty())
+        RefreshStatistics();
+}
+
+void frmMoreStats::RefreshStatistics()
+{
+    if (m_selectedUser.isEmpty() || m_selectedIsp.isEmpty())
+        return;
+    fraUser->setTitle(QLatin1Char(' ') + titleText(m_selectedUser) + tr(" statistics "));
+    fraISP->setTitle(QLatin1Char(' ') + titleText(m_selectedIsp) + tr(" statistics "));
+    const QString onlyOn = tr(" Only on ") + titleText(m_selectedIsp) + QLatin1Char(' ');
+
+    const Statistics::Table table =
+        Statistics::Compute(m_engine.settings(), m_selectedUser, m_selectedIsp);
+    for (int t = 0; t < Statistics::PeriodCount; ++t) {
+        for (const Block &block : m_blocks[size_t(t)]) {
+            const Statistics::Figures &figures = table[size_t(t)].*block.source;
+            block.values[0]->setText(figures.time);
+            block.values[1]->setText(figures.number);
+            block.values[2]->setText(figures.average);
+            if (block.namesIsp)
+                block.frame->setTitle(onlyOn);
+        }
+    }
+}
