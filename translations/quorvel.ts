@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1">
 <context>
+    <name>AdminBridge</name>
+    <message>
+        <source>Setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Quorvel keeps the time of dial-up, mobile broadband and other metered connections, per user and provider, and hangs up when a time limit is reached. It lives as an icon in the notification area; started again, it brings its window forward.</source>
@@ -44,6 +51,65 @@
     </message>
     <message>
         <source>A new billing period for %1 has began</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HmsRow</name>
+    <message>
+        <source>hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The stored value, %n second(s), is outside what this row can show. It stays as it is unless you move the bars.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PairDialog</name>
+    <message>
+        <source>Nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PairEdits</name>
+    <message>
+        <source>The settings database did not accept the changes (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>of user %1 on ISP %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>of ISP %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2 could not be written: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The stored %1 %2 is not a number Quorvel can read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A connection through %1 is being timed right now. Change its timers once the connection has ended.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -192,6 +258,21 @@ Install Quorvel again to restore it.</source>
     </message>
 </context>
 <context>
+    <name>SetupOptions</name>
+    <message>
+        <source>Warning! You have reached your maximum connect time this session!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning! You have reached your maximum connect time for today!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning! You have reached your maximum connect time this month!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>frmAboutBox</name>
     <message>
         <source>About %1</source>
@@ -286,6 +367,112 @@ Install Quorvel again to restore it.</source>
     </message>
 </context>
 <context>
+    <name>frmAjustement</name>
+    <message>
+        <source> Day:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Month:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timers adjustment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t adjust the timers of %1 on %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmBlackbox</name>
+    <message>
+        <source>Black box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: An * means that Quorvel has been stopped during this connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection time is probably higher.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ISP:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ISP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  Date         Start       End      Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make sure your printer is online then click ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The system has no default printer. Choose one in the system&apos;s printer settings, then press Print again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The default printer did not take the document. Check that it is connected and accepting jobs in the system&apos;s printer settings, then press Print again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t print</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>frmHelp</name>
     <message>
         <source>Quorvel Help</source>
@@ -305,6 +492,93 @@ Install Quorvel again to restore it.</source>
     </message>
 </context>
 <context>
+    <name>frmMoreStats</name>
+    <message>
+        <source>More statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Show statistics for </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ISP:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ISP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> [user] statistics </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> [isp] statistics </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of connection:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average connection time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> On all ISPs </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> On all ISPs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Only on [isp] </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> statistics </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Only on </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>frmQuorvel</name>
     <message>
         <source>Session</source>
@@ -320,10 +594,6 @@ Install Quorvel again to restore it.</source>
     </message>
     <message>
         <source>Black box</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The Black box viewer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -391,11 +661,42 @@ Install Quorvel again to restore it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 is not available in this version of Quorvel yet.</source>
+        <source>If you quit, new connections will be no longer timed. Do you want to quit ?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>If you quit, new connections will be no longer timed. Do you want to quit ?</source>
+        <source>Only the Supervisor is allowed to access the setup.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmReset</name>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Select a timer to reset </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reset the timers of %1 on %2.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -415,6 +716,235 @@ Install Quorvel again to restore it.</source>
     </message>
     <message>
         <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmSetup</name>
+    <message>
+        <source>Session warning:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day warning:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Month warning:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Admin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Misc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Black Box: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Black boxes: ON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check Black boxes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> When a connection is detected: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Start timers automatically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Start timers on demand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Users:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ISP&apos;s:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ISP&apos;s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Set time limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adjust &amp;time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Reset time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set &amp;billing date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Remove &amp;ISP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Main window always on top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Display which timer in tooltip when minimized ? </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save the options: the settings database did not accept them (%1).
+
+Nothing was stored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must enter some text or use the default warning text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t load user list: %1
+
+Close Setup and open it again; if this goes on, the settings database may be damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t load the ISP list: %1
+
+Close Setup and open it again; if this goes on, the settings database may be damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must first select a user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You cannot remove the %1 user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removing a user also removes his Black box. We recommend to print it before proceeding.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete user %1 now ?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t remove user %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must select a user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must select an ISP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must first select an ISP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the date when ISP %1 starts billing you.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove ISP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removing an ISP deletes all traces of it in Quorvel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove ISP %1 ?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t remove ISP %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -513,6 +1043,37 @@ Install Quorvel again to restore it.</source>
     </message>
     <message>
         <source>The connection is still up: Quorvel will ask again who is connecting. To end it, disconnect from the network settings or at the modem.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmTimeLimit</name>
+    <message>
+        <source> Session:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Day:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Month:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save the time limits of %1 on %2.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>AdminBridge</name>
+    <message>
+        <source>Setup</source>
+        <translation>Réglages</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Quorvel keeps the time of dial-up, mobile broadband and other metered connections, per user and provider, and hangs up when a time limit is reached. It lives as an icon in the notification area; started again, it brings its window forward.</source>
@@ -45,6 +52,63 @@
     <message>
         <source>A new billing period for %1 has began</source>
         <translation>Une nouvelle période de facturation a commencé pour %1</translation>
+    </message>
+</context>
+<context>
+    <name>HmsRow</name>
+    <message>
+        <source>hours</source>
+        <translation>heures</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation>secondes</translation>
+    </message>
+    <message numerus="yes">
+        <source>The stored value, %n second(s), is outside what this row can show. It stays as it is unless you move the bars.</source>
+        <translation><numerusform>La valeur enregistrée, %n seconde, dépasse ce que cette ligne peut montrer. Elle reste telle quelle tant que vous ne déplacez pas les barres.</numerusform><numerusform>La valeur enregistrée, %n secondes, dépasse ce que cette ligne peut montrer. Elle reste telle quelle tant que vous ne déplacez pas les barres.</numerusform></translation>
+    </message>
+</context>
+<context>
+    <name>PairDialog</name>
+    <message>
+        <source>Nothing was changed.</source>
+        <translation>Rien n'a été modifié.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>PairEdits</name>
+    <message>
+        <source>The settings database did not accept the changes (%1).</source>
+        <translation>La base des réglages n'a pas accepté les modifications (%1).</translation>
+    </message>
+    <message>
+        <source>of user %1 on ISP %2</source>
+        <translation>de l'utilisateur %1 chez le fournisseur %2</translation>
+    </message>
+    <message>
+        <source>of ISP %1</source>
+        <translation>du fournisseur %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 could not be written: %3</source>
+        <translation>%1 %2 n'a pas pu être écrit : %3</translation>
+    </message>
+    <message>
+        <source>The stored %1 %2 is not a number Quorvel can read.</source>
+        <translation>La valeur enregistrée %1 %2 n'est pas un nombre que Quorvel sait lire.</translation>
+    </message>
+    <message>
+        <source>A connection through %1 is being timed right now. Change its timers once the connection has ended.</source>
+        <translation>Une connexion par %1 est en cours de chronométrage. Modifiez ses compteurs une fois la connexion terminée.</translation>
     </message>
 </context>
 <context>
@@ -210,6 +274,21 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
 </context>
 <context>
+    <name>SetupOptions</name>
+    <message>
+        <source>Warning! You have reached your maximum connect time this session!</source>
+        <translation>Attention ! Vous avez atteint votre temps de connexion maximal pour cette session !</translation>
+    </message>
+    <message>
+        <source>Warning! You have reached your maximum connect time for today!</source>
+        <translation>Attention ! Vous avez atteint votre temps de connexion maximal pour aujourd'hui !</translation>
+    </message>
+    <message>
+        <source>Warning! You have reached your maximum connect time this month!</source>
+        <translation>Attention ! Vous avez atteint votre temps de connexion maximal pour ce mois-ci !</translation>
+    </message>
+</context>
+<context>
     <name>frmAboutBox</name>
     <message>
         <source>About %1</source>
@@ -304,6 +383,112 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
 </context>
 <context>
+    <name>frmAjustement</name>
+    <message>
+        <source> Day:</source>
+        <translation> Jour :</translation>
+    </message>
+    <message>
+        <source> Month:</source>
+        <translation> Mois :</translation>
+    </message>
+    <message>
+        <source>Timers adjustment</source>
+        <translation>Ajustement des compteurs</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>Couldn't adjust the timers of %1 on %2.</source>
+        <translation>Impossible d'ajuster les compteurs de %1 chez %2.</translation>
+    </message>
+</context>
+<context>
+    <name>frmBlackbox</name>
+    <message>
+        <source>Black box</source>
+        <translation>Boîte noire</translation>
+    </message>
+    <message>
+        <source>Note: An * means that Quorvel has been stopped during this connection.</source>
+        <translation>Remarque : un * signifie que Quorvel a été arrêté pendant cette connexion.</translation>
+    </message>
+    <message>
+        <source>The connection time is probably higher.</source>
+        <translation>Le temps de connexion est probablement plus élevé.</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>Utilisateur :</translation>
+    </message>
+    <message>
+        <source>ISP:</source>
+        <translation>Fournisseur :</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Utilisateur</translation>
+    </message>
+    <message>
+        <source>ISP</source>
+        <translation>Fournisseur</translation>
+    </message>
+    <message>
+        <source>  Date         Start       End      Length</source>
+        <translation>  Date         Début       Fin      Durée</translation>
+    </message>
+    <message>
+        <source>Current month</source>
+        <translation>Mois en cours</translation>
+    </message>
+    <message>
+        <source>Last month</source>
+        <translation>Mois précédent</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistiques</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <source>Note: </source>
+        <translation>Remarque : </translation>
+    </message>
+    <message>
+        <source>Make sure your printer is online then click ok</source>
+        <translation>Vérifiez que votre imprimante est en ligne, puis cliquez sur OK</translation>
+    </message>
+    <message>
+        <source>The system has no default printer. Choose one in the system's printer settings, then press Print again.</source>
+        <translation>Le système n'a pas d'imprimante par défaut. Choisissez-en une dans les réglages d'impression du système, puis appuyez de nouveau sur Imprimer.</translation>
+    </message>
+    <message>
+        <source>The default printer did not take the document. Check that it is connected and accepting jobs in the system's printer settings, then press Print again.</source>
+        <translation>L'imprimante par défaut n'a pas accepté le document. Vérifiez dans les réglages d'impression du système qu'elle est connectée et accepte les travaux, puis appuyez de nouveau sur Imprimer.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Couldn't print</source>
+        <translation>Impossible d'imprimer</translation>
+    </message>
+</context>
+<context>
     <name>frmHelp</name>
     <message>
         <source>Quorvel Help</source>
@@ -323,6 +508,93 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
 </context>
 <context>
+    <name>frmMoreStats</name>
+    <message>
+        <source>More statistics</source>
+        <translation>Plus de statistiques</translation>
+    </message>
+    <message>
+        <source> Show statistics for </source>
+        <translation> Afficher les statistiques de </translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>Utilisateur :</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Utilisateur</translation>
+    </message>
+    <message>
+        <source>ISP:</source>
+        <translation>Fournisseur :</translation>
+    </message>
+    <message>
+        <source>ISP</source>
+        <translation>Fournisseur</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source> [user] statistics </source>
+        <translation> Statistiques de [user] </translation>
+    </message>
+    <message>
+        <source> [isp] statistics </source>
+        <translation> Statistiques de [isp] </translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Jour</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Mois</translation>
+    </message>
+    <message>
+        <source>Last day</source>
+        <translation>Jour précédent</translation>
+    </message>
+    <message>
+        <source>Last month</source>
+        <translation>Mois précédent</translation>
+    </message>
+    <message>
+        <source>Connection time:</source>
+        <translation>Temps de connexion :</translation>
+    </message>
+    <message>
+        <source>Number of connection:</source>
+        <translation>Nombre de connexions :</translation>
+    </message>
+    <message>
+        <source>Average connection time:</source>
+        <translation>Temps moyen de connexion :</translation>
+    </message>
+    <message>
+        <source> On all ISPs </source>
+        <translation> Chez tous les fournisseurs </translation>
+    </message>
+    <message>
+        <source> On all ISPs</source>
+        <translation> Chez tous les fournisseurs</translation>
+    </message>
+    <message>
+        <source> Only on [isp] </source>
+        <translation> Seulement chez [isp] </translation>
+    </message>
+    <message>
+        <source> statistics </source>
+        <translation> statistiques </translation>
+    </message>
+    <message>
+        <source> Only on </source>
+        <translation> Seulement chez </translation>
+    </message>
+</context>
+<context>
     <name>frmQuorvel</name>
     <message>
         <source>Session</source>
@@ -339,10 +611,6 @@ Réinstallez Quorvel pour la rétablir.</translation>
     <message>
         <source>Black box</source>
         <translation>Boîte noire</translation>
-    </message>
-    <message>
-        <source>The Black box viewer</source>
-        <translation>La visionneuse de la boîte noire</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -409,12 +677,43 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <translation>Une connexion a été détectée, voulez-vous la chronométrer ?</translation>
     </message>
     <message>
-        <source>%1 is not available in this version of Quorvel yet.</source>
-        <translation>%1 n'est pas encore disponible dans cette version de Quorvel.</translation>
-    </message>
-    <message>
         <source>If you quit, new connections will be no longer timed. Do you want to quit ?</source>
         <translation>Si vous quittez, les nouvelles connexions ne seront plus chronométrées. Voulez-vous quitter ?</translation>
+    </message>
+    <message>
+        <source>Only the Supervisor is allowed to access the setup.</source>
+        <translation>Seul le Supervisor peut accéder aux réglages.</translation>
+    </message>
+</context>
+<context>
+    <name>frmReset</name>
+    <message>
+        <source>Reset</source>
+        <translation>Remise à zéro</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source> Select a timer to reset </source>
+        <translation> Choisissez un compteur à remettre à zéro </translation>
+    </message>
+    <message>
+        <source> Day</source>
+        <translation> Jour</translation>
+    </message>
+    <message>
+        <source> Month</source>
+        <translation> Mois</translation>
+    </message>
+    <message>
+        <source>Couldn't reset the timers of %1 on %2.</source>
+        <translation>Impossible de remettre à zéro les compteurs de %1 chez %2.</translation>
     </message>
 </context>
 <context>
@@ -434,6 +733,241 @@ Réinstallez Quorvel pour la rétablir.</translation>
     <message>
         <source>&amp;Cancel</source>
         <translation>&amp;Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>frmSetup</name>
+    <message>
+        <source>Session warning:</source>
+        <translation>Alerte de session :</translation>
+    </message>
+    <message>
+        <source>Day warning:</source>
+        <translation>Alerte du jour :</translation>
+    </message>
+    <message>
+        <source>Month warning:</source>
+        <translation>Alerte du mois :</translation>
+    </message>
+    <message>
+        <source> Session</source>
+        <translation> Session</translation>
+    </message>
+    <message>
+        <source> Day</source>
+        <translation> Jour</translation>
+    </message>
+    <message>
+        <source> Month</source>
+        <translation> Mois</translation>
+    </message>
+    <message>
+        <source> None</source>
+        <translation> Aucun</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Admin</source>
+        <translation>Admin</translation>
+    </message>
+    <message>
+        <source>Misc</source>
+        <translation>Divers</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source> Black Box: </source>
+        <translation> Boîte noire : </translation>
+    </message>
+    <message>
+        <source> Black boxes: ON</source>
+        <translation> Boîtes noires : activées</translation>
+    </message>
+    <message>
+        <source>Check Black boxes</source>
+        <translation>Voir les boîtes noires</translation>
+    </message>
+    <message>
+        <source> When a connection is detected: </source>
+        <translation> Quand une connexion est détectée : </translation>
+    </message>
+    <message>
+        <source> Start timers automatically</source>
+        <translation> Démarrer les compteurs automatiquement</translation>
+    </message>
+    <message>
+        <source> Start timers on demand</source>
+        <translation> Démarrer les compteurs sur demande</translation>
+    </message>
+    <message>
+        <source>Users:</source>
+        <translation>Utilisateurs :</translation>
+    </message>
+    <message>
+        <source>ISP's:</source>
+        <translation>Fournisseurs :</translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation>Utilisateurs</translation>
+    </message>
+    <message>
+        <source>ISP's</source>
+        <translation>Fournisseurs</translation>
+    </message>
+    <message>
+        <source>&amp;Add user</source>
+        <translation>&amp;Ajouter un utilisateur</translation>
+    </message>
+    <message>
+        <source>&amp;Delete user</source>
+        <translation>&amp;Supprimer l'utilisateur</translation>
+    </message>
+    <message>
+        <source>&amp;Set time limit</source>
+        <translation>&amp;Limites de temps</translation>
+    </message>
+    <message>
+        <source>Adjust &amp;time</source>
+        <translation>Ajuster le &amp;temps</translation>
+    </message>
+    <message>
+        <source>&amp;Reset time</source>
+        <translation>&amp;Remettre à zéro</translation>
+    </message>
+    <message>
+        <source>Set &amp;billing date</source>
+        <translation>Date de &amp;facturation</translation>
+    </message>
+    <message>
+        <source>&amp;Remove &amp;ISP</source>
+        <translation>&amp;Retirer le &amp;fournisseur</translation>
+    </message>
+    <message>
+        <source> Main window always on top</source>
+        <translation> Fenêtre principale toujours au premier plan</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Default %1</source>
+        <translation>%1 par défaut</translation>
+    </message>
+    <message>
+        <source> Display which timer in tooltip when minimized ? </source>
+        <translation> Quel compteur afficher dans l'infobulle quand la fenêtre est réduite ? </translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Couldn't save the options: the settings database did not accept them (%1).
+
+Nothing was stored.</source>
+        <translation>Impossible d'enregistrer les options : la base des réglages ne les a pas acceptées (%1).
+
+Rien n'a été enregistré.</translation>
+    </message>
+    <message>
+        <source>You must enter some text or use the default warning text.</source>
+        <translation>Vous devez saisir un texte ou utiliser le texte d'alerte par défaut.</translation>
+    </message>
+    <message>
+        <source>Couldn't load user list: %1
+
+Close Setup and open it again; if this goes on, the settings database may be damaged.</source>
+        <translation>Impossible de charger la liste des utilisateurs : %1
+
+Fermez les réglages et rouvrez-les ; si cela continue, la base des réglages est peut-être endommagée.</translation>
+    </message>
+    <message>
+        <source>Couldn't load the ISP list: %1
+
+Close Setup and open it again; if this goes on, the settings database may be damaged.</source>
+        <translation>Impossible de charger la liste des fournisseurs : %1
+
+Fermez les réglages et rouvrez-les ; si cela continue, la base des réglages est peut-être endommagée.</translation>
+    </message>
+    <message>
+        <source>Quorvel</source>
+        <translation>Quorvel</translation>
+    </message>
+    <message>
+        <source>You must first select a user</source>
+        <translation>Vous devez d'abord choisir un utilisateur</translation>
+    </message>
+    <message>
+        <source>You cannot remove the %1 user</source>
+        <translation>Vous ne pouvez pas supprimer l'utilisateur %1</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Removing a user also removes his Black box. We recommend to print it before proceeding.</source>
+        <translation>Supprimer un utilisateur supprime aussi sa boîte noire. Nous vous conseillons de l'imprimer avant de continuer.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Delete user %1 now ?</source>
+        <translation>Supprimer l'utilisateur %1 maintenant ?</translation>
+    </message>
+    <message>
+        <source>Couldn't remove user %1</source>
+        <translation>Impossible de supprimer l'utilisateur %1</translation>
+    </message>
+    <message>
+        <source>You must select a user</source>
+        <translation>Vous devez choisir un utilisateur</translation>
+    </message>
+    <message>
+        <source>You must select an ISP</source>
+        <translation>Vous devez choisir un fournisseur</translation>
+    </message>
+    <message>
+        <source>You must first select an ISP</source>
+        <translation>Vous devez d'abord choisir un fournisseur</translation>
+    </message>
+    <message>
+        <source>Select the date when ISP %1 starts billing you.</source>
+        <translation>Choisissez le jour où le fournisseur %1 commence sa période de facturation.</translation>
+    </message>
+    <message>
+        <source>Remove ISP</source>
+        <translation>Retirer le fournisseur</translation>
+    </message>
+    <message>
+        <source>Removing an ISP deletes all traces of it in Quorvel.</source>
+        <translation>Retirer un fournisseur efface toute trace de lui dans Quorvel.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove ISP %1 ?</source>
+        <translation>Voulez-vous vraiment retirer le fournisseur %1 ?</translation>
+    </message>
+    <message>
+        <source>Couldn't remove ISP %1</source>
+        <translation>Impossible de retirer le fournisseur %1</translation>
     </message>
 </context>
 <context>
@@ -532,6 +1066,37 @@ Réinstallez Quorvel pour la rétablir.</translation>
     <message>
         <source>The connection is still up: Quorvel will ask again who is connecting. To end it, disconnect from the network settings or at the modem.</source>
         <translation>La connexion est toujours active : Quorvel demandera de nouveau qui se connecte. Pour y mettre fin, déconnectez-vous depuis les réglages réseau ou sur le modem.</translation>
+    </message>
+</context>
+<context>
+    <name>frmTimeLimit</name>
+    <message>
+        <source> Session:</source>
+        <translation> Session :</translation>
+    </message>
+    <message>
+        <source> Day:</source>
+        <translation> Jour :</translation>
+    </message>
+    <message>
+        <source> Month:</source>
+        <translation> Mois :</translation>
+    </message>
+    <message>
+        <source>Time limit</source>
+        <translation>Limite de temps</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Couldn't save the time limits of %1 on %2.</source>
+        <translation>Impossible d'enregistrer les limites de temps de %1 chez %2.</translation>
     </message>
 </context>
 <context>

@@ -72,7 +72,16 @@ QList<tst_Translations::Message> tst_Translations::read(const QString &file)
         for (QDomElement m = context.firstChildElement(QStringLiteral("message")); !m.isNull();
              m = m.nextSiblingElement(QStringLiteral("message"))) {
             const QDomElement tr = m.firstChildElement(QStringLiteral("translation"));
-            messages << Message{name, text(m.firstChildElement(QStringLiteral("source"))), text(tr),
+            QString translation = text(tr);
+            // A text with a count has one form per plural of the language; each must be there.
+            bool formsComplete = true;
+            for (QDomElement form = tr.firstChildElement(QStringLiteral("numerusform"));
+                 !form.isNull(); form = form.nextSiblingElement(QStringLiteral("numerusform"))) {
+                formsComplete = formsComplete && !text(form).isEmpty();
+                translation = text(form); // the last form is checked below like any text
+            }
+            messages << Message{name, text(m.firstChildElement(QStringLiteral("source"))),
+                                formsComplete ? translation : QString(),
                                 tr.attribute(QStringLiteral("type")) ==
                                     QLatin1String("unfinished")};
         }
@@ -102,7 +111,7 @@ void tst_Translations::frenchIsComplete()
 {
     const QList<Message> messages = read(QStringLiteral(QUORVEL_TS_DIR "/quorvel_fr.ts"));
     QVERIFY(messages.size() > 50);
-    static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+    static const QRegularExpression placeholder(QStringLiteral("%(\\d|n)"));
     for (const Message &m : messages) {
         const QString where = m.context + QStringLiteral(": ") + m.source;
         QVERIFY2(!m.unfinished && !m.translation.isEmpty(), qPrintable(where));
