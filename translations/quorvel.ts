@@ -176,10 +176,6 @@ can be run at the same time.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Start Quorvel when I log in</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation type="unfinished"></translation>
     </message>
@@ -945,6 +941,16 @@ Close Setup and open it again; if this goes on, the settings database may be dam
     </message>
     <message>
         <source>Couldn&apos;t remove ISP %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Start Quorvel when I log in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t change the file %1, which starts Quorvel when you log in.
+
+Check that the folder is yours and writable, then try again.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

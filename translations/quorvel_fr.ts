@@ -175,10 +175,6 @@ fonctionner à la fois.</translation>
         <translation>Quorvel a créé le compte Supervisor. Ce compte n'a pas encore de mot de passe ; vous pouvez lui en donner un avec le bouton Mot de passe de la fenêtre principale</translation>
     </message>
     <message>
-        <source>Start Quorvel when I log in</source>
-        <translation>Lancer Quorvel à l'ouverture de session</translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation>Erreur</translation>
     </message>
@@ -968,6 +964,18 @@ Fermez les réglages et rouvrez-les ; si cela continue, la base des réglages es
     <message>
         <source>Couldn't remove ISP %1</source>
         <translation>Impossible de retirer le fournisseur %1</translation>
+    </message>
+    <message>
+        <source> Start Quorvel when I log in</source>
+        <translation> Lancer Quorvel à l'ouverture de session</translation>
+    </message>
+    <message>
+        <source>Couldn't change the file %1, which starts Quorvel when you log in.
+
+Check that the folder is yours and writable, then try again.</source>
+        <translation>Impossible de modifier le fichier %1, qui lance Quorvel à l'ouverture de session.
+
+Vérifiez que le dossier vous appartient et est accessible en écriture, puis réessayez.</translation>
     </message>
 </context>
 <context>

@@ -603,27 +603,18 @@ void tst_Startup::firstRunStartsWithTheSession()
         QuorvelApp app(o);
         QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
         QVERIFY(QFile::exists(entry));
-        QAction *item = app.autostartAction();
-        QVERIFY(item);
-        QVERIFY(app.mainWindow()->trayMenu()->actions().contains(item));
-        QCOMPARE(app.mainWindow()->trayMenu()->defaultAction(), app.mainWindow()->mnuQuit);
-        QVERIFY(item->isChecked());
-        item->trigger(); // off: the person's entry goes
-        QVERIFY(!item->isChecked());
-        QVERIFY(!QFile::exists(entry));
-    }
-    {
-        // A later run leaves the choice as it was.
-        QuorvelApp app(o);
-        QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
-        QVERIFY(!QFile::exists(entry));
-        QVERIFY(!app.autostartAction()->isChecked());
-        app.autostartAction()->trigger();
-        QVERIFY(QFile::exists(entry));
         QFile file(entry);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("\nExec=/usr/bin/quorvel\n"));
+        // The icon's menu is the Part's again: Quit alone (the choice lives in Setup).
+        QCOMPARE(app.mainWindow()->trayMenu()->actions(),
+                 QList<QAction *>{app.mainWindow()->mnuQuit});
+        QVERIFY(QFile::remove(entry)); // the person turned it off
     }
+    // A later run leaves the choice as it was.
+    QuorvelApp app(o);
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    QVERIFY(!QFile::exists(entry));
 }
 
 QTEST_MAIN(tst_Startup)

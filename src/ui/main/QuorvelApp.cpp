@@ -18,7 +18,6 @@
 #include "frmAboutBox.h"
 #include "frmQuorvel.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -29,7 +28,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QMenu>
 #include <QProcess>
 #include <QScreen>
 #include <QSessionManager>
@@ -198,9 +196,8 @@ QuorvelApp::StartResult QuorvelApp::start()
 
     // 8.
     const QSize windowTwips = m_main->frameGeometry().size() * TwipsPerPixel;
-    addAutostartItem();
     if (m_engine->CheckLastRun(screenTwips(), windowTwips)) {
-        // The program starts with the person's session from now on (the icon's menu turns it
+        // The program starts with the person's session from now on (Setup's Misc tab turns it
         // off); an entry that some earlier setting switched off is left so.
         if (m_options.autostartOnFirstRun) {
             const Autostart autostart(m_options.configHome);
@@ -252,22 +249,6 @@ QuorvelApp::StartResult QuorvelApp::start()
     return m_ended ? StartResult::Ended : StartResult::Running;
 }
 
-void QuorvelApp::addAutostartItem()
-{
-    // Until the Setup dialog offers it, the choice lives in the icon's menu, above Quit.
-    QMenu *menu = m_main->trayMenu();
-    m_autostartAction = new QAction(tr("Start Quorvel when I log in"), menu);
-    m_autostartAction->setObjectName(QStringLiteral("mnuAutostart"));
-    m_autostartAction->setCheckable(true);
-    QAction *first = menu->actions().value(0);
-    menu->insertAction(first, m_autostartAction);
-    menu->insertSeparator(first);
-    connect(menu, &QMenu::aboutToShow, this,
-            [this] { m_autostartAction->setChecked(Autostart(m_options.configHome).isEnabled()); });
-    m_autostartAction->setChecked(Autostart(m_options.configHome).isEnabled());
-    connect(m_autostartAction, &QAction::triggered, this, &QuorvelApp::setAutostart);
-}
-
 void QuorvelApp::setAutostart(bool on)
 {
     const Autostart autostart(m_options.configHome);
@@ -281,8 +262,6 @@ void QuorvelApp::setAutostart(bool on)
                         tr("\n\nCheck that the folder is yours and writable, then "
                            "try again."));
     }
-    if (m_autostartAction)
-        m_autostartAction->setChecked(autostart.isEnabled());
 }
 
 void QuorvelApp::showNoTrayNotice()

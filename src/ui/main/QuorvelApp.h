@@ -24,7 +24,6 @@ class Settings;
 class SettingsStore;
 class SignalWatcher;
 class TrayWatcher;
-class QAction;
 class frmHelp;
 class frmQuorvel;
 
@@ -81,8 +80,6 @@ public:
     Settings *settings() const { return m_settings.get(); }
     // The program's own help window, while it is open.
     frmHelp *helpWindow() const { return m_help.data(); }
-    // The icon menu's "Start Quorvel when I log in".
-    QAction *autostartAction() const { return m_autostartAction; }
     TrayWatcher *trayWatcher() const { return m_trayWatcher; }
     // The notice shown while the desktop has no notification area, while it is open.
     QMessageBox *noTrayNotice() const { return m_noTrayNotice.data(); }
@@ -106,7 +103,6 @@ private:
     void onProgramEnded();
     void showNoTrayNotice();
     void onTrayAvailability(bool available);
-    void addAutostartItem();
     void setAutostart(bool on);
 
     Options m_options;
@@ -123,6 +119,5 @@ private:
     TrayWatcher *m_trayWatcher = nullptr;
     QPointer<QMessageBox> m_noTrayNotice;
     QPointer<frmHelp> m_help;
-    QAction *m_autostartAction = nullptr;
     bool m_ended = false;
 };
