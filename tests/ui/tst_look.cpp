@@ -3,6 +3,12 @@
 #include "UiFixture.h"
 #include "frmAboutBox.h"
 #include "frmAddUser.h"
+#include "frmAjustement.h"
+#include "frmBlackbox.h"
+#include "frmMoreStats.h"
+#include "frmReset.h"
+#include "frmSetup.h"
+#include "frmTimeLimit.h"
 #include "frmResetDate.h"
 #include "frmSupervisor.h"
 #include "frmSwitchUser.h"
@@ -146,6 +152,19 @@ void tst_Look::everyTextReads()
     checkLabels(&supervisor, checked);
     frmSwitchUser login(f.engine, frmSwitchUser::Use::IdentifyOnly);
     checkLabels(&login, checked);
+    // And Setup's, the limits' and the viewer's.
+    frmSetup setup(f.engine, &f.window);
+    checkLabels(&setup, checked);
+    frmTimeLimit limit(f.engine, QStringLiteral("Supervisor"), QStringLiteral("Demo ISP"));
+    checkLabels(&limit, checked);
+    frmAjustement adjust(f.engine, QStringLiteral("Supervisor"), QStringLiteral("Demo ISP"));
+    checkLabels(&adjust, checked);
+    frmReset reset(f.engine, QStringLiteral("Supervisor"), QStringLiteral("Demo ISP"));
+    checkLabels(&reset, checked);
+    frmBlackbox viewer(f.engine, QStringLiteral("Supervisor"));
+    checkLabels(&viewer, checked);
+    frmMoreStats stats(f.engine, QStringLiteral("Supervisor"));
+    checkLabels(&stats, checked);
     for (const char *name : {"frmQuorvel.lblSession", "frmQuorvel.lblJour", "frmQuorvel.lblMois",
                              "frmAboutBox.lblWinSession", "frmResetDate.lblBill",
                              "frmResetDate.lblDate", "frmSession.lblMsg"})
