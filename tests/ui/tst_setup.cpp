@@ -651,7 +651,7 @@ void tst_Setup::adminSelectionChecks_data()
                                             << "frmAddUser";
     QTest::newRow("Black boxes need nothing") << "cmdVoir" << false << false << ""
                                               << ""
-                                              << "Black box";
+                                              << "frmBlackbox";
 }
 
 void tst_Setup::adminSelectionChecks()
