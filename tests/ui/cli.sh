@@ -17,6 +17,8 @@ trap 'rm -rf "$tmp"' EXIT
 export HOME=$tmp/home XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/run
 mkdir -m 700 -p "$HOME" "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+# The messages are checked in English, the source language.
+export LC_ALL=C.UTF-8 LANGUAGE=
 
 # run NAME ARGS...: status in $status, output in $tmp/NAME.out and .err
 run() {
