@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 #include "DurationFormat.h"
+#include "Removal.h"
 #include "Statistics.h"
 
 #include <QtTest>
@@ -132,8 +133,8 @@ void tst_Statistics::deletedUserStaysInTheIspTotal()
     CoreFixture f;
     fill(f);
     // Bob is deleted: his name and sections go, the ISPs' totals keep his time.
-    f.settings.SetUserList(QStringLiteral("Supervisor\\Ann\\"));
-    QVERIFY(f.store.DeleteSection(QStringLiteral("Users\\Bob")));
+    QCOMPARE(DeleteUser(f.engine, Bob).result, RemovalOutcome::Result::Removed);
+    QVERIFY(!f.settings.GetUserList()->contains(Bob));
     const Statistics::PeriodFigures day = Statistics::Compute(f.settings, Ann, B)[0];
     QCOMPARE(texts(day.ispThisIsp), (QStringList{"000:50:00", "1", "000:50:00"}));
     QCOMPARE(texts(day.ispAllIsps), (QStringList{"000:58:20", "3", "000:19:27"}));

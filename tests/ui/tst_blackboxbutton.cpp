@@ -2,6 +2,7 @@
 #include "Passwords.h"
 #include "UiFixture.h"
 #include "frmBlackbox.h"
+#include "frmSetup.h"
 #include "frmSwitchUser.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void identifyingAsAnotherUserWhileTimed();
     void refusedIdentificationOpensNothing_data();
     void refusedIdentificationOpensNothing();
+    void setupShowsEveryonesBoxes();
 };
 
 namespace {
@@ -167,6 +169,35 @@ void tst_BlackBoxButton::refusedIdentificationOpensNothing()
     QCOMPARE(f.engine.state().CurrentUser, before);
     QVERIFY(f.window.isVisible());
     QVERIFY(f.window.cmdBlackBox->isEnabled());
+}
+
+void tst_BlackBoxButton::setupShowsEveryonesBoxes()
+{
+    UiFixture f;
+    f.addIsp(Isp);
+    f.addUser(Ann);
+    f.blackBox.WriteBlackBoxLine(Ann, Isp, QDate(2026, 3, 9), QTime(8, 0), QTime(8, 1), 60, "");
+    // Whoever is being timed meanwhile.
+    f.engine.state().CurrentUser = Ann;
+    frmSetup setup(f.engine, &f.window);
+    ModalAnswerer answers;
+    bool checked = false;
+    answers.then([&](QWidget *w) {
+        auto *viewer = qobject_cast<frmBlackbox *>(w);
+        QVERIFY(viewer);
+        QCOMPARE(viewer->viewingUser(), Sup);
+        QVERIFY(viewer->lstUser->isEnabled());
+        QVERIFY(!setup.cmdVoir->isEnabled());
+        viewer->lstUser->setCurrentIndex(viewer->lstUser->findText(Ann));
+        QCOMPARE(viewer->items(frmBlackbox::CurrentMonthTab).first(),
+                 QStringLiteral("- 3/9/26   8:00:00 AM   8:01:00 AM  1 minute and 0 second. "));
+        checked = true;
+        clickLater(viewer->cmdOK);
+    });
+    setup.cmdVoir->click();
+    QVERIFY(checked);
+    QVERIFY(setup.cmdVoir->isEnabled());
+    QCOMPARE(f.engine.state().CurrentUser, Ann);
 }
 
 QTEST_MAIN(tst_BlackBoxButton)

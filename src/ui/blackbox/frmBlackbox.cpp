@@ -10,7 +10,7 @@
 #include "Messages.h"
 #include "NameLists.h"
 #include "Settings.h"
-#include "SortedNames.h"
+#include "Removal.h"
 #include "frmMoreStats.h"
 
 #include <QComboBox>
@@ -31,7 +31,7 @@ frmBlackbox::frmBlackbox(Engine &engine, const QString &viewingUser, QWidget *pa
     setWindowIcon(Artwork::StopwatchIcon());
     buildControls();
     fillLists();
-    // The spec'd size, or what the user's font needs when that is more.
+    // The designed size, or what the user's font needs when that is more.
     FixSizeForContents(this, QSize(Width, Height));
     CenterForm(this);
 }
@@ -163,8 +163,8 @@ void frmBlackbox::fillLists()
     {
         const QSignalBlocker blockUsers(lstUser);
         const QSignalBlocker blockIsps(lstISP);
-        lstUser->addItems(SortedNames(settings.GetUserList()));
-        lstISP->addItems(SortedIspNames(settings.GetIspList()));
+        lstUser->addItems(ListedUsers(settings).value_or(QStringList()));
+        lstISP->addItems(ListedIsps(settings).value_or(QStringList()));
         // Adding names selects the first one; what is chosen is decided below.
         lstUser->setCurrentIndex(-1);
         lstISP->setCurrentIndex(-1);

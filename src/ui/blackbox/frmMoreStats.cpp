@@ -4,7 +4,7 @@
 #include "Artwork.h"
 #include "Engine.h"
 #include "Settings.h"
-#include "SortedNames.h"
+#include "Removal.h"
 #include "WindowServices.h"
 
 #include <QComboBox>
@@ -179,8 +179,8 @@ void frmMoreStats::fillLists()
     {
         const QSignalBlocker blockUsers(lstUser);
         const QSignalBlocker blockIsps(lstISP);
-        lstUser->addItems(SortedNames(settings.GetUserList()));
-        lstISP->addItems(SortedIspNames(settings.GetIspList()));
+        lstUser->addItems(ListedUsers(settings).value_or(QStringList()));
+        lstISP->addItems(ListedIsps(settings).value_or(QStringList()));
         // Adding names selects the first one; what is chosen is decided below.
         lstUser->setCurrentIndex(-1);
         lstISP->setCurrentIndex(-1);
