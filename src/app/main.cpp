@@ -1,6 +1,8 @@
 #include "Artwork.h"
-#include "ExportCommand.h"
+#include "CommandLine.h"
+#include "ProgramInfo.h"
 #include "QuorvelApp.h"
+#include "Translations.h"
 
 #include <QApplication>
 
@@ -8,21 +10,32 @@
 
 int main(int argc, char *argv[])
 {
-    // The exports print and end: no display, no instance lock, the store read-only.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (IsExportCommand(arguments)) {
-        QCoreApplication console(argc, argv);
-        return RunExportCommand(QCoreApplication::arguments(), stdout, stderr);
+    // The command line is read before the window system is touched: --help and --version work
+    // without a display, and a missing display is told as such instead of aborting.
+    {
+        QCoreApplication early(argc, argv);
+        ProgramInfo::Apply();
+        Translations::Install();
+        const CommandLine::Outcome line = CommandLine::Run(early.arguments());
+        if (line.exitStatus)
+            return *line.exitStatus;
+        if (const QString problem = CommandLine::DisplayProblem(line.platform);
+            !problem.isEmpty()) {
+            std::fprintf(stderr, "quorvel: %s\n", qPrintable(problem));
+            return 2;
+        }
     }
+
     QApplication app(argc, argv);
+    ProgramInfo::Apply();
+    Translations::Install();
     // The program lives in the notification area: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName(QStringLiteral("quorvel"));
     QApplication::setWindowIcon(Artwork::StopwatchIcon());
 
-    QuorvelApp program;
+    QuorvelApp::Options options;
+    options.autostartOnFirstRun = true;
+    QuorvelApp program(options);
     switch (program.start()) {
     case QuorvelApp::StartResult::Running:
         return QApplication::exec();

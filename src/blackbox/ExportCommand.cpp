@@ -13,9 +13,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("ExportCommand", text);
 }
 
-const QString ExportOption = QStringLiteral("--export");
-const QString ExportLogOption = QStringLiteral("--export-log");
-
 void print(std::FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
@@ -25,17 +22,6 @@ void print(std::FILE *stream, const QString &text)
 int usageError(std::FILE *err, const QString &problem);
 
 } // namespace
-
-bool IsExportCommand(const QStringList &arguments)
-{
-    for (const QString &argument : arguments.mid(1)) {
-        if (argument == ExportOption || argument == ExportLogOption ||
-            argument.startsWith(ExportOption + QLatin1Char('=')) ||
-            argument.startsWith(ExportLogOption + QLatin1Char('=')))
-            return true;
-    }
-    return false;
-}
 
 QString ExportUsage()
 {
@@ -84,37 +70,3 @@ int RunExportCommand(ExportRequest::What what, const QString &formatName, const 
     return status;
 }
 
-int RunExportCommand(const QStringList &arguments, std::FILE *out, std::FILE *err)
-{
-    std::optional<ExportRequest::What> what;
-    QString formatName;
-    QStringList names;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        bool matched = false;
-        for (const QString &option : {ExportLogOption, ExportOption}) {
-            QString value;
-            if (argument == option) {
-                if (i + 1 >= arguments.size())
-                    return usageError(err, tr("%1 needs a format: csv or json.").arg(option));
-                value = arguments.at(++i);
-            } else if (argument.startsWith(option + QLatin1Char('='))) {
-                value = argument.mid(option.size() + 1);
-            } else {
-                continue;
-            }
-            if (what)
-                return usageError(err, tr("Give one of --export and --export-log, once."));
-            what = option == ExportLogOption ? ExportRequest::What::Log
-                                             : ExportRequest::What::Counters;
-            formatName = value;
-            matched = true;
-            break;
-        }
-        if (!matched)
-            names.append(argument);
-    }
-    if (!what)
-        return usageError(err, tr("No export was asked for."));
-    return RunExportCommand(*what, formatName, names, out, err);
-}

@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "TrimTrailing.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSet>
 
@@ -137,14 +138,15 @@ void Engine::setWindows(EngineWindows *windows)
 
 QString Engine::NewIspLabel(const QString &isp)
 {
-    return QStringLiteral("You have never used ") + isp +
-           QStringLiteral(" with Quorvel before. Please select the date when this ISP starts "
-                          "billing you.");
+    return QCoreApplication::translate("Engine", "You have never used %1 with Quorvel before. "
+                                                 "Please select the date when this ISP starts "
+                                                 "billing you.")
+        .arg(isp);
 }
 
 QString Engine::NewPeriodText(const QString &isp)
 {
-    return QStringLiteral("A new billing period for ") + isp + QStringLiteral(" has began");
+    return QCoreApplication::translate("Engine", "A new billing period for %1 has began").arg(isp);
 }
 
 // --- the tick -------------------------------------------------------------------------------

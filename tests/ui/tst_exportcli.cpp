@@ -128,7 +128,8 @@ void tst_ExportCli::badArguments_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown format") << QStringList{"--export", "xml"} << 2 << "xml";
-    QTest::newRow("no format") << QStringList{"--export"} << 2 << "needs a format";
+    // A missing value is the command-line parser's to report, as for any option.
+    QTest::newRow("no format") << QStringList{"--export"} << 1 << "--export";
     QTest::newRow("unknown user") << QStringList{"--export-log", "json", "Nobody"} << 2
                                   << "no user named \"Nobody\"";
     QTest::newRow("names after --export")

@@ -435,13 +435,13 @@ void tst_frmQuorvel::aboutBox()
     QVERIFY(about.cmdOK->isDefault());
     // Filled at once, then every second.
     QCOMPARE(about.lblWinSession->text(),
-             QStringLiteral("Windows has been running for ") + DurationPhrase(3600));
+             QStringLiteral("This computer has been running for ") + DurationPhrase(3600));
     QCOMPARE(about.tmrWinTime->interval(), 1000);
     QVERIFY(about.tmrWinTime->isActive());
     f.clock.advance(61);
     about.refreshUptime();
     QCOMPARE(about.lblWinSession->text(),
-             QStringLiteral("Windows has been running for ") + DurationPhrase(3661));
+             QStringLiteral("This computer has been running for ") + DurationPhrase(3661));
 }
 
 void tst_frmQuorvel::aboutBoxClosesWith_data()

@@ -7,11 +7,14 @@
 #include "Messages.h"
 #include "ModalAnswerer.h"
 #include "NameLists.h"
+#include "ProgramInfo.h"
 #include "QuorvelApp.h"
 #include "Settings.h"
+#include "TrayWatcher.h"
 #include "frmAboutBox.h"
 #include "frmQuorvel.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLockFile>
 #include <QMenu>
@@ -34,6 +37,8 @@ private Q_SLOTS:
     void onePairShowsItsTotals();
     void offScreenPositionIsCentred();
     void secondInstanceRefused();
+    void secondLaunchShowsTheFirst();
+    void secondLaunchBringsAnOpenDialogForward();
     void damagedStoreIsKeptAndReported();
     void quitWithTimedConnection();
     void quitAnsweredNo();
@@ -41,7 +46,12 @@ private Q_SLOTS:
     void signalEndsWithoutQuestion();
     void signalDuringFirstRunAboutBox();
     void noNotificationArea();
+    void trayArrivesLater();
+    void trayGoesAway();
+    void noTrayNoticeCanBeSilenced();
     void missingHelpPageIsReported();
+    void programNames();
+    void firstRunStartsWithTheSession();
 
 private:
     QuorvelApp::Options options(bool watchSignals = false);
@@ -87,6 +97,8 @@ QuorvelApp::Options tst_Startup::options(bool watchSignals)
     };
     o.trayAvailable = true;
     o.watchSignals = watchSignals;
+    o.configHome = m_dir->filePath(QStringLiteral("config"));
+    o.program = QStringLiteral("/usr/bin/quorvel");
     o.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     return o;
 }
@@ -236,6 +248,62 @@ void tst_Startup::secondInstanceRefused()
     more.thenClick("cmdOK");
     QuorvelApp next(options());
     QCOMPARE(next.start(), QuorvelApp::StartResult::Running);
+}
+
+void tst_Startup::secondLaunchShowsTheFirst()
+{
+    seedKnownRun(Isp);
+    QuorvelApp first(options());
+    QCOMPARE(first.start(), QuorvelApp::StartResult::Running);
+    QVERIFY(!first.mainWindow()->isVisible());
+    QVERIFY(QFileInfo(first.socketName()).exists());
+
+    bool shownBeforeMessage = false;
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        // The running one came forward before the refusal was said.
+        shownBeforeMessage = first.mainWindow()->isVisible();
+        qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
+    });
+    QuorvelApp second(options());
+    QCOMPARE(second.start(), QuorvelApp::StartResult::AnotherInstance);
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen[0].text, QuorvelApp::AnotherInstanceText());
+    QVERIFY(shownBeforeMessage);
+    QVERIFY(first.mainWindow()->isVisible());
+    QVERIFY(!first.engine()->state().TimerInCaption);
+    QCOMPARE(first.mainWindow()->windowTitle(), QStringLiteral("Quorvel 3.0"));
+    QVERIFY(!second.mainWindow());
+}
+
+void tst_Startup::secondLaunchBringsAnOpenDialogForward()
+{
+    seedKnownRun(Isp);
+    QuorvelApp first(options());
+    QCOMPARE(first.start(), QuorvelApp::StartResult::Running);
+    first.mainWindow()->trayActivated(QSystemTrayIcon::Trigger);
+    ModalAnswerer answers;
+    bool mainHidden = false;
+    bool aboutShown = false;
+    QuorvelApp::StartResult result = QuorvelApp::StartResult::Running;
+    answers.then([&](QWidget *about) {
+        // Started from the about box's own event loop, not from inside this answer.
+        QTimer::singleShot(0, about, [&, about] {
+            QuorvelApp second(options());
+            result = second.start();
+            // Under the about box the main window stays hidden: the box is what comes forward.
+            mainHidden = !first.mainWindow()->isVisible();
+            aboutShown = about->isVisible();
+            static_cast<frmAboutBox *>(about)->cmdOK->click();
+        });
+    });
+    answers.thenPress(QMessageBox::Ok); // the second start's refusal
+    first.mainWindow()->cmdAbout->click();
+    QCOMPARE(answers.seen.size(), 2);
+    QCOMPARE(result, QuorvelApp::StartResult::AnotherInstance);
+    QVERIFY(mainHidden);
+    QVERIFY(aboutShown);
+    QVERIFY(first.mainWindow()->isVisible());
 }
 
 void tst_Startup::damagedStoreIsKeptAndReported()
@@ -401,6 +469,101 @@ void tst_Startup::noNotificationArea()
     QVERIFY(w->isMinimized());
 }
 
+namespace {
+QMessageBox *openNotice()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *b = qobject_cast<QMessageBox *>(top); b && b->isVisible())
+            return b;
+    }
+    return nullptr;
+}
+} // namespace
+
+void tst_Startup::trayArrivesLater()
+{
+    seedKnownRun(Isp);
+    bool tray = false;
+    auto o = options();
+    o.trayAvailable.reset();
+    o.trayProbe = [&tray] { return tray; };
+    QuorvelApp app(o);
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    frmQuorvel *w = app.mainWindow();
+    QVERIFY(w->isVisible());
+    // The icon exists from the start, waiting for a panel to take it in.
+    QVERIFY(w->trayIcon());
+    QVERIFY(app.noTrayNotice());
+    QCOMPARE(app.trayWatcher()->pollInterval(), TrayWatcher::DefaultPollInterval);
+
+    app.trayWatcher()->check(); // nothing changed: nothing moves
+    QVERIFY(w->isVisible());
+
+    tray = true; // the panel starts
+    app.trayWatcher()->check();
+    QVERIFY(!w->isVisible());
+    QVERIFY(w->trayAvailable());
+    QVERIFY(app.engine()->state().TimerInCaption);
+    QCOMPARE(w->windowTitle(), QStringLiteral("S: 000:00:00"));
+    QCOMPARE(w->trayIcon()->toolTip(), QStringLiteral("S: 000:00:00"));
+    QTRY_VERIFY(!app.noTrayNotice()); // the notice is no longer true
+    // The close box now hides instead of minimising.
+    w->trayActivated(QSystemTrayIcon::Trigger);
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->close());
+    QVERIFY(!w->isVisible());
+}
+
+void tst_Startup::trayGoesAway()
+{
+    seedKnownRun(Isp);
+    bool tray = true;
+    auto o = options();
+    o.trayAvailable.reset();
+    o.trayProbe = [&tray] { return tray; };
+    QuorvelApp app(o);
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    frmQuorvel *w = app.mainWindow();
+    QVERIFY(!w->isVisible());
+
+    tray = false; // the panel is gone, and with it the way to the window
+    app.trayWatcher()->check();
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->trayAvailable());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel 3.0"));
+    QVERIFY(!w->close());
+    QVERIFY(w->isMinimized());
+
+    tray = true; // and back again
+    app.trayWatcher()->check();
+    QVERIFY(!w->isVisible());
+}
+
+void tst_Startup::noTrayNoticeCanBeSilenced()
+{
+    seedKnownRun(Isp);
+    auto o = options();
+    o.trayAvailable = false;
+    {
+        QuorvelApp app(o);
+        QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+        QMessageBox *box = app.noTrayNotice();
+        QVERIFY(box);
+        QVERIFY(box->checkBox());
+        QCOMPARE(box->checkBox()->text(), QStringLiteral("Don't show this again"));
+        QCOMPARE(app.settings()->GetHideNoTrayNotice().value(), 0);
+        box->checkBox()->click();
+        QCOMPARE(app.settings()->GetHideNoTrayNotice().value(), 1);
+        box->button(QMessageBox::Ok)->click();
+    }
+    QTRY_VERIFY(!openNotice());
+    QuorvelApp app(o);
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    QVERIFY(app.mainWindow()->isVisible());
+    QVERIFY(!app.noTrayNotice());
+    QVERIFY(!openNotice());
+}
+
 void tst_Startup::missingHelpPageIsReported()
 {
     auto o = options();
@@ -416,6 +579,42 @@ void tst_Startup::missingHelpPageIsReported()
     QCOMPARE(answers.seen[2].icon, QMessageBox::Critical);
     QVERIFY(answers.seen[2].text.startsWith(QStringLiteral("Couldn't find the help page")));
     QVERIFY(m_events.isEmpty());
+}
+
+void tst_Startup::programNames()
+{
+    ProgramInfo::Apply();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("quorvel"));
+    // What the desktop shows as the tray item's title and in the session's list.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Quorvel"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("3.0.0"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("quorvel"));
+}
+
+void tst_Startup::firstRunStartsWithTheSession()
+{
+    auto o = options();
+    o.autostartOnFirstRun = true;
+    const QString entry = o.configHome + QStringLiteral("/autostart/quorvel.desktop");
+    {
+        ModalAnswerer answers;
+        answers.thenPress(QMessageBox::Ok);
+        answers.thenClick("cmdOK");
+        QuorvelApp app(o);
+        QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+        QVERIFY(QFile::exists(entry));
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\nExec=/usr/bin/quorvel\n"));
+        // The icon's menu is the Part's again: Quit alone (the choice lives in Setup).
+        QCOMPARE(app.mainWindow()->trayMenu()->actions(),
+                 QList<QAction *>{app.mainWindow()->mnuQuit});
+        QVERIFY(QFile::remove(entry)); // the person turned it off
+    }
+    // A later run leaves the choice as it was.
+    QuorvelApp app(o);
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    QVERIFY(!QFile::exists(entry));
 }
 
 QTEST_MAIN(tst_Startup)

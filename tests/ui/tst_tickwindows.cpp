@@ -24,6 +24,7 @@ private Q_SLOTS:
     void resetDateCancelStoresNothing();
     void newPeriodMessage();
     void outsideNamesShowAsPlainText();
+    void problemDoesNotWait_data();
     void problemDoesNotWait();
 };
 
@@ -260,9 +261,22 @@ void tst_TickWindows::outsideNamesShowAsPlainText()
 
 // Without a notification area a problem comes as a box that does not wait: the call returns
 // at once and the box stays open beside the program.
+void tst_TickWindows::problemDoesNotWait_data()
+{
+    QTest::addColumn<bool>("iconMade");
+    QTest::newRow("no icon") << false;
+    // The icon waits for a notification area that may come later; until then, no balloon.
+    QTest::newRow("icon made, no notification area yet") << true;
+}
+
 void tst_TickWindows::problemDoesNotWait()
 {
+    QFETCH(bool, iconMade);
     UiFixture f;
+    if (iconMade) {
+        f.window.setTrayAvailable(false);
+        f.window.AddTrayIcon(f.window.windowTitle());
+    }
     const QString text = QStringLiteral("Couldn't write a line of <Ann>'s Black box.");
     f.window.ShowProblem(EngineWindows::Problem::BlackBoxLine, text);
     QMessageBox *shown = nullptr;

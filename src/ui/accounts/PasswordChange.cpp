@@ -15,10 +15,11 @@
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this file, in the context PasswordChange (a class, so that lupdate finds them).
+struct Texts
 {
-    return QCoreApplication::translate("PasswordChange", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PasswordChange)
+};
 
 // A modal prompt titled "Change password" with one entry field shown as "*". Cancel, or OK with
 // the field empty, gives "".
@@ -26,7 +27,7 @@ QString askPassword(QWidget *parent, const QString &text)
 {
     QInputDialog prompt(parent);
     prompt.setObjectName(QStringLiteral("PasswordPrompt"));
-    prompt.setWindowTitle(tr("Change password"));
+    prompt.setWindowTitle(Texts::tr("Change password"));
     prompt.setInputMode(QInputDialog::TextInput);
     prompt.setTextEchoMode(QLineEdit::Password);
     prompt.setLabelText(text);
@@ -40,7 +41,7 @@ QString askPassword(QWidget *parent, const QString &text)
 
 void showCancelled(QWidget *parent)
 {
-    ShowMessage(parent, QMessageBox::Information, tr("Quorvel"), tr("Password change canceled"));
+    ShowMessage(parent, QMessageBox::Information, Texts::tr("Quorvel"), Texts::tr("Password change canceled"));
 }
 
 } // namespace
@@ -49,9 +50,9 @@ void ChangePassword(Engine &engine, QWidget *parent)
 {
     if (engine.names().CountUsers() < 2) {
         ShowMessageWithoutBeep(
-            parent, QMessageBox::Information, tr("Quorvel"),
-            tr("Currently, the only existant user is ") + SupervisorName +
-                tr(". Passwords are not used when the only existant user is Supervisor. You can "
+            parent, QMessageBox::Information, Texts::tr("Quorvel"),
+            Texts::tr("Currently, the only existant user is ") + SupervisorName +
+                Texts::tr(". Passwords are not used when the only existant user is Supervisor. You can "
                    "add users in the Admin tab of the setup."));
         return;
     }
@@ -61,28 +62,28 @@ void ChangePassword(Engine &engine, QWidget *parent)
 
     for (;;) {
         const QString first =
-            askPassword(parent, user + QStringLiteral(", ") + tr("please enter your new password"));
+            askPassword(parent, user + QStringLiteral(", ") + Texts::tr("please enter your new password"));
         if (first.isEmpty()) {
             showCancelled(parent);
             return;
         }
         const QString second = askPassword(parent, user + QStringLiteral(", ") +
-                                                       tr("please re-enter your new password"));
+                                                       Texts::tr("please re-enter your new password"));
         if (second.isEmpty()) {
             showCancelled(parent);
             return;
         }
         if (first == second) {
             if (!SetUserPassword(engine.settings(), user, first)) {
-                ShowMessage(parent, QMessageBox::Critical, tr("Error"),
-                            tr("Couldn't modify the password") + QStringLiteral("\n\n") +
-                                tr("The settings file could not be written; the old password "
+                ShowMessage(parent, QMessageBox::Critical, Texts::tr("Error"),
+                            Texts::tr("Couldn't modify the password") + QStringLiteral("\n\n") +
+                                Texts::tr("The settings file could not be written; the old password "
                                    "is still in force. Check that the disk is not full, then "
                                    "try again."));
             }
             return;
         }
-        ShowMessage(parent, QMessageBox::Warning, tr("Quorvel"),
-                    tr("You made an error while re-entering the password, please retry again"));
+        ShowMessage(parent, QMessageBox::Warning, Texts::tr("Quorvel"),
+                    Texts::tr("You made an error while re-entering the password, please retry again"));
     }
 }

@@ -24,7 +24,7 @@ frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bo
       m_engine(engine), m_isp(std::move(isp)), m_ticket(engine.state())
 {
     setObjectName(QStringLiteral("frmResetDate"));
-    setWindowTitle(QStringLiteral("Billing date"));
+    setWindowTitle(tr("Billing date"));
     setWindowIcon(Artwork::StopwatchIcon());
     setFixedSize(Width, Height);
 
@@ -53,28 +53,31 @@ frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bo
     hsbDate->setPageStep(1);
     hsbDate->setValue(1);
 
-    lblDate = new QLabel(QStringLiteral("Date: 1"), fraFrame);
+    lblDate = new QLabel(tr("Date: %1").arg(1), fraFrame);
     lblDate->setObjectName(QStringLiteral("lblDate"));
     lblDate->setGeometry(174, 66 + FrameOffset, 60, 13);
     lblDate->setFont(Look::SansFont(Look::Px825));
     Look::SetTextColour(lblDate, Look::Navy);
     // valueChanged follows the thumb while it is dragged, as well as clicks and keys.
     connect(hsbDate, &QScrollBar::valueChanged, this,
-            [this](int value) { lblDate->setText(QStringLiteral("Date: %1").arg(value)); });
+            [this](int value) { lblDate->setText(tr("Date: %1").arg(value)); });
 
-    cmdOK = new QPushButton(QStringLiteral("&Ok"), fraFrame);
+    cmdOK = new QPushButton(tr("&Ok"), fraFrame);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(9, 93 + FrameOffset, 88, 19);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmResetDate::save);
 
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), fraFrame);
+    cmdCancel = new QPushButton(tr("&Cancel"), fraFrame);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(207, 93 + FrameOffset, 88, 19);
     cmdCancel->setAutoDefault(false);
     cmdCancel->setEnabled(cancelEnabled);
     connect(cmdCancel, &QPushButton::clicked, this, &frmResetDate::reject);
 
+    MakeScrollBarsKeyboardReachable(this);
+    setTabOrder(hsbDate, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
     CenterForm(this);
 }
 

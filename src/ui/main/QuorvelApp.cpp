@@ -1,6 +1,7 @@
 #include "QuorvelApp.h"
 
 #include "Accounts.h"
+#include "Autostart.h"
 #include "BlackBox.h"
 #include "Clock.h"
 #include "DataFolder.h"
@@ -12,20 +13,27 @@
 #include "Settings.h"
 #include "SettingsStore.h"
 #include "SignalWatcher.h"
+#include "TrayWatcher.h"
 #include "WindowServices.h"
 #include "frmAboutBox.h"
 #include "frmQuorvel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
+#include <QProcess>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
 
@@ -36,6 +44,25 @@ ProbeClient &processProbe()
 {
     static DialProbeLibrary *const library = new DialProbeLibrary(ProgramPaths::ProbeLibrary());
     return *library;
+}
+
+// xdg-open hands a page to the desktop's chosen program for HTML, and with none set up it fails
+// only after QDesktopServices has reported success: so the choice is asked for first.
+bool BrowserOpens(const QUrl &url)
+{
+    if (qEnvironmentVariableIsEmpty("BROWSER")) {
+        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (xdgMime.isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+            return false;
+        QProcess query;
+        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                              QStringLiteral("text/html")});
+        if (query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit &&
+            query.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
+    return QDesktopServices::openUrl(url);
 }
 
 QSize screenTwips()
@@ -54,10 +81,14 @@ QuorvelApp::QuorvelApp(Options options, QObject *parent)
         m_options.dataFolder = DefaultDataFolder();
     if (m_options.lockFolder.isEmpty())
         m_options.lockFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (m_options.configHome.isEmpty())
+        m_options.configHome = Autostart::DefaultConfigHome();
+    if (m_options.program.isEmpty())
+        m_options.program = QCoreApplication::applicationFilePath();
     if (m_options.helpPage.isEmpty())
         m_options.helpPage = ProgramPaths::HelpPage();
     if (!m_options.openUrl)
-        m_options.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+        m_options.openUrl = [](const QUrl &url) { return BrowserOpens(url); };
     if (!m_options.clock) {
         m_ownClock = std::make_unique<Clock>();
         m_options.clock = m_ownClock.get();
@@ -77,6 +108,7 @@ QuorvelApp::QuorvelApp(Options options, QObject *parent)
 
 QuorvelApp::~QuorvelApp()
 {
+    delete m_help.data();
     // The windows go before the engine they point to.
     m_main.reset();
 }
@@ -86,6 +118,11 @@ QString QuorvelApp::lockFileName() const
     return m_options.lockFolder + QStringLiteral("/quorvel.lock");
 }
 
+QString QuorvelApp::socketName() const
+{
+    return m_options.lockFolder + QStringLiteral("/quorvel.socket");
+}
+
 QString QuorvelApp::settingsFileName() const
 {
     return m_options.dataFolder + QStringLiteral("/settings.sqlite");
@@ -93,7 +130,7 @@ QString QuorvelApp::settingsFileName() const
 
 QString QuorvelApp::AnotherInstanceText()
 {
-    return QStringLiteral("Only one instance of Quorvel\r\ncan be run at the same time.");
+    return tr("Only one instance of Quorvel\r\ncan be run at the same time.");
 }
 
 bool QuorvelApp::letEventsRun()
@@ -110,6 +147,7 @@ QuorvelApp::StartResult QuorvelApp::start()
     // 4: one instance per OS user, before any setting is touched.
     if (!takeLock())
         return m_lock ? StartResult::AnotherInstance : StartResult::Failed;
+    listenForSecondStarts();
 
     if (m_options.watchSignals) {
         m_signals = new SignalWatcher(this);
@@ -118,8 +156,15 @@ QuorvelApp::StartResult QuorvelApp::start()
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         // The desktop session asks to save before it ends: nothing is asked, the line is
         // written, the icon goes.
-        connect(app, &QGuiApplication::commitDataRequest, this,
-                [this](QSessionManager &) { endForSession(); });
+        // The autostart entry starts the program at the next login; a session that also
+        // restored it would start it twice (and the second would be refused with a message).
+        connect(app, &QGuiApplication::saveStateRequest, this, [](QSessionManager &manager) {
+            manager.setRestartHint(QSessionManager::RestartNever);
+        });
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+            manager.setRestartHint(QSessionManager::RestartNever);
+            endForSession();
+        });
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { endForSession(); });
     }
 
@@ -130,19 +175,21 @@ QuorvelApp::StartResult QuorvelApp::start()
     if (!letEventsRun() || !letEventsRun())
         return StartResult::Ended;
     if (EnsureSupervisorAccount(*m_settings, *m_blackBox)) {
-        ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("Information"),
-                    QStringLiteral("Quorvel") +
-                        QStringLiteral(" has created the Supervisor account. Currently, the "
-                                       "account has no password but you can add one by clicking "
-                                       "on Password in the main window"));
+        ShowMessage(nullptr, QMessageBox::Information, tr("Information"),
+                    tr("Quorvel has created the Supervisor account. Currently, the account has "
+                       "no password but you can add one by clicking on Password in the main "
+                       "window"));
     }
     if (!letEventsRun())
         return StartResult::Ended;
 
     // 7: the main window exists, hidden, from here on, and with it the tick.
     m_main = std::make_unique<frmQuorvel>(*m_engine);
-    m_main->setTrayAvailable(
-        m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable()));
+    TrayWatcher::Probe trayProbe = m_options.trayProbe;
+    if (!trayProbe && m_options.trayAvailable)
+        trayProbe = [fixed = *m_options.trayAvailable] { return fixed; };
+    m_trayWatcher = new TrayWatcher(trayProbe, this);
+    m_main->setTrayAvailable(m_options.trayAvailable.value_or(m_trayWatcher->available()));
     m_main->setHelpOpener([this] { openHelp(); });
     connect(m_main.get(), &frmQuorvel::programEnded, this, &QuorvelApp::onProgramEnded);
     m_engine->ShowStartDisplay();
@@ -150,6 +197,13 @@ QuorvelApp::StartResult QuorvelApp::start()
     // 8.
     const QSize windowTwips = m_main->frameGeometry().size() * TwipsPerPixel;
     if (m_engine->CheckLastRun(screenTwips(), windowTwips)) {
+        // The program starts with the person's session from now on (Setup's Misc tab turns it
+        // off); an entry that some earlier setting switched off is left so.
+        if (m_options.autostartOnFirstRun) {
+            const Autostart autostart(m_options.configHome);
+            if (!QFileInfo::exists(autostart.userEntryPath()))
+                setAutostart(true);
+        }
         m_main->mnuAbout->setEnabled(false);
         {
             frmAboutBox about(*m_engine);
@@ -174,9 +228,12 @@ QuorvelApp::StartResult QuorvelApp::start()
     const qint32 y = m_settings->GetYPos().value_or(0);
     m_main->move(qRound(x / double(TwipsPerPixel)), qRound(y / double(TwipsPerPixel)));
 
-    if (m_main->trayAvailable()) {
-        // 14 to 16.
+    // 14 to 16. The icon is made whether or not a notification area is there yet: a panel that
+    // starts later takes it in, and the watcher moves the window into it then. (Where making it
+    // would settle for the whole run that there is none, it waits for the panel.)
+    if (m_main->trayAvailable() || !TrayWatcher::TrayDecidedOnce())
         m_main->AddTrayIcon(m_main->windowTitle());
+    if (m_main->trayAvailable()) {
         m_engine->RefreshCaptionAndTooltip();
         m_main->hide();
     } else {
@@ -185,23 +242,74 @@ QuorvelApp::StartResult QuorvelApp::start()
         m_engine->state().TimerInCaption = false;
         m_engine->RefreshCaptionAndTooltip();
         m_main->show();
-        ShowMessageModeless(
-            QMessageBox::Information, QStringLiteral("Quorvel"),
-            QStringLiteral("This desktop has no notification area (system tray), so Quorvel "
-                           "keeps its window on the screen instead of an icon.\n\n"
-                           "Closing the window minimises it; to quit, point at the top edge "
-                           "of the window and choose File > Quit."));
+        showNoTrayNotice();
     }
+    connect(m_trayWatcher, &TrayWatcher::availabilityChanged, this,
+            &QuorvelApp::onTrayAvailability);
     return m_ended ? StartResult::Ended : StartResult::Running;
+}
+
+void QuorvelApp::setAutostart(bool on)
+{
+    const Autostart autostart(m_options.configHome);
+    if (!autostart.setEnabled(on, m_options.program)) {
+        ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
+                    (on ? tr("Couldn't write the file %1, which starts Quorvel when "
+                             "you log in.")
+                        : tr("Couldn't remove the file %1, which starts Quorvel when "
+                             "you log in."))
+                            .arg(QDir::toNativeSeparators(autostart.userEntryPath())) +
+                        tr("\n\nCheck that the folder is yours and writable, then "
+                           "try again."));
+    }
+}
+
+void QuorvelApp::showNoTrayNotice()
+{
+    if (m_noTrayNotice || m_settings->GetHideNoTrayNotice().value_or(0) == 1)
+        return;
+    QMessageBox *box = ShowMessageModeless(
+        QMessageBox::Information, tr("Quorvel"),
+        tr("This desktop has no notification area (system tray), so Quorvel "
+           "keeps its window on the screen instead of an icon. If a panel with a "
+           "notification area starts later, Quorvel moves into it.\n\n"
+           "Closing the window minimises it; to quit, press Ctrl+Q or choose "
+           "File > Quit (F10 shows the menu bar)."));
+    auto *dontShow = new QCheckBox(tr("Don't show this again"), box);
+    dontShow->setObjectName(QStringLiteral("chkDontShowAgain"));
+    box->setCheckBox(dontShow);
+    // Stored at once, so that the choice holds however the box goes away.
+    connect(dontShow, &QCheckBox::toggled, this,
+            [this](bool checked) { m_settings->SetHideNoTrayNotice(checked ? 1 : 0); });
+    m_noTrayNotice = box;
+}
+
+void QuorvelApp::onTrayAvailability(bool available)
+{
+    if (m_ended || !m_main || m_main->ending())
+        return;
+    m_main->setTrayAvailable(available);
+    if (available) {
+        if (m_noTrayNotice)
+            m_noTrayNotice->close();
+        m_main->AddTrayIcon(m_engine->state().TooltipText);
+        // Into the tray, as the close box would; not while a dialog of the program is open,
+        // which would lose the window it returns to.
+        if (m_main->isVisible() && m_engine->state().OpenWindowCount == 0)
+            m_main->putAway();
+    } else if (!m_main->isVisible() || m_main->isMinimized()) {
+        // The way back to the program went with the panel: the window comes back.
+        m_main->showWindow();
+    }
 }
 
 bool QuorvelApp::takeLock()
 {
     if (!QDir().mkpath(m_options.lockFolder)) {
-        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
-                    QStringLiteral("Couldn't create the folder %1, where Quorvel makes sure that "
-                                   "it runs only once.\n\nCheck that the folder can be created, "
-                                   "then start Quorvel again.")
+        ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
+                    tr("Couldn't create the folder %1, where Quorvel makes sure that "
+                       "it runs only once.\n\nCheck that the folder can be created, "
+                       "then start Quorvel again.")
                         .arg(QDir::toNativeSeparators(m_options.lockFolder)));
         return false;
     }
@@ -214,24 +322,103 @@ bool QuorvelApp::takeLock()
     }
     if (lock->error() == QLockFile::LockFailedError) {
         m_lock = std::move(lock); // kept (unlocked) to tell the refusal from a failure
-        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Warning"),
-                    AnotherInstanceText());
+        // Whoever starts the program again is looking for it: the running one comes forward
+        // first, then the refusal is said.
+        askRunningToShow();
+        ShowMessage(nullptr, QMessageBox::Warning, tr("Warning"), AnotherInstanceText());
         return false;
     }
-    ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
-                QStringLiteral("Couldn't create the lock file %1, which keeps a second Quorvel "
-                               "from running.\n\nCheck that the folder is yours and writable, "
-                               "then start Quorvel again.")
+    ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
+                tr("Couldn't create the lock file %1, which keeps a second Quorvel "
+                   "from running.\n\nCheck that the folder is yours and writable, "
+                   "then start Quorvel again.")
                     .arg(QDir::toNativeSeparators(lockFileName())));
     return false;
+}
+
+void QuorvelApp::listenForSecondStarts()
+{
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // The lock is ours, so a socket left where it belongs is a crashed run's.
+    if (!m_server->listen(socketName())) {
+        QLocalServer::removeServer(socketName());
+        if (!m_server->listen(socketName())) {
+            // Not fatal: a second start is still refused by the lock, it just cannot show us.
+            qWarning("quorvel: cannot listen on %s: %s", qPrintable(socketName()),
+                     qPrintable(m_server->errorString()));
+            return;
+        }
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *peer = m_server->nextPendingConnection()) {
+            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+                // One short line is all a second start says.
+                if (!peer->canReadLine()) {
+                    if (peer->bytesAvailable() > 64)
+                        peer->abort();
+                    return;
+                }
+                const QByteArray request = peer->readLine().trimmed();
+                if (request == "show")
+                    showForSecondStart();
+                peer->write("shown\n");
+                peer->flush();
+                peer->disconnectFromServer();
+            });
+        }
+    });
+}
+
+void QuorvelApp::showForSecondStart()
+{
+    if (m_ended)
+        return;
+    // A dialog of the program is open (and the main window may be hidden under it): that dialog
+    // is what the person must answer first.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->show();
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
+    if (m_main)
+        m_main->showWindow();
+}
+
+bool QuorvelApp::askRunningToShow()
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketName());
+    if (!socket.waitForConnected(1000))
+        return false;
+    socket.write("show\n");
+    if (!socket.waitForBytesWritten(1000))
+        return false;
+    // The answer is awaited in an event loop, not a blocking wait, so that a running instance
+    // in this same process (as in tests) can answer too.
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
+        if (socket.canReadLine())
+            loop.quit();
+    });
+    connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    timeout.start(2000);
+    if (!socket.canReadLine())
+        loop.exec();
+    return socket.canReadLine() && socket.readLine().trimmed() == "shown";
 }
 
 bool QuorvelApp::openStore()
 {
     if (!MakePrivateFolder(m_options.dataFolder)) {
-        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
-                    QStringLiteral("Couldn't create the data folder %1.\n\nCheck that the folder "
-                                   "can be created, then start Quorvel again.")
+        ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
+                    tr("Couldn't create the data folder %1.\n\nCheck that the folder "
+                       "can be created, then start Quorvel again.")
                         .arg(QDir::toNativeSeparators(m_options.dataFolder)));
         return false;
     }
@@ -240,20 +427,20 @@ bool QuorvelApp::openStore()
     case SettingsStore::OpenResult::Created:
         return true;
     case SettingsStore::OpenResult::RecoveredFromDamage:
-        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Warning"),
-                    QStringLiteral("The settings file %1 was damaged and could not be read.\n\n"
-                                   "It has been kept as %2, and Quorvel starts with fresh "
-                                   "settings: the stored times and options begin again.")
+        ShowMessage(nullptr, QMessageBox::Warning, tr("Warning"),
+                    tr("The settings file %1 was damaged and could not be read.\n\n"
+                       "It has been kept as %2, and Quorvel starts with fresh "
+                       "settings: the stored times and options begin again.")
                         .arg(QDir::toNativeSeparators(settingsFileName()),
                              QDir::toNativeSeparators(m_store->damagedCopyName())));
         return true;
     case SettingsStore::OpenResult::Failed:
         break;
     }
-    ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Error"),
-                QStringLiteral("Couldn't open the settings file %1:\n%2\n\nQuorvel cannot keep "
-                               "times without it. Check that the file and its folder are yours "
-                               "and writable, then start Quorvel again.")
+    ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
+                tr("Couldn't open the settings file %1:\n%2\n\nQuorvel cannot keep "
+                   "times without it. Check that the file and its folder are yours "
+                   "and writable, then start Quorvel again.")
                     .arg(QDir::toNativeSeparators(settingsFileName()), m_store->lastError()));
     return false;
 }
@@ -263,18 +450,20 @@ void QuorvelApp::openHelp()
     const QString page = m_options.helpPage;
     if (page.isEmpty() || !QFileInfo(page).isFile()) {
         ShowMessage(
-            nullptr, QMessageBox::Critical, QStringLiteral("Help"),
-            QStringLiteral("Couldn't find the help page of Quorvel. It belongs at %1.\n\n"
-                           "Install Quorvel again to restore it.")
+            nullptr, QMessageBox::Critical, tr("Help"),
+            tr("Couldn't find the help page of Quorvel. It belongs at %1.\n\n"
+               "Install Quorvel again to restore it.")
                 .arg(QDir::toNativeSeparators(ProgramPaths::HelpPageCandidates().value(0))));
         return;
     }
-    if (!m_options.openUrl(QUrl::fromLocalFile(page))) {
-        ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Help"),
-                    QStringLiteral("Couldn't open the help page %1: no web browser is set up to "
-                                   "show it.\n\nOpen the file in a web browser yourself.")
-                        .arg(QDir::toNativeSeparators(page)));
-    }
+    if (m_options.openUrl(QUrl::fromLocalFile(page)))
+        return;
+    // No web browser: the program shows the page itself.
+    if (!m_help)
+        m_help = new frmHelp(QUrl::fromLocalFile(page));
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void QuorvelApp::endForSession()

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QLocale>
+#include <QMessageBox>
 #include <QObject>
+#include <QPointer>
+
+#include "frmHelp.h"
 #include <QString>
 #include <QUrl>
 
@@ -14,10 +18,13 @@ class Clock;
 class Engine;
 class NameLists;
 class ProbeClient;
+class QLocalServer;
 class QLockFile;
 class Settings;
 class SettingsStore;
 class SignalWatcher;
+class TrayWatcher;
+class frmHelp;
 class frmQuorvel;
 
 // What start-up and the quit path reach outside the process. Left empty, each is the real
@@ -28,10 +35,19 @@ struct QuorvelOptions
     QString lockFolder;                        // default: the runtime folder of the OS user
     Clock *clock = nullptr;                    // default: the system clock
     ProbeClient *probe = nullptr;              // default: the probe library beside the program
-    std::function<bool(const QUrl &)> openUrl; // default: QDesktopServices::openUrl
+    std::function<bool(const QUrl &)> openUrl; // default: the desktop's web browser, when one is
+                                               // set up (false: the program's help window)
     QString helpPage;                          // default: the installed (or build tree) help page
-    std::optional<bool> trayAvailable;         // default: ask the desktop
+    std::optional<bool> trayAvailable;         // the answer at start; default: ask the desktop
+    std::function<bool()> trayProbe;           // asked again as the session goes on; default:
+                                               // trayAvailable if given, else the desktop
     bool watchSignals = true;
+    // The person's autostart entry: the configuration folder it lives in (default
+    // $XDG_CONFIG_HOME), the program it starts (default: this one), and whether a first run
+    // writes it (the installed program does; left off, nothing is written unasked).
+    QString configHome;
+    QString program;
+    bool autostartOnFirstRun = false;
     QLocale locale = QLocale::system();
 };
 
@@ -62,18 +78,32 @@ public:
     Engine *engine() const { return m_engine.get(); }
     frmQuorvel *mainWindow() const { return m_main.get(); }
     Settings *settings() const { return m_settings.get(); }
+    // The program's own help window, while it is open.
+    frmHelp *helpWindow() const { return m_help.data(); }
+    TrayWatcher *trayWatcher() const { return m_trayWatcher; }
+    // The notice shown while the desktop has no notification area, while it is open.
+    QMessageBox *noTrayNotice() const { return m_noTrayNotice.data(); }
     QString lockFileName() const;
+    // Where a second start asks this one to show itself.
+    QString socketName() const;
     QString settingsFileName() const;
 
     static QString AnotherInstanceText();
 
 private:
     bool takeLock();
+    void listenForSecondStarts();
+    // A second start: asks the running instance to show its window; false when none answered.
+    bool askRunningToShow();
+    void showForSecondStart();
     bool openStore();
     void openHelp();
     // Lets waiting events run; false when the program was ended meanwhile.
     bool letEventsRun();
     void onProgramEnded();
+    void showNoTrayNotice();
+    void onTrayAvailability(bool available);
+    void setAutostart(bool on);
 
     Options m_options;
     std::unique_ptr<Clock> m_ownClock;
@@ -84,6 +114,10 @@ private:
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<frmQuorvel> m_main;
     std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
     SignalWatcher *m_signals = nullptr;
+    TrayWatcher *m_trayWatcher = nullptr;
+    QPointer<QMessageBox> m_noTrayNotice;
+    QPointer<frmHelp> m_help;
     bool m_ended = false;
 };

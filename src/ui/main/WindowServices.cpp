@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
 
 void CenterForm(QWidget *window)
@@ -16,6 +17,17 @@ void CenterForm(QWidget *window)
     const QSize size = window->frameGeometry().size();
     window->move(area.x() + area.width() / 2 - size.width() / 2,
                  area.y() + area.height() / 2 - size.height() / 2);
+}
+
+void MakeScrollBarsKeyboardReachable(QWidget *window)
+{
+    for (QScrollBar *bar : window->findChildren<QScrollBar *>()) {
+        bar->setFocusPolicy(Qt::StrongFocus);
+        // Qt's scroll bars invert their arrow keys, as suits a vertical bar (Up lowers the value,
+        // moving the thumb up); on a horizontal bar that makes Right lower it. Right raises it.
+        if (bar->orientation() == Qt::Horizontal)
+            bar->setInvertedControls(false);
+    }
 }
 
 void SetStaysOnTop(QWidget *window, bool onTop)

@@ -10,6 +10,10 @@ inline constexpr int TwipsPerPixel = 15;
 // Places a window in the middle of the primary screen (the whole screen, task bars included).
 void CenterForm(QWidget *window);
 
+// Lets the keyboard reach every scroll bar of a window (Tab, then the arrow, Page and Home/End
+// keys move it): Qt's scroll bars take no focus of their own accord. Call it once the window's
+// controls exist.
+void MakeScrollBarsKeyboardReachable(QWidget *window);
 // Keeps the window above all others (onTop) or lets it go back among them, without moving it,
 // taking the focus, or showing it when it is hidden.
 void SetStaysOnTop(QWidget *window, bool onTop);

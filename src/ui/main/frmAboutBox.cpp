@@ -6,12 +6,16 @@
 #include "Engine.h"
 #include "Look.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -25,14 +29,20 @@ frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
       m_engine(engine), m_ticket(engine.state())
 {
     setObjectName(QStringLiteral("frmAboutBox"));
-    setWindowTitle(QStringLiteral("About ") + Engine::ProductCaption);
+    setWindowTitle(tr("About %1").arg(Engine::ProductCaption));
     setWindowIcon(Artwork::StopwatchIcon());
-    setFixedSize(Width, Height);
+    // The running-time line follows the person's font size where it is larger than the classic
+    // one; the box grows by what the line needs beyond its classic 16 pixels.
+    const QFont lineFont =
+        Look::SansFont(std::max(Look::Px825, QFontInfo(QApplication::font()).pixelSize()));
+    const int extra = std::max(0, QFontMetrics(lineFont).height() + 2 - 16);
+    const int height = Height + extra;
+    setFixedSize(Width, height);
 
     fraWinFrame = new QFrame(this);
     fraWinFrame->setObjectName(QStringLiteral("fraWinFrame"));
     fraWinFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    fraWinFrame->setGeometry(0, -6, Width, Height + 6);
+    fraWinFrame->setGeometry(0, -6, Width, height + 6);
 
     imgLogoQVL = new QLabel(fraWinFrame);
     imgLogoQVL->setObjectName(QStringLiteral("imgLogoQVL"));
@@ -41,14 +51,14 @@ frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
 
     lblWinSession = new QLabel(fraWinFrame);
     lblWinSession->setObjectName(QStringLiteral("lblWinSession"));
-    lblWinSession->setGeometry(0, 62 + 6, Width, 16);
+    lblWinSession->setGeometry(0, 62 + 6, Width, 16 + extra);
     lblWinSession->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    lblWinSession->setFont(Look::SansFont(Look::Px825));
+    lblWinSession->setFont(lineFont);
     Look::SetTextColour(lblWinSession, Qt::black);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), fraWinFrame);
+    cmdOK = new QPushButton(tr("OK"), fraWinFrame);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(6, Height - 6 - 19 + 6, 118, 19);
+    cmdOK->setGeometry(6, height - 6 - 19 + 6, 118, 19);
     cmdOK->setFont(Look::SansFont(Look::Px825));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -66,8 +76,9 @@ frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
 QString frmAboutBox::UptimeText(qint64 secondsSinceStart)
 {
     const qint64 clamped = std::min<qint64>(secondsSinceStart, std::numeric_limits<qint32>::max());
-    return QStringLiteral("Windows has been running for ") +
-           DurationPhrase(static_cast<qint32>(clamped));
+    // The duration phrase is the Black box's stored form, kept as it is in every language.
+    return tr("This computer has been running for %1")
+        .arg(DurationPhrase(static_cast<qint32>(clamped)));
 }
 
 void frmAboutBox::refreshUptime()

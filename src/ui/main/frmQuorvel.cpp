@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "NameLists.h"
 #include "Settings.h"
+#include "TimerRow.h"
 #include "WindowServices.h"
 #include "PasswordChange.h"
 #include "frmAboutBox.h"
@@ -22,11 +23,14 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -58,14 +62,23 @@ QFrame *makeShape(QWidget *parent, const char *name, const QRect &rect, const QC
     auto *shape = new QFrame(parent);
     shape->setObjectName(QLatin1String(name));
     shape->setGeometry(rect.translated(0, FrameOffset));
-    shape->setStyleSheet(QStringLiteral("QFrame#%1 { border: %2px solid rgb(%3, %4, %5); "
-                                        "background: transparent; }")
-                             .arg(QLatin1String(name))
-                             .arg(width)
-                             .arg(colour.red())
-                             .arg(colour.green())
-                             .arg(colour.blue()));
     shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The outline keeps its colour where it can be seen on the window's background (a dark
+    // theme hides black), else it takes the palette's text colour.
+    Look::FollowPalette(shape, [shape, colour, width] {
+        const QColor seen = Look::Readable(colour, Look::BackgroundBehind(shape),
+                                           shape->palette().color(QPalette::WindowText),
+                                           Look::ShapeContrast);
+        const QString sheet = QStringLiteral("QFrame#%1 { border: %2px solid rgb(%3, %4, %5); "
+                                             "background: transparent; }")
+                                  .arg(shape->objectName())
+                                  .arg(width)
+                                  .arg(seen.red())
+                                  .arg(seen.green())
+                                  .arg(seen.blue());
+        if (shape->styleSheet() != sheet)
+            shape->setStyleSheet(sheet);
+    });
     return shape;
 }
 
@@ -118,12 +131,12 @@ void frmQuorvel::buildControls()
         QRect rect;
     };
     const std::array<LabelRow, 3> labels = {{
-        {&frmQuorvel::lblSession, "lblSession", "Session:", QRect(6, 9, 54, 16)},
-        {&frmQuorvel::lblJour, "lblJour", "Day:", QRect(29, 34, 31, 16)},
-        {&frmQuorvel::lblMois, "lblMois", "Month:", QRect(18, 60, 42, 16)},
+        {&frmQuorvel::lblSession, "lblSession", QT_TR_NOOP("Session:"), QRect(6, 9, 54, 16)},
+        {&frmQuorvel::lblJour, "lblJour", QT_TR_NOOP("Day:"), QRect(29, 34, 31, 16)},
+        {&frmQuorvel::lblMois, "lblMois", QT_TR_NOOP("Month:"), QRect(18, 60, 42, 16)},
     }};
     for (const LabelRow &row : labels) {
-        auto *label = new QLabel(QLatin1String(row.text), fraFrame);
+        auto *label = new QLabel(tr(row.text), fraFrame);
         label->setObjectName(QLatin1String(row.name));
         label->setGeometry(row.rect.translated(0, FrameOffset));
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -137,7 +150,7 @@ void frmQuorvel::buildControls()
     for (int size = Look::Px975; size > Look::Px675; --size) {
         const QFontMetrics metrics(Look::SansFont(size));
         const bool fits = std::all_of(labels.begin(), labels.end(), [&](const LabelRow &row) {
-            return metrics.horizontalAdvance(QLatin1String(row.text)) <= row.rect.width();
+            return metrics.horizontalAdvance(tr(row.text)) <= row.rect.width();
         });
         if (fits || size == Look::Px675 + 1) {
             for (const LabelRow &row : labels)
@@ -151,21 +164,33 @@ void frmQuorvel::buildControls()
     shpRect3 = makeShape(fraFrame, "shpRect3", QRect(63, 57, 98, 23), Look::ShapeGrey, 1);
     shpRectangle = makeShape(fraFrame, "shpRectangle", QRect(6, 5, 158, 78), Qt::black, 2);
 
+    // Each row covers its grey frame (one pixel around the digits), where it shows its focus.
+    const std::array<std::pair<const char *, QString>, 3> rowNames = {{
+        {"rowSession", tr("Session")},
+        {"rowJour", tr("Day")},
+        {"rowMois", tr("Month")},
+    }};
     for (size_t row = 0; row < RowY.size(); ++row) {
+        auto *timerRow = new TimerRow(rowNames[row].second, fraFrame);
+        timerRow->setObjectName(QLatin1String(rowNames[row].first));
+        const QPoint origin(DigitX[0] - 1, RowY[row] - 1 + FrameOffset);
+        timerRow->setGeometry(QRect(origin, QSize(98, 23)));
+        rows[row] = timerRow;
+        const QPoint inRow = -origin + QPoint(0, FrameOffset);
         for (size_t pos = 0; pos < DigitX.size(); ++pos) {
             const size_t index = 7 * row + pos;
-            auto *image = new DigitImage(DigitImage::Kind::Digit, fraFrame);
+            auto *image = new DigitImage(DigitImage::Kind::Digit, timerRow);
             image->setObjectName(QStringLiteral("imgNum%1").arg(index));
-            image->move(DigitX[pos], RowY[row] + FrameOffset);
+            image->move(QPoint(DigitX[pos], RowY[row]) + inRow);
             imgNum[index] = image;
         }
         // Created after the row's digits so that each colon covers the first column of the digit
         // that follows it, as one unbroken strip.
         for (size_t c = 0; c < ColonX.size(); ++c) {
             const size_t index = 2 * row + c;
-            auto *colon = new DigitImage(DigitImage::Kind::Colon, fraFrame);
+            auto *colon = new DigitImage(DigitImage::Kind::Colon, timerRow);
             colon->setObjectName(QStringLiteral("imgPT%1").arg(index));
-            colon->move(ColonX[c], RowY[row] + FrameOffset);
+            colon->move(QPoint(ColonX[c], RowY[row]) + inRow);
             imgPT[index] = colon;
         }
     }
@@ -178,18 +203,31 @@ void frmQuorvel::buildControls()
         int y;
     };
     const std::array<ButtonRow, 4> buttons = {{
-        {&frmQuorvel::cmdSetup, "cmdSetup", "Setup", 5},
-        {&frmQuorvel::cmdBlackBox, "cmdBlackBox", "Black box", 24},
-        {&frmQuorvel::cmdPasswd, "cmdPasswd", "Password", 43},
-        {&frmQuorvel::cmdAbout, "cmdAbout", "About", 62},
+        {&frmQuorvel::cmdSetup, "cmdSetup", QT_TR_NOOP("Setup"), 5},
+        {&frmQuorvel::cmdBlackBox, "cmdBlackBox", QT_TR_NOOP("Black box"), 24},
+        {&frmQuorvel::cmdPasswd, "cmdPasswd", QT_TR_NOOP("Password"), 43},
+        {&frmQuorvel::cmdAbout, "cmdAbout", QT_TR_NOOP("About"), 62},
     }};
     for (const ButtonRow &row : buttons) {
-        auto *button = new QPushButton(QLatin1String(row.text), fraFrame);
+        auto *button = new QPushButton(tr(row.text), fraFrame);
         button->setObjectName(QLatin1String(row.name));
         button->setGeometry(167, row.y + FrameOffset, 52, 19);
         button->setFont(Look::SmallFont(Look::Px675));
         button->setAutoDefault(false);
         this->*row.member = button;
+    }
+    // A longer word of another language steps its button's face down until it fits.
+    for (const ButtonRow &row : buttons) {
+        QPushButton *button = this->*row.member;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const int room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        for (int size = Look::Px675; size > Look::Px675 - 3; --size) {
+            button->setFont(Look::SmallFont(size));
+            if (button->fontMetrics().horizontalAdvance(button->text()) <= room)
+                break;
+        }
     }
     cmdSetup->installEventFilter(this);
     cmdBlackBox->installEventFilter(this);
@@ -209,18 +247,18 @@ void frmQuorvel::buildMenus()
     menuBar->setNativeMenuBar(false);
     menuBar->hide();
 
-    mnuFichier = menuBar->addMenu(QStringLiteral("&File"));
+    mnuFichier = menuBar->addMenu(tr("&File"));
     mnuFichier->setObjectName(QStringLiteral("mnuFichier"));
-    mnuQuit = mnuFichier->addAction(QStringLiteral("&Quit"));
+    mnuQuit = mnuFichier->addAction(tr("&Quit"));
     mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
 
-    mnuAide = menuBar->addMenu(QStringLiteral("&Help"));
+    mnuAide = menuBar->addMenu(tr("&Help"));
     mnuAide->setObjectName(QStringLiteral("mnuAide"));
-    mnuContenu = mnuAide->addAction(QStringLiteral("&Contents"));
+    mnuContenu = mnuAide->addAction(tr("&Contents"));
     mnuContenu->setObjectName(QStringLiteral("mnuContenu"));
     mnuSeparator = mnuAide->addSeparator();
     mnuSeparator->setObjectName(QStringLiteral("mnuSeparator"));
-    mnuAbout = mnuAide->addAction(QStringLiteral("&About"));
+    mnuAbout = mnuAide->addAction(tr("&About"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 
     connect(mnuQuit, &QAction::triggered, this, [this] {
@@ -232,6 +270,33 @@ void frmQuorvel::buildMenus()
         openHelp();
     });
     connect(mnuAbout, &QAction::triggered, this, &frmQuorvel::showAboutFromMenu);
+
+    // The keys work while the window is active, whether or not the menu bar is shown.
+    // Ctrl+Q on every desktop; not QKeySequence::Quit, which some platforms leave without a key.
+    mnuQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mnuContenu->setShortcut(QKeySequence::HelpContents);
+    addAction(mnuQuit);
+    addAction(mnuContenu);
+    auto *menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("actMenuBar"));
+    menuKey->setShortcut(Qt::Key_F10);
+    connect(menuKey, &QAction::triggered, this, [this] { openMenuBarFromKeyboard(mnuFichier); });
+    addAction(menuKey);
+    // When the keyboard leaves the menu bar (Escape, a command chosen) the bar goes again; it is
+    // looked at once the menus have settled, so that moving from one menu to the next keeps it.
+    const auto leftMenus = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_menuFromKeyboard && !menuBar->activeAction() && !mnuFichier->isVisible() &&
+                !mnuAide->isVisible()) {
+                m_menuFromKeyboard = false;
+                HideMenuBar();
+            }
+        });
+    };
+    connect(mnuFichier, &QMenu::aboutToHide, this, leftMenus);
+    connect(mnuAide, &QMenu::aboutToHide, this, leftMenus);
+    menuBar->installEventFilter(this);
+    m_leftMenus = leftMenus;
 
     // The icon's menu: Quit alone, drawn bold as the default item.
     m_trayMenu = new QMenu();
@@ -246,8 +311,8 @@ void frmQuorvel::buildMenus()
 
 bool frmQuorvel::AskTimingQuestion()
 {
-    return ShowMessage(nullptr, QMessageBox::Question, QStringLiteral("Quorvel"),
-                       QStringLiteral("A connection was detected, do you want to time it ?"),
+    return ShowMessage(nullptr, QMessageBox::Question, tr("Quorvel"),
+                       tr("A connection was detected, do you want to time it ?"),
                        true) == QMessageBox::Yes;
 }
 
@@ -265,7 +330,7 @@ bool frmQuorvel::AskBillingDate(const QString &isp, const QString &label)
 
 void frmQuorvel::ShowNewPeriodMessage(const QString &text)
 {
-    ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("Quorvel"), text, true);
+    ShowMessage(nullptr, QMessageBox::Information, tr("Quorvel"), text, true);
 }
 
 void frmQuorvel::ShowWarning(Warning which)
@@ -299,6 +364,7 @@ void frmQuorvel::ShowTimerDigits(const QString &text, int row)
         const int digit = text.at(DigitChar[pos]).unicode() - u'0';
         imgNum[7 * static_cast<size_t>(row) + pos]->setDigit(digit);
     }
+    rows[static_cast<size_t>(row)]->setValue(text.left(9));
 }
 
 void frmQuorvel::SetCaptionAndTooltip(const QString &text)
@@ -316,14 +382,16 @@ void frmQuorvel::ShowProblem(Problem cause, const QString &text)
 {
     Q_UNUSED(cause)
     // Never waits: the tick that found the failure goes on.
-    notifyWithoutWaiting(QStringLiteral("Quorvel"), text, 30000);
+    notifyWithoutWaiting(tr("Quorvel"), text, 30000);
 }
 
 // The tray icon hands the message to the desktop's notification service where there is one
-// (org.freedesktop.Notifications); without an icon, a box that does not wait.
+// (org.freedesktop.Notifications); without an icon, a box that does not wait. The icon exists
+// before a notification area does (to be taken in when one comes): a balloon is used only while
+// one is there.
 void frmQuorvel::notifyWithoutWaiting(const QString &title, const QString &text, int milliseconds)
 {
-    if (m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
+    if (m_trayAvailable && m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
         m_tray->showMessage(title, text, QSystemTrayIcon::Warning, milliseconds);
     else
         ShowMessageModeless(QMessageBox::Warning, title, text);
@@ -366,15 +434,37 @@ void frmQuorvel::trayActivated(QSystemTrayIcon::ActivationReason reason)
     // of a right click is the notification area's own, from setContextMenu.
     if (reason == QSystemTrayIcon::Trigger && !isVisible() &&
         m_engine.state().OpenWindowCount == 0 && !m_ending) {
-        UpdateTrayIcon(Engine::ProductCaption);
-        m_engine.state().TimerInCaption = false;
-        HideMenuBar();
-        m_engine.RefreshCaptionAndTooltip();
-        show();
-        raise();
-        activateWindow();
+        showWindow();
     }
     m_trayBusy = false;
+}
+
+void frmQuorvel::showWindow()
+{
+    if (m_ending)
+        return;
+    UpdateTrayIcon(Engine::ProductCaption);
+    m_engine.state().TimerInCaption = false;
+    HideMenuBar();
+    m_engine.RefreshCaptionAndTooltip();
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void frmQuorvel::putAway()
+{
+    if (m_ending)
+        return;
+    m_engine.state().TimerInCaption = true;
+    if (m_trayAvailable)
+        hide();
+    else
+        showMinimized();
+    m_engine.RefreshCaptionAndTooltip();
 }
 
 // --- Menu bar ------------------------------------------------------------------------------
@@ -422,9 +512,53 @@ void frmQuorvel::frameMouseMove(int y)
         HideMenuBar();
 }
 
+void frmQuorvel::openMenuBarFromKeyboard(QMenu *menu)
+{
+    if (m_ending)
+        return;
+    if (!menuBarShown())
+        ShowMenuBar();
+    m_menuFromKeyboard = true;
+    menuBar->setFocus(Qt::MenuBarFocusReason);
+    menuBar->setActiveAction(menu->menuAction());
+}
+
+void frmQuorvel::keyPressEvent(QKeyEvent *event)
+{
+    // Platforms differ on whether the Alt key's own events carry the Alt modifier.
+    m_altAlone = event->key() == Qt::Key_Alt && (event->modifiers() & ~Qt::AltModifier) == 0;
+    if (event->modifiers() == Qt::AltModifier && !menuBarShown()) {
+        // The menus' own Alt+letter keys belong to the hidden menu bar, so they are read here.
+        for (QMenu *menu : {mnuFichier, mnuAide}) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(menu->title());
+            if (!mnemonic.isEmpty() &&
+                mnemonic[0].key() == Qt::Key(event->key()) && mnemonic[0].keyboardModifiers() == Qt::AltModifier) {
+                openMenuBarFromKeyboard(menu);
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmQuorvel::keyReleaseEvent(QKeyEvent *event)
+{
+    // Alt pressed and let go on its own, as in every window with a menu bar.
+    if (event->key() == Qt::Key_Alt && m_altAlone && !event->isAutoRepeat() &&
+        (event->modifiers() & ~Qt::AltModifier) == 0 && !menuBarShown()) {
+        m_altAlone = false;
+        openMenuBarFromKeyboard(mnuFichier);
+        return;
+    }
+    m_altAlone = false;
+    QWidget::keyReleaseEvent(event);
+}
+
 bool frmQuorvel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == fraFrame && event->type() == QEvent::MouseMove) {
+    if (watched == menuBar && event->type() == QEvent::FocusOut && m_leftMenus) {
+        m_leftMenus();
+    } else if (watched == fraFrame && event->type() == QEvent::MouseMove) {
         frameMouseMove(static_cast<QMouseEvent *>(event)->position().toPoint().y());
     } else if (event->type() == QEvent::MouseButtonPress &&
                (watched == cmdSetup || watched == cmdBlackBox || watched == lblSession ||
@@ -535,9 +669,8 @@ bool frmQuorvel::Quit(QuitCause cause)
             return false;
         m_askingToQuit = true;
         const auto answer = ShowMessage(
-            nullptr, QMessageBox::Question, QStringLiteral("Quorvel"),
-            QStringLiteral(
-                "If you quit, new connections will be no longer timed. Do you want to quit ?"));
+            nullptr, QMessageBox::Question, tr("Quorvel"),
+            tr("If you quit, new connections will be no longer timed. Do you want to quit ?"));
         m_askingToQuit = false;
         if (m_ending)
             return true; // the session ended while the question was open
@@ -576,12 +709,7 @@ void frmQuorvel::closeEvent(QCloseEvent *event)
         return;
     }
     // The close box only puts the window away; the program goes on.
-    m_engine.state().TimerInCaption = true;
-    if (m_trayAvailable)
-        hide();
-    else
-        showMinimized();
-    m_engine.RefreshCaptionAndTooltip();
+    putAway();
     event->ignore();
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 class DigitImage;
+class TimerRow;
 class Engine;
 class frmWarning;
 class QAction;
@@ -60,6 +61,10 @@ public:
     bool TrayBusy() const { return m_trayBusy; }
     // The icon's clicks, as the notification area reports them.
     void trayActivated(QSystemTrayIcon::ActivationReason reason);
+    // What the icon's left click does: the window shown with the product caption, in front.
+    void showWindow();
+    // What the close box does: into the tray, or minimised while there is none.
+    void putAway();
 
     // The menu bar on demand. Heights in twips; Normal* are the client area's size without it.
     void RecordNormalSize();
@@ -72,6 +77,9 @@ public:
     // A pointer move over fraFrame, y in pixels from the frame's top edge.
     void frameMouseMove(int y);
 
+    // The menu bar from the keyboard (F10, Alt, or a menu's Alt+letter): shown with the menu
+    // open; it goes again once the keyboard leaves it.
+    void openMenuBarFromKeyboard(QMenu *menu);
     // The Setup button: the Supervisor's password once two users exist, then the Setup dialog
     // with this window hidden meanwhile.
     void openSetup();
@@ -94,6 +102,8 @@ public:
     QLabel *lblMois = nullptr;
     std::array<DigitImage *, 21> imgNum{};
     std::array<DigitImage *, 6> imgPT{};
+    // The three rows that hold the digits: Session, Day, Month (rowSession, rowJour, rowMois).
+    std::array<TimerRow *, 3> rows{};
     QFrame *shpRect1 = nullptr;
     QFrame *shpRect2 = nullptr;
     QFrame *shpRect3 = nullptr;
@@ -121,6 +131,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
@@ -138,6 +150,9 @@ private:
     bool m_trayBusy = false;
     bool m_ending = false;
     bool m_askingToQuit = false;
+    bool m_menuFromKeyboard = false;
+    std::function<void()> m_leftMenus;
+    bool m_altAlone = false; // Alt is down and nothing else was pressed since
     qint32 m_normalHeight = ClientHeight * 15;
     qint32 m_normalWidth = ClientWidth * 15;
     std::array<QPointer<frmWarning>, 3> m_warnings;

@@ -22,7 +22,6 @@ const std::array<frmWarning::Kind, 3> Kinds = {{
     {"frmMois", &Settings::GetBillingPeriodWarning, false},
 }};
 
-const QString Caption = QStringLiteral("Warning");
 constexpr int Blinks = 20;
 
 // Outer size 6105 x 1140 twips (407 x 76 pixels); the client area is what is left inside a
@@ -46,7 +45,7 @@ frmWarning::frmWarning(Engine &engine, EngineWindows::Warning which, QWidget *pa
     setObjectName(QLatin1String(kind.name));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle(Caption);
+    setWindowTitle(tr("Warning"));
     setWindowIcon(Artwork::StopwatchIcon());
     setModal(false);
     setFixedSize(ClientWidth, ClientHeight);
@@ -63,7 +62,7 @@ frmWarning::frmWarning(Engine &engine, EngineWindows::Warning which, QWidget *pa
     palette.setColor(QPalette::Window, Look::LightGrey);
     lblMsg->setPalette(palette);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry((ClientWidth - 73) / 2, 34, 73, 19);
     cmdOK->setDefault(true);
@@ -90,7 +89,7 @@ void frmWarning::blink()
         tmrBlink->stop();
         return;
     }
-    setWindowTitle(windowTitle() == QStringLiteral(" ") ? Caption : QStringLiteral(" "));
+    setWindowTitle(windowTitle() == QStringLiteral(" ") ? tr("Warning") : QStringLiteral(" "));
     ++m_blinks;
 }
 

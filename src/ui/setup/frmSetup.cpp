@@ -3,6 +3,7 @@
 #include "Accounts.h"
 #include "AdminBridge.h"
 #include "Artwork.h"
+#include "Autostart.h"
 #include "Engine.h"
 #include "Messages.h"
 #include "Removal.h"
@@ -15,6 +16,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -245,6 +248,10 @@ QWidget *frmSetup::buildMiscTab()
     chkTop->setObjectName(QStringLiteral("chkTop"));
     layout->addWidget(chkTop);
 
+    chkAutostart = new QCheckBox(tr(" Start Quorvel when I log in"), page);
+    chkAutostart->setObjectName(QStringLiteral("chkAutostart"));
+    layout->addWidget(chkAutostart);
+
     auto *grid = new QGridLayout;
     int gridRow = 0;
     for (const WarningRow &row : WarningRows) {
@@ -323,6 +330,7 @@ void frmSetup::load()
     for (QRadioButton *option : optTimer)
         option->setAutoExclusive(true);
     chkTop->setChecked(options.alwaysOnTop);
+    chkAutostart->setChecked(Autostart().isEnabled());
     for (const WarningRow &row : WarningRows)
         (this->*row.box)->setText(options.warnings[size_t(row.which)]);
     chkBlackBox->setChecked(options.blackBox);
@@ -353,6 +361,16 @@ void frmSetup::save()
                        "(%1).\n\nNothing was stored.")
                         .arg(m_engine.settings().store().lastError()));
         return;
+    }
+    // The autostart entry is the person's own file, not a setting: written only when the choice
+    // changed, and a failure is told without holding the other options back.
+    const Autostart autostart;
+    if (chkAutostart->isChecked() != autostart.isEnabled() &&
+        !autostart.setEnabled(chkAutostart->isChecked(), QCoreApplication::applicationFilePath())) {
+        ShowMessage(this, QMessageBox::Critical, tr("Error"),
+                    tr("Couldn't change the file %1, which starts Quorvel when you log in.\n\n"
+                       "Check that the folder is yours and writable, then try again.")
+                        .arg(QDir::toNativeSeparators(autostart.userEntryPath())));
     }
     if (m_mainWindow)
         SetStaysOnTop(m_mainWindow, options.alwaysOnTop);

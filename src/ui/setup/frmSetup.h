@@ -55,6 +55,8 @@ public:
     QPushButton *cmdRemISP = nullptr;
     // Misc
     QCheckBox *chkTop = nullptr;
+    // Whether the desktop starts Quorvel when the person logs in (their own autostart entry).
+    QCheckBox *chkAutostart = nullptr;
     QLabel *lblSW = nullptr;
     QLineEdit *txtSW = nullptr;
     QPushButton *cmdSDef = nullptr;
