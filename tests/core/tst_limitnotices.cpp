@@ -252,7 +252,7 @@ void tst_LimitNotices::timeLeftBesideTheCaption()
     QCOMPARE(f.windows.caption, caption);
     // The notification area keeps 63 characters.
     QVERIFY(f.windows.caption.size() <= 63);
-    // The Part's own text stays what it was.
+    // TooltipText itself stays the plain caption; only what is shown gets the time left.
     QVERIFY(caption.startsWith(f.engine.state().TooltipText));
     // Once the connection is gone nothing is left to count down.
     f.probe.down();
