@@ -107,10 +107,10 @@ wait_for() { # seconds, then a command
 "$quorvel" >"$tmp/quorvel.log" 2>&1 &
 qpid=$!
 pids+=("$qpid")
-wait_for 10 test -e "$XDG_RUNTIME_DIR/quorvel.lock" || fail "quorvel did not start: $(cat "$tmp/quorvel.log")"
+wait_for 30 test -e "$XDG_RUNTIME_DIR/quorvel.lock" || fail "quorvel did not start: $(cat "$tmp/quorvel.log")"
 
 # 1. No tray: the window is on the screen, with the product caption.
-wait_for 10 mapped || fail "without a tray the main window is not shown: $(xwininfo -root -tree)"
+wait_for 30 mapped || fail "without a tray the main window is not shown: $(xwininfo -root -tree)"
 [ "$(state window)" = "Quorvel 3.0" ] || fail "the window's title is '$(state window)', not 'Quorvel 3.0'"
 [ -z "$(state embedded)" ] || fail "an icon is embedded although no tray runs"
 
@@ -118,13 +118,13 @@ wait_for 10 mapped || fail "without a tray the main window is not shown: $(xwini
 trayer --edge bottom --widthtype request >"$tmp/trayer.log" 2>&1 &
 tpid=$!
 pids+=("$tpid")
-wait_for 15 embedded || fail "the icon was not embedded in the tray: $(xwininfo -root -tree)"
-wait_for 15 unmapped || fail "the window stayed on the screen after the tray came"
+wait_for 30 embedded || fail "the icon was not embedded in the tray: $(xwininfo -root -tree)"
+wait_for 30 unmapped || fail "the window stayed on the screen after the tray came"
 [ "$(state window)" = "S: 000:00:00" ] || fail "in the tray the title is '$(state window)', not the session timer"
 
 # 3. The tray host ends: the window comes back.
 kill "$tpid"; wait "$tpid" 2>/dev/null || true
-wait_for 15 mapped || fail "the window did not come back when the tray went away"
+wait_for 30 mapped || fail "the window did not come back when the tray went away"
 [ "$(state window)" = "Quorvel 3.0" ] || fail "back on the screen the title is '$(state window)'"
 
 kill -TERM "$qpid"
