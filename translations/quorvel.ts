@@ -42,6 +42,88 @@
         <source>the graphical display cannot be reached (DISPLAY is &apos;%1&apos;, WAYLAND_DISPLAY is &apos;%2&apos;).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Print every user x ISP counter as csv or json, and end.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print the Black box lines read into fields as csv or json, of every user and ISP or of the USER and ISP given, and end.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --export-log: only this user&apos;s lines, and of them only this ISP&apos;s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>give one of --export and --export-log</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DaysChart</name>
+    <message>
+        <source>%1 h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection time per day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No days to show.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous billing period from %1: %2. Current billing period from %3: %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day limit: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chosen day: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>day limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DaysView</name>
+    <message>
+        <source>Choose a user and an ISP to see their days.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This billing period so far: %1, %2 a day. At that rate: %3 by %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No month limit is set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The month limit of %1 is reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The month limit of %1 would be reached on %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The month limit of %1 would not be reached in this period.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The month limit is %1; nothing is used yet to reckon when.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -51,6 +133,18 @@
     </message>
     <message>
         <source>A new billing period for %1 has began</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 left (session)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 left (day)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 left (month)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -73,6 +167,70 @@
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LimitNotices</name>
+    <message>
+        <source>1 hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 left before the session limit. The connection will be hung up when it is reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 left before today&apos;s limit. The connection will be hung up when it is reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 left before this billing period&apos;s limit. The connection will be hung up when it is reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LogExport</name>
+    <message>
+        <source>Couldn&apos;t export the Black box to %1: %2.
+
+Choose a folder you may write in, with room on its disk.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export the Black box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -467,6 +625,10 @@ Install Quorvel again to restore it.</source>
         <source>Couldn&apos;t print</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Export…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmHelp</name>
@@ -573,6 +735,10 @@ Install Quorvel again to restore it.</source>
         <source> Only on </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Days</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmQuorvel</name>
@@ -662,6 +828,10 @@ Install Quorvel again to restore it.</source>
     </message>
     <message>
         <source>Only the Supervisor is allowed to access the setup.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel: limit near</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -951,6 +1121,22 @@ Close Setup and open it again; if this goes on, the settings database may be dam
         <source>Couldn&apos;t change the file %1, which starts Quorvel when you log in.
 
 Check that the folder is yours and writable, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Notice before a limit:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minutes before a limit that a notice comes, 0 for none</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

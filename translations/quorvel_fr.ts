@@ -42,6 +42,88 @@
         <source>the graphical display cannot be reached (DISPLAY is '%1', WAYLAND_DISPLAY is '%2').</source>
         <translation>l'affichage graphique n'est pas joignable (DISPLAY vaut « %1 », WAYLAND_DISPLAY vaut « %2 »).</translation>
     </message>
+    <message>
+        <source>Print every user x ISP counter as csv or json, and end.</source>
+        <translation>Affiche tous les compteurs par utilisateur et FAI en csv ou json, puis s'arrête.</translation>
+    </message>
+    <message>
+        <source>Print the Black box lines read into fields as csv or json, of every user and ISP or of the USER and ISP given, and end.</source>
+        <translation>Affiche les lignes de la boîte noire, champ par champ, en csv ou json, de tous les utilisateurs et FAI ou de l'UTILISATEUR et du FAI donnés, puis s'arrête.</translation>
+    </message>
+    <message>
+        <source>With --export-log: only this user's lines, and of them only this ISP's.</source>
+        <translation>Avec --export-log : seulement les lignes de cet utilisateur, et parmi elles celles de ce FAI.</translation>
+    </message>
+    <message>
+        <source>give one of --export and --export-log</source>
+        <translation>indiquez --export ou --export-log, pas les deux</translation>
+    </message>
+</context>
+<context>
+    <name>DaysChart</name>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>Connection time per day</source>
+        <translation>Temps de connexion par jour</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3</source>
+        <translation>%1 %2 : %3</translation>
+    </message>
+    <message>
+        <source>No days to show.</source>
+        <translation>Aucun jour à montrer.</translation>
+    </message>
+    <message>
+        <source>Previous billing period from %1: %2. Current billing period from %3: %4.</source>
+        <translation>Période de facturation précédente depuis le %1 : %2. Période en cours depuis le %3 : %4.</translation>
+    </message>
+    <message>
+        <source>Day limit: %1.</source>
+        <translation>Limite par jour : %1.</translation>
+    </message>
+    <message>
+        <source>Chosen day: %1.</source>
+        <translation>Jour choisi : %1.</translation>
+    </message>
+    <message>
+        <source>day limit</source>
+        <translation>limite par jour</translation>
+    </message>
+</context>
+<context>
+    <name>DaysView</name>
+    <message>
+        <source>Choose a user and an ISP to see their days.</source>
+        <translation>Choisissez un utilisateur et un FAI pour voir leurs jours.</translation>
+    </message>
+    <message>
+        <source>This billing period so far: %1, %2 a day. At that rate: %3 by %4.</source>
+        <translation>Cette période de facturation jusqu'ici : %1, %2 par jour. À ce rythme : %3 au %4.</translation>
+    </message>
+    <message>
+        <source>No month limit is set.</source>
+        <translation>Aucune limite mensuelle n'est fixée.</translation>
+    </message>
+    <message>
+        <source>The month limit of %1 is reached.</source>
+        <translation>La limite mensuelle de %1 est atteinte.</translation>
+    </message>
+    <message>
+        <source>The month limit of %1 would be reached on %2.</source>
+        <translation>La limite mensuelle de %1 serait atteinte le %2.</translation>
+    </message>
+    <message>
+        <source>The month limit of %1 would not be reached in this period.</source>
+        <translation>La limite mensuelle de %1 ne serait pas atteinte pendant cette période.</translation>
+    </message>
+    <message>
+        <source>The month limit is %1; nothing is used yet to reckon when.</source>
+        <translation>La limite mensuelle est de %1 ; rien n'est encore utilisé pour estimer quand.</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -52,6 +134,18 @@
     <message>
         <source>A new billing period for %1 has began</source>
         <translation>Une nouvelle période de facturation a commencé pour %1</translation>
+    </message>
+    <message>
+        <source>%1 left (session)</source>
+        <translation>%1 restant (session)</translation>
+    </message>
+    <message>
+        <source>%1 left (day)</source>
+        <translation>%1 restant (jour)</translation>
+    </message>
+    <message>
+        <source>%1 left (month)</source>
+        <translation>%1 restant (mois)</translation>
     </message>
 </context>
 <context>
@@ -70,7 +164,76 @@
     </message>
     <message numerus="yes">
         <source>The stored value, %n second(s), is outside what this row can show. It stays as it is unless you move the bars.</source>
-        <translation><numerusform>La valeur enregistrée, %n seconde, dépasse ce que cette ligne peut montrer. Elle reste telle quelle tant que vous ne déplacez pas les barres.</numerusform><numerusform>La valeur enregistrée, %n secondes, dépasse ce que cette ligne peut montrer. Elle reste telle quelle tant que vous ne déplacez pas les barres.</numerusform></translation>
+        <translation>
+            <numerusform>La valeur enregistrée, %n seconde, dépasse ce que cette ligne peut montrer. Elle reste telle quelle tant que vous ne déplacez pas les barres.</numerusform>
+            <numerusform>La valeur enregistrée, %n secondes, dépasse ce que cette ligne peut montrer. Elle reste telle quelle tant que vous ne déplacez pas les barres.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LimitNotices</name>
+    <message>
+        <source>1 hour</source>
+        <translation>1 heure</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 heures</translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation>1 minute</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 minutes</translation>
+    </message>
+    <message>
+        <source>1 second</source>
+        <translation>1 seconde</translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation>%1 secondes</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 et %2</translation>
+    </message>
+    <message>
+        <source>%1 left before the session limit. The connection will be hung up when it is reached.</source>
+        <translation>Encore %1 avant la limite de la session. La connexion sera coupée quand elle sera atteinte.</translation>
+    </message>
+    <message>
+        <source>%1 left before today's limit. The connection will be hung up when it is reached.</source>
+        <translation>Encore %1 avant la limite d'aujourd'hui. La connexion sera coupée quand elle sera atteinte.</translation>
+    </message>
+    <message>
+        <source>%1 left before this billing period's limit. The connection will be hung up when it is reached.</source>
+        <translation>Encore %1 avant la limite de cette période de facturation. La connexion sera coupée quand elle sera atteinte.</translation>
+    </message>
+</context>
+<context>
+    <name>LogExport</name>
+    <message>
+        <source>Couldn't export the Black box to %1: %2.
+
+Choose a folder you may write in, with room on its disk.</source>
+        <translation>Impossible d'exporter la boîte noire vers %1 : %2.
+
+Choisissez un dossier où vous pouvez écrire, sur un disque qui a de la place.</translation>
+    </message>
+    <message>
+        <source>Export the Black box</source>
+        <translation>Exporter la boîte noire</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>Fichiers CSV (*.csv);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
     </message>
 </context>
 <context>
@@ -483,6 +646,10 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <source>Couldn't print</source>
         <translation>Impossible d'imprimer</translation>
     </message>
+    <message>
+        <source>&amp;Export…</source>
+        <translation>&amp;Exporter…</translation>
+    </message>
 </context>
 <context>
     <name>frmHelp</name>
@@ -589,6 +756,10 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <source> Only on </source>
         <translation> Seulement chez </translation>
     </message>
+    <message>
+        <source>&amp;Days</source>
+        <translation>&amp;Jours</translation>
+    </message>
 </context>
 <context>
     <name>frmQuorvel</name>
@@ -679,6 +850,10 @@ Réinstallez Quorvel pour la rétablir.</translation>
     <message>
         <source>Only the Supervisor is allowed to access the setup.</source>
         <translation>Seul le Supervisor peut accéder aux réglages.</translation>
+    </message>
+    <message>
+        <source>Quorvel: limit near</source>
+        <translation>Quorvel : limite proche</translation>
     </message>
 </context>
 <context>
@@ -976,6 +1151,22 @@ Check that the folder is yours and writable, then try again.</source>
         <translation>Impossible de modifier le fichier %1, qui lance Quorvel à l'ouverture de session.
 
 Vérifiez que le dossier vous appartient et est accessible en écriture, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>&amp;Notice before a limit:</source>
+        <translation>&amp;Avis avant une limite :</translation>
+    </message>
+    <message>
+        <source> minutes</source>
+        <translation> minutes</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Minutes before a limit that a notice comes, 0 for none</source>
+        <translation>Minutes avant une limite où vient un avis, 0 pour aucun</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "ExportCommand.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -33,6 +35,25 @@ void AddOptions(QCommandLineParser &parser)
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
+    // The exports print and end, without a display, beside a running Quorvel (docs/export.md).
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("export"),
+        QCoreApplication::translate("CommandLine",
+                                    "Print every user x ISP counter as csv or json, and end."),
+        QStringLiteral("format")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("export-log"),
+        QCoreApplication::translate("CommandLine",
+                                    "Print the Black box lines read into fields as csv or json, "
+                                    "of every user and ISP or of the USER and ISP given, and "
+                                    "end."),
+        QStringLiteral("format")));
+    parser.addPositionalArgument(
+        QStringLiteral("USER ISP"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --export-log: only this user's lines, and of them "
+                                    "only this ISP's."),
+        QStringLiteral("[USER [ISP]]"));
     QCommandLineOption reverse(QStringLiteral("reverse"));
     reverse.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(reverse);
@@ -60,6 +81,20 @@ Outcome Run(const QStringList &arguments)
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
                     qPrintable(QCoreApplication::applicationVersion()));
         return {0, {}};
+    }
+    const bool counters = parser.isSet(QStringLiteral("export"));
+    const bool log = parser.isSet(QStringLiteral("export-log"));
+    if (counters && log) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(QCoreApplication::translate(
+                         "CommandLine", "give one of --export and --export-log")));
+        return {2, {}};
+    }
+    if (counters || log) {
+        return {RunExportCommand(log ? ExportRequest::What::Log : ExportRequest::What::Counters,
+                                 parser.value(QLatin1String(log ? "export-log" : "export")),
+                                 parser.positionalArguments(), stdout, stderr),
+                {}};
     }
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(

@@ -29,6 +29,7 @@ public:
     bool AskBillingDate(const QString &, const QString &) override { return false; }
     void ShowNewPeriodMessage(const QString &) override {}
     void ShowWarning(Warning) override {}
+    void ShowLimitNotice(Warning, const QString &) override {}
     void ShowTimerDigits(const QString &, int) override {}
     void SetCaptionAndTooltip(const QString &) override {}
     void SetSetupEnabled(bool) override {}
@@ -474,6 +475,7 @@ void Engine::showDigitsAndTestLimits()
     }
     for (const EngineWindows::Warning warning : reached)
         m_windows->ShowWarning(warning);
+    noticeLimitsAhead(counters);
 }
 
 void Engine::endTimedConnection()
@@ -755,7 +757,7 @@ void Engine::RefreshCaptionAndTooltip()
         }
     });
     m_state.TooltipText = text;
-    m_windows->SetCaptionAndTooltip(text);
+    m_windows->SetCaptionAndTooltip(text + timeLeftSuffix());
 }
 
 void Engine::EndTimingForQuit()

@@ -2,10 +2,13 @@
 
 #include "EngineState.h"
 #include "EngineWindows.h"
+#include "LimitNotices.h"
 
 #include <QList>
 #include <QSet>
 #include <QSize>
+
+#include <array>
 
 #include <functional>
 #include <optional>
@@ -71,6 +74,17 @@ public:
     // Tells the person of a failure once per cause and run (EngineWindows::ShowProblem).
     void TellProblem(EngineWindows::Problem cause, const QString &text);
 
+    // The time left before the nearest limit of the connection being timed, while one applies
+    // (EngineLimitsAhead.cpp).
+    struct TimeLeft
+    {
+        EngineWindows::Warning which;
+        qint32 seconds;
+    };
+    std::optional<TimeLeft> NearestLimit() const;
+    // "000:04:55 left (day)".
+    static QString TimeLeftText(const TimeLeft &left);
+
     // The main window's own caption, and the tooltip when no timer is chosen.
     inline static const QString ProductCaption = QStringLiteral("Quorvel 3.0");
     // lblBill's text of the billing-date prompt for a new ISP.
@@ -88,6 +102,10 @@ private:
     void promptForNewIsp();
     void showDigitsAndTestLimits();
     void endTimedConnection();
+    // The notices before a limit, from the counters of the digit rows (EngineLimitsAhead.cpp).
+    void noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters);
+    // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
+    QString timeLeftSuffix() const;
     bool writeUnstoredCounts();
     void storeUnstoredCounts();
     void storeTimedConnection();
@@ -134,6 +152,7 @@ private:
     EngineWindows *m_windows = nullptr;
     EngineState m_state;
     int m_waitingOnUser = 0;
+    LimitNotices m_limitNotices;
     bool m_ending = false;
     // Counts up at each new connection, so that a tick that waited can tell its connection
     // from one that began meanwhile.

@@ -28,6 +28,9 @@ public:
     virtual void ShowNewPeriodMessage(const QString &text) = 0;
     // A warning window, modeless; one already open is only brought forward.
     virtual void ShowWarning(Warning which) = 0;
+    // A notice that a limit is near, without waiting and without taking the focus: the desktop's
+    // notification (through the tray icon) where there is one.
+    virtual void ShowLimitNotice(Warning which, const QString &text) = 0;
     // A "hhh:mm:ss" text on digit row 0 (session), 1 (day) or 2 (month).
     virtual void ShowTimerDigits(const QString &text, int row) = 0;
     // The main window's caption and the tray tooltip.

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 using TextGetter = std::optional<QString> (Settings::*)() const;
@@ -52,6 +54,9 @@ SetupOptions LoadSetupOptions(const Settings &settings)
                                   ? SetupOptions::BuiltInWarning(SetupOptions::Warning(i))
                                   : stored;
     }
+    // A negative value means off, as the engine reads it.
+    options.limitNoticeMinutes = std::clamp(settings.GetLimitNoticeMinutes().value_or(5), 0,
+                                            SetupOptions::MaxLimitNoticeMinutes);
     return options;
 }
 
@@ -66,5 +71,8 @@ bool SaveSetupOptions(Settings &settings, const SetupOptions &options)
     stored = settings.SetAskBeforeTiming(options.askBeforeTiming ? 1 : 0) && stored;
     for (size_t i = 0; i < WarningKeys.size(); ++i)
         stored = (settings.*WarningKeys[i].set)(options.warnings[i]) && stored;
+    stored = settings.SetLimitNoticeMinutes(std::clamp(options.limitNoticeMinutes, 0,
+                                                       SetupOptions::MaxLimitNoticeMinutes)) &&
+             stored;
     return stored && transaction.commit();
 }

@@ -18,6 +18,10 @@ struct SetupOptions
     std::optional<int> tooltip;
     // Session, day and month warning texts.
     std::array<QString, 3> warnings;
+    // Minutes before a limit that its notice comes (LimitNoticeMinutes), 0 = no notices; shown
+    // and stored within 0 to MaxLimitNoticeMinutes.
+    int limitNoticeMinutes = 5;
+    static constexpr int MaxLimitNoticeMinutes = 1440;
 
     enum Warning { SessionWarning, DayWarning, MonthWarning };
     // What the Default buttons put into the boxes.

@@ -27,6 +27,13 @@ public:
     // and a fresh store starts; lastError() then says why it was set aside. A newer schema than
     // this program knows is refused (Failed).
     OpenResult open(const QString &fileName);
+    // Opens an existing store for reading only, beside a running Quorvel: nothing is created,
+    // chmod'ed, judged damaged or set aside, no symbolic link is followed, and every write
+    // fails. False (lastError() says why) when there is no usable store at fileName.
+    bool openReadOnly(const QString &fileName);
+    // Read-only stores: every read from now until the store closes sees the store as it is now,
+    // whatever another connection commits meanwhile (an export is one consistent picture).
+    bool HoldSnapshot();
     bool isOpen() const { return m_db != nullptr; }
     QString lastError() const { return m_lastError; }
     QString damagedCopyName() const { return m_damagedCopy; }

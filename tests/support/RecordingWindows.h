@@ -22,6 +22,7 @@ public:
     QStringList billingLabels;
     QStringList newPeriodMessages;
     QList<Warning> warnings;
+    QList<std::pair<Warning, QString>> limitNotices;
     QString rows[3];
     QString caption;
     bool setupEnabled = true;
@@ -56,6 +57,10 @@ public:
         runModal();
     }
     void ShowWarning(Warning which) override { warnings << which; }
+    void ShowLimitNotice(Warning which, const QString &text) override
+    {
+        limitNotices.append({which, text});
+    }
     void ShowTimerDigits(const QString &text, int row) override { rows[row] = text; }
     void SetCaptionAndTooltip(const QString &text) override { caption = text; }
     void SetSetupEnabled(bool enabled) override { setupEnabled = enabled; }

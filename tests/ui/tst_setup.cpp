@@ -444,6 +444,7 @@ void tst_Setup::saveAndCancel()
                            SetupOptions::BuiltInWarning(SetupOptions::SessionWarning));
         loaded = withValue(loaded, QStringLiteral("DayWarning"),
                            SetupOptions::BuiltInWarning(SetupOptions::DayWarning));
+        loaded = withValue(loaded, QStringLiteral("LimitNoticeMinutes"), QStringLiteral("5"));
 
         frmSetup setup(f.engine, &f.window);
         if (change == QLatin1String("txtDW empty"))

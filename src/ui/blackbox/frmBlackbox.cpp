@@ -1,5 +1,7 @@
 #include "frmBlackbox.h"
 
+#include "LogExport.h"
+
 #include "Accounts.h"
 #include "Artwork.h"
 #include "BlackBoxPrinting.h"
@@ -123,6 +125,13 @@ void frmBlackbox::buildControls()
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdMoreStat, &QPushButton::clicked, this, &frmBlackbox::showStatistics);
     connect(cmdPrint, &QPushButton::clicked, this, &frmBlackbox::print);
+    // Both periods' lines of the box shown, as CSV (docs/export.md).
+    cmdExport = new QPushButton(tr("&Export…"), this);
+    cmdExport->setObjectName(QStringLiteral("cmdExport"));
+    cmdExport->setAutoDefault(false);
+    cmdExport->setEnabled(false);
+    connect(cmdExport, &QPushButton::clicked, this,
+            [this] { LogExport::AskAndWrite(this, m_engine, shownUser(), shownIsp()); });
 
     auto *choice = new QHBoxLayout;
     choice->addWidget(lblUser);
@@ -136,6 +145,7 @@ void frmBlackbox::buildControls()
     buttons->addStretch(1);
     buttons->addWidget(cmdMoreStat);
     buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdExport);
 
     auto *noteSuite = new QHBoxLayout;
     noteSuite->addSpacing(lblNote->fontMetrics().horizontalAdvance(tr("Note: ")));
@@ -155,6 +165,7 @@ void frmBlackbox::buildControls()
     setTabOrder(lstLog2, cmdOK);
     setTabOrder(cmdOK, cmdMoreStat);
     setTabOrder(cmdMoreStat, cmdPrint);
+    setTabOrder(cmdPrint, cmdExport);
 }
 
 void frmBlackbox::fillLists()
@@ -199,6 +210,7 @@ QStringList frmBlackbox::items(int tab) const
 
 void frmBlackbox::selectionChanged()
 {
+    cmdExport->setEnabled(lstISP->currentIndex() >= 0);
     if (lstISP->currentIndex() < 0) {
         m_current->setLines({});
         m_previous->setLines({});

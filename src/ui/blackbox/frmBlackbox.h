@@ -55,6 +55,7 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdMoreStat = nullptr;
     QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdExport = nullptr;
 
 private:
     void buildControls();

@@ -1,5 +1,8 @@
 #include "frmMoreStats.h"
 
+#include "DaysChart.h"
+#include "DaysView.h"
+
 #include "Accounts.h"
 #include "Artwork.h"
 #include "Engine.h"
@@ -79,13 +82,23 @@ void frmMoreStats::buildControls()
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    cmdDays = new QPushButton(tr("&Days"), this);
+    cmdDays->setObjectName(QStringLiteral("cmdDays"));
+    cmdDays->setCheckable(true);
+    cmdDays->setAutoDefault(false);
+    fraDays = new DaysView(m_engine, this);
+    fraDays->setObjectName(QStringLiteral("fraDays"));
+    fraDays->hide();
+    connect(cmdDays, &QPushButton::toggled, this, &frmMoreStats::showDays);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdDays);
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(fraStat);
     layout->addLayout(frames, 1);
+    layout->addWidget(fraDays, 1);
     layout->addLayout(buttons);
 }
 
@@ -214,10 +227,25 @@ void frmMoreStats::ispChosen()
         RefreshStatistics();
 }
 
+// The window keeps the size of its figures until the days are asked for, and goes back to it.
+void frmMoreStats::showDays(bool shown)
+{
+    if (shown)
+        fraDays->ShowPair(m_selectedUser, m_selectedIsp);
+    fraDays->setVisible(shown);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    FixSizeForContents(this, QSize(Width, Height));
+    if (shown)
+        fraDays->picDays->setFocus();
+}
+
 void frmMoreStats::RefreshStatistics()
 {
     if (m_selectedUser.isEmpty() || m_selectedIsp.isEmpty())
         return;
+    if (fraDays->isVisible())
+        fraDays->ShowPair(m_selectedUser, m_selectedIsp);
     fraUser->setTitle(QLatin1Char(' ') + titleText(m_selectedUser) + tr(" statistics "));
     fraISP->setTitle(QLatin1Char(' ') + titleText(m_selectedIsp) + tr(" statistics "));
     const QString onlyOn = tr(" Only on ") + titleText(m_selectedIsp) + QLatin1Char(' ');

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class DaysView;
 class Engine;
 class QComboBox;
 class QGroupBox;
@@ -50,6 +51,10 @@ public:
     std::array<QLabel *, 3 * Statistics::PeriodCount> lblAllISP{};
     std::array<QLabel *, 3 * Statistics::PeriodCount> lblIStat{};
     QPushButton *cmdOK = nullptr;
+    // "Days": the days of the two billing periods and where the current one is heading, shown
+    // below the figures on demand.
+    QPushButton *cmdDays = nullptr;
+    DaysView *fraDays = nullptr;
 
 private:
     // One frame of three figures on one tab, and where its figures come from.
@@ -67,6 +72,7 @@ private:
     void fillLists();
     void userChosen();
     void ispChosen();
+    void showDays(bool shown);
 
     Engine &m_engine;
     const QString m_viewingUser;

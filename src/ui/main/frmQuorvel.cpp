@@ -345,6 +345,12 @@ void frmQuorvel::ShowWarning(Warning which)
     slot->show();
 }
 
+void frmQuorvel::ShowLimitNotice(Warning, const QString &text)
+{
+    // The same way out as the problems' notices, under a title of its own.
+    notifyWithoutWaiting(tr("Quorvel: limit near"), text, 15000);
+}
+
 frmWarning *frmQuorvel::openWarning(Warning which) const
 {
     return m_warnings[static_cast<size_t>(warningIndex(which))].data();
@@ -376,11 +382,17 @@ void frmQuorvel::ShowProblem(Problem cause, const QString &text)
 {
     Q_UNUSED(cause)
     // Never waits: the tick that found the failure goes on.
-    const QString title = tr("Quorvel");
-    // The icon exists before a notification area does (to be taken in when one comes): a
-    // balloon is used only while one is there.
+    notifyWithoutWaiting(tr("Quorvel"), text, 30000);
+}
+
+// The tray icon hands the message to the desktop's notification service where there is one
+// (org.freedesktop.Notifications); without an icon, a box that does not wait. The icon exists
+// before a notification area does (to be taken in when one comes): a balloon is used only while
+// one is there.
+void frmQuorvel::notifyWithoutWaiting(const QString &title, const QString &text, int milliseconds)
+{
     if (m_trayAvailable && m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
-        m_tray->showMessage(title, text, QSystemTrayIcon::Warning, 30000);
+        m_tray->showMessage(title, text, QSystemTrayIcon::Warning, milliseconds);
     else
         ShowMessageModeless(QMessageBox::Warning, title, text);
 }

@@ -40,6 +40,7 @@ public:
     bool AskBillingDate(const QString &isp, const QString &label) override;
     void ShowNewPeriodMessage(const QString &text) override;
     void ShowWarning(Warning which) override;
+    void ShowLimitNotice(Warning which, const QString &text) override;
     void ShowTimerDigits(const QString &text, int row) override;
     void SetCaptionAndTooltip(const QString &text) override;
     void SetSetupEnabled(bool enabled) override;
@@ -137,6 +138,7 @@ private:
     void buildControls();
     void buildMenus();
     void applyAlwaysOnTop();
+    void notifyWithoutWaiting(const QString &title, const QString &text, int milliseconds);
     void openHelp();
     void openBlackBox();
 

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -276,6 +277,21 @@ QWidget *frmSetup::buildMiscTab()
     }
     layout->addLayout(grid);
 
+    lblNotice = new QLabel(tr("&Notice before a limit:"), page);
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    spnNotice = new QSpinBox(page);
+    spnNotice->setObjectName(QStringLiteral("spnNotice"));
+    spnNotice->setRange(0, SetupOptions::MaxLimitNoticeMinutes);
+    spnNotice->setSuffix(tr(" minutes"));
+    spnNotice->setSpecialValueText(tr("Off"));
+    spnNotice->setAccessibleName(tr("Minutes before a limit that a notice comes, 0 for none"));
+    lblNotice->setBuddy(spnNotice);
+    auto *noticeRow = new QHBoxLayout;
+    noticeRow->addWidget(lblNotice);
+    noticeRow->addWidget(spnNotice);
+    noticeRow->addStretch();
+    layout->addLayout(noticeRow);
+
     fraQVL = new QGroupBox(tr(" Display which timer in tooltip when minimized ? "), page);
     fraQVL->setObjectName(QStringLiteral("fraQVL"));
     auto *timers = new QHBoxLayout(fraQVL);
@@ -318,6 +334,7 @@ void frmSetup::load()
     for (const WarningRow &row : WarningRows)
         (this->*row.box)->setText(options.warnings[size_t(row.which)]);
     chkBlackBox->setChecked(options.blackBox);
+    spnNotice->setValue(options.limitNoticeMinutes);
     fillUsers();
     fillIsps();
 }
@@ -335,6 +352,7 @@ void frmSetup::save()
     options.askBeforeTiming = !optToujours->isChecked();
     for (const WarningRow &row : WarningRows)
         options.warnings[size_t(row.which)] = (this->*row.box)->text();
+    options.limitNoticeMinutes = spnNotice->value();
 
     if (!SaveSetupOptions(m_engine.settings(), options)) {
         // The dialog stays open with the options as they were set, to try again or cancel.

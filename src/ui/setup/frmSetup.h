@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 
 // Where the Supervisor administers Quorvel. The options (tabs Options and Misc) are stored only
@@ -66,6 +67,9 @@ public:
     QLineEdit *txtMW = nullptr;
     QPushButton *cmdMDef = nullptr;
     QGroupBox *fraQVL = nullptr;
+    // How many minutes before a limit the desktop notice comes; 0 shows "Off".
+    QLabel *lblNotice = nullptr;
+    QSpinBox *spnNotice = nullptr;
     std::array<QRadioButton *, 4> optTimer{};
 
     // The outer size of the window in twips, as a client area in pixels (at least this big).

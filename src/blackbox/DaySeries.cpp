@@ -1,0 +1,111 @@
+#include "DaySeries.h"
+
+#include "BlackBox.h"
+#include "LogReader.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#include <unistd.h>
+
+namespace {
+constexpr qint64 SecondsPerDay = 24 * 3600;
+}
+
+DaySeries::DaySeries(const BillingPeriods &periods) : m_periods(periods)
+{
+    if (periods.previousStart.isValid() && periods.nextStart.isValid() &&
+        periods.previousStart < periods.nextStart)
+        m_seconds.fill(0, periods.previousStart.daysTo(periods.nextStart));
+}
+
+qint64 DaySeries::seconds(QDate day) const
+{
+    if (m_seconds.isEmpty())
+        return 0;
+    const qint64 index = first().daysTo(day);
+    return index >= 0 && index < m_seconds.size() ? m_seconds.at(index) : 0;
+}
+
+qint64 DaySeries::total(QDate from, QDate to) const
+{
+    qint64 sum = 0;
+    for (QDate day = std::max(from, first()); day.isValid() && day <= to && day <= last();
+         day = day.addDays(1))
+        sum += seconds(day);
+    return sum;
+}
+
+void DaySeries::addToDay(QDate day, qint64 seconds)
+{
+    if (seconds <= 0)
+        return;
+    const qint64 index = m_seconds.isEmpty() ? -1 : first().daysTo(day);
+    if (index >= 0 && index < m_seconds.size())
+        m_seconds[index] += seconds;
+    else
+        m_outside += seconds;
+}
+
+void DaySeries::addConnection(QDate day, QTime end, qint64 seconds)
+{
+    if (!day.isValid() || !end.isValid() || seconds <= 0)
+        return;
+    // Back from the end, one day at a time.
+    qint64 left = seconds;
+    qint64 available = end.msecsSinceStartOfDay() / 1000;
+    while (left > 0) {
+        const qint64 here = std::min(left, available);
+        addToDay(day, here);
+        left -= here;
+        day = day.addDays(-1);
+        available = SecondsPerDay;
+        if (!m_seconds.isEmpty() && day < first()) {
+            // Whatever ran before the first day is outside, in one step.
+            m_outside += left;
+            break;
+        }
+    }
+}
+
+void DaySeries::addLog(QStringView content, const LogReader &reader)
+{
+    for (const LogReader::Fields &f : reader.ParseFields(content)) {
+        if (f.parsed && f.connection)
+            addConnection(f.date, f.end, f.seconds);
+    }
+}
+
+QByteArray ReadLogFile(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QByteArray ReadLogFile(const BlackBox &blackBox, const QString &user, const QString &isp,
+                       bool previous)
+{
+    const int fd = blackBox.OpenLogForReading(user, isp, previous);
+    if (fd < 0)
+        return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    return file.readAll();
+}
+
+DaySeries LoadDaySeries(const BlackBox &blackBox, const QString &user, const QString &isp,
+                        const BillingPeriods &periods, const LogReader &reader)
+{
+    DaySeries series(periods);
+    for (const bool previous : {true, false})
+        series.addLog(QString::fromUtf8(ReadLogFile(blackBox, user, isp, previous)), reader);
+    return series;
+}

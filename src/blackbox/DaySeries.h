@@ -1,0 +1,58 @@
+#pragma once
+
+#include "BillingPeriods.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QStringView>
+
+class BlackBox;
+class LogReader;
+
+// Connection time per calendar day over the previous and the current billing period of one user
+// on one ISP, from the Black box lines. A connection is counted by its length as written and
+// placed so that it ends at its end time on the line's date (the day it ended); a connection
+// across midnight is split between its days. Refused logins are not connection time.
+class DaySeries
+{
+public:
+    explicit DaySeries(const BillingPeriods &periods = {});
+
+    const BillingPeriods &periods() const { return m_periods; }
+    // The days covered: previousStart to the day before nextStart.
+    QDate first() const { return m_periods.previousStart; }
+    QDate last() const { return m_periods.nextStart.addDays(-1); }
+    qsizetype size() const { return m_seconds.size(); }
+    qint64 seconds(QDate day) const;
+    qint64 secondsAt(qsizetype index) const { return m_seconds.at(index); }
+    // Seconds of lines that fall outside the days covered (a date the reader misread, a log
+    // older than the previous period): kept apart, not drawn.
+    qint64 outside() const { return m_outside; }
+    // Sum over the days from..to, both included.
+    qint64 total(QDate from, QDate to) const;
+
+    // One connection of `seconds` that ended on `day` at `end`.
+    void addConnection(QDate day, QTime end, qint64 seconds);
+    // Every connection line of one log's content.
+    void addLog(QStringView content, const LogReader &reader);
+
+private:
+    void addToDay(QDate day, qint64 seconds);
+
+    BillingPeriods m_periods;
+    QList<qint64> m_seconds;
+    qint64 m_outside = 0;
+};
+
+// The series of user on isp from the user's .old and .log files, for the periods around today
+// given by the ISP's billing day. Files that cannot be read count as empty.
+DaySeries LoadDaySeries(const BlackBox &blackBox, const QString &user, const QString &isp,
+                        const BillingPeriods &periods, const LogReader &reader);
+// The content of a log file, or an empty one when it cannot be read.
+QByteArray ReadLogFile(const QString &path);
+// The content of the user's current log (previous: the previous one) for the ISP, opened
+// without following a link on the way, as every file inside the data folder is; empty when it
+// cannot be read.
+QByteArray ReadLogFile(const BlackBox &blackBox, const QString &user, const QString &isp,
+                       bool previous);

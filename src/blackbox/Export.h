@@ -1,0 +1,57 @@
+#pragma once
+
+#include "LogReader.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class BlackBox;
+class Settings;
+
+// The figures taken elsewhere: every user × ISP counter, and Black box lines read into fields,
+// as CSV (RFC 4180: comma-separated, CR LF, fields quoted where they hold a comma, a quote or a
+// line end) or JSON (UTF-8). Names are the readable ones, never the store's escaped forms.
+// docs/export.md describes both formats.
+enum class ExportFormat { Csv, Json };
+std::optional<ExportFormat> ExportFormatNamed(const QString &name);
+
+// The names of a name list text, in list order, up to the first empty one (as a walk ends).
+QStringList NamesOfList(const QString &list);
+
+// Every user of the user list on every ISP of the ISP list: the pair's keys, then the ISP's
+// billing day and totals. A value that cannot be read is empty in CSV and null in JSON.
+QByteArray ExportCounters(const Settings &settings, ExportFormat format);
+
+// One exported Black box line and whose log it stands in.
+struct ExportedLine
+{
+    QString user;
+    QString isp;
+    bool previous = false; // from the previous period's log (.old)
+    LogLine line;
+};
+// The lines of user's logs on isp (previous period first), in file order.
+QList<ExportedLine> LogLinesOf(const BlackBox &blackBox, const LogReader &reader,
+                               const QString &user, const QString &isp);
+QByteArray ExportLines(const QList<ExportedLine> &lines, ExportFormat format);
+
+// quorvel --export and --export-log, against the store and the Black boxes of dataFolder,
+// read only: the store is opened read-only and the instance lock is never taken, so it runs
+// beside a running Quorvel. users/isps empty: all of them (--export-log only).
+struct ExportRequest
+{
+    enum class What { Counters, Log };
+    What what = What::Counters;
+    ExportFormat format = ExportFormat::Csv;
+    QString user; // --export-log: one user only
+    QString isp;  // --export-log: one ISP only
+};
+// Writes the export to out; 0 on success, otherwise an exit status and *error says what failed
+// and what to do.
+int RunExport(const QString &dataFolder, const ExportRequest &request, QIODevice &out,
+              QString *error);

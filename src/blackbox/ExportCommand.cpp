@@ -1,0 +1,72 @@
+#include "ExportCommand.h"
+
+#include "DataFolder.h"
+#include "Export.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ExportCommand", text);
+}
+
+void print(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+int usageError(std::FILE *err, const QString &problem);
+
+} // namespace
+
+QString ExportUsage()
+{
+    return tr("  --export csv|json                  print every user x ISP counter and end\n"
+              "  --export-log csv|json [USER [ISP]] print the Black box lines read into fields "
+              "(all users and ISPs, or the given ones) and end\n");
+}
+
+namespace {
+int usageError(std::FILE *err, const QString &problem)
+{
+    print(err, QStringLiteral("quorvel: ") + problem + QLatin1Char('\n') + tr("Usage:\n") +
+                   ExportUsage());
+    return 2;
+}
+} // namespace
+
+int RunExportCommand(ExportRequest::What what, const QString &formatName, const QStringList &names,
+                     std::FILE *out, std::FILE *err)
+{
+    ExportRequest request;
+    request.what = what;
+    const std::optional<ExportFormat> format = ExportFormatNamed(formatName);
+    if (!format)
+        return usageError(err,
+                          tr("Unknown export format \"%1\": use csv or json.").arg(formatName));
+    request.format = *format;
+    if (what == ExportRequest::What::Counters && !names.isEmpty())
+        return usageError(err,
+                          tr("--export takes no names; --export-log takes a user and an ISP."));
+    if (names.size() > 2)
+        return usageError(err, tr("--export-log takes at most a user and an ISP."));
+    request.user = names.value(0);
+    request.isp = names.value(1);
+
+    QFile output;
+    if (!output.open(out, QIODevice::WriteOnly)) {
+        print(err, tr("quorvel: Couldn't write to the standard output.\n"));
+        return 1;
+    }
+    QString error;
+    const int status = RunExport(DefaultDataFolder(), request, output, &error);
+    output.close();
+    if (status != 0)
+        print(err, QStringLiteral("quorvel: ") + error + QLatin1Char('\n'));
+    return status;
+}
+

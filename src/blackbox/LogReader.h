@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+#include <QTime>
+
+#include <memory>
+#include <vector>
+
+// One line of a Black box log, read back into its fields.
+struct LogLine
+{
+    enum class Mark {
+        None,         // a connection that ended normally
+        Quit,         // "*": the program stopped while the connection was timed
+        LoginTimeout, // "(login timeout)"
+        AbortedLogin, // "(aborted login)"
+        BadPassword,  // "(bad password: <user>)"
+        Other         // any other text after the length
+    };
+
+    QString text;        // the line as written, without its line end
+    bool parsed = false; // false: not a line of the Black box's form; only text is set
+    QDate date;          // the connection's date (the day it ended when it ran past midnight)
+    QTime start;
+    QTime end;
+    qint32 seconds = 0; // the length written as a phrase
+    Mark mark = Mark::None;
+    QString markText; // the mark as written ("" for a normal end)
+    QString user;     // BadPassword: the user name chosen at the login
+
+    // A timed connection (counted in the timers), as opposed to a refused login.
+    bool isConnection() const
+    {
+        return parsed && mark != Mark::LoginTimeout && mark != Mark::AbortedLogin &&
+               mark != Mark::BadPassword;
+    }
+};
+
+// Reads Black box lines back. The date and the times stand in the regional forms of whoever
+// wrote them, which need not be today's: for each file the reader finds the short date form and
+// the time form under which its lines read, among the reader's own locale and the forms of a
+// set of common locales. A two-digit year is taken in the century that brings the date nearest
+// to the reference date.
+class LogReader
+{
+public:
+    explicit LogReader(const QLocale &preferred = QLocale::system(),
+                       QDate reference = QDate::currentDate());
+    ~LogReader();
+    LogReader(const LogReader &) = delete;
+    LogReader &operator=(const LogReader &) = delete;
+
+    // Every line of one log file's content (UTF-8, CR LF or LF line ends); a last line without
+    // its line end counts, an empty last line does not.
+    QList<LogLine> Parse(const QByteArray &content) const;
+
+    // The fields of every line without copying its texts: what the day series needs.
+    struct Fields
+    {
+        QDate date;
+        QTime end;
+        qint32 seconds = 0;
+        bool parsed = false;
+        bool connection = false;
+    };
+    QList<Fields> ParseFields(QStringView content) const;
+
+    // The lines of content, without their line ends.
+    static QList<QStringView> SplitLines(QStringView content);
+
+    class Form;
+
+private:
+    struct Split;
+    template <typename Visit, typename Reset>
+    void parseAll(const QList<QStringView> &lines, bool wantStart, Visit visit, Reset reset) const;
+
+    std::vector<std::unique_ptr<Form>> m_dateForms;
+    std::vector<std::unique_ptr<Form>> m_timeForms;
+    QDate m_reference;
+};

@@ -1,0 +1,22 @@
+#include "UsageOutlook.h"
+
+#include "BlackBox.h"
+#include "LogReader.h"
+#include "Settings.h"
+
+UsageOutlook UsageOutlook::For(const Settings &settings, const BlackBox &blackBox,
+                               const LogReader &reader, const QString &user, const QString &isp,
+                               QDate today, QTime timeOfDay)
+{
+    UsageOutlook outlook;
+    const BillingPeriods periods =
+        BillingPeriods::Around(settings.GetResetDate(isp).value_or(1), today);
+    outlook.days = LoadDaySeries(blackBox, user, isp, periods, reader);
+    outlook.used = settings.GetBillingPeriodTime(user, isp).value_or(0);
+    outlook.dayLimit = settings.GetMaxDayTime(user, isp).value_or(-1);
+    outlook.periodLimit = settings.GetMaxBillingPeriodTime(user, isp).value_or(-1);
+    // The stored counter, not the log: it is what the limit is tested against.
+    outlook.projection = Projection::Of(outlook.used, periods.currentStart, periods.nextStart,
+                                        today, timeOfDay, outlook.periodLimit);
+    return outlook;
+}

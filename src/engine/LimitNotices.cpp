@@ -1,0 +1,88 @@
+#include "LimitNotices.h"
+
+#include "IspName.h"
+
+#include <QCoreApplication>
+
+bool LimitNotices::Observe(const QString &user, const QString &isp, EngineWindows::Warning which,
+                           qint32 counter, qint32 limit, qint32 ahead)
+{
+    if (ahead <= 0)
+        return false;
+    // User names hold no control characters and tokens none at all: the key is unambiguous.
+    const QString key = QString::number(static_cast<int>(which)) + QLatin1Char('\n') + user +
+                        QLatin1Char('\n') + IspToken(isp);
+    if (limit < 0) {
+        m_seen.remove(key);
+        return false;
+    }
+    const auto found = m_seen.constFind(key);
+    Seen seen;
+    if (found != m_seen.cend() && counter >= found->counter && limit == found->limit)
+        seen = *found;
+    seen.counter = counter;
+    seen.limit = limit;
+
+    const qint64 left = qint64(limit) - counter;
+    bool due = false;
+    if (left > ahead) {
+        seen.noticed = false;
+    } else if (left > 0 && !seen.noticed) {
+        seen.noticed = true;
+        due = true;
+    }
+    m_seen.insert(key, seen);
+    return due;
+}
+
+QString LimitNotices::LeftPhrase(qint32 seconds)
+{
+    // Marked for lupdate here; translated where they are used.
+    static const char *const units[3][2] = {
+        {QT_TRANSLATE_NOOP("LimitNotices", "1 hour"),
+         QT_TRANSLATE_NOOP("LimitNotices", "%1 hours")},
+        {QT_TRANSLATE_NOOP("LimitNotices", "1 minute"),
+         QT_TRANSLATE_NOOP("LimitNotices", "%1 minutes")},
+        {QT_TRANSLATE_NOOP("LimitNotices", "1 second"),
+         QT_TRANSLATE_NOOP("LimitNotices", "%1 seconds")},
+    };
+    const auto unit = [](int which, qint32 n) {
+        return n == 1 ? QCoreApplication::translate("LimitNotices", units[which][0])
+                      : QCoreApplication::translate("LimitNotices", units[which][1]).arg(n);
+    };
+    const qint32 hours = seconds / 3600;
+    const qint32 minutes = seconds % 3600 / 60;
+    const qint32 rest = seconds % 60;
+    const QString h = unit(0, hours);
+    const QString m = unit(1, minutes);
+    const QString s = unit(2, rest);
+    const QString both = QCoreApplication::translate("LimitNotices", "%1 and %2");
+    if (hours > 0)
+        return minutes > 0 ? both.arg(h, m) : h;
+    if (minutes > 0)
+        return rest > 0 ? both.arg(m, s) : m;
+    return s;
+}
+
+QString LimitNotices::Text(EngineWindows::Warning which, qint32 left)
+{
+    const char *text = nullptr;
+    switch (which) {
+    case EngineWindows::Warning::Session:
+        text = QT_TRANSLATE_NOOP("LimitNotices",
+                                 "%1 left before the session limit. The connection will be hung "
+                                 "up when it is reached.");
+        break;
+    case EngineWindows::Warning::Day:
+        text = QT_TRANSLATE_NOOP("LimitNotices",
+                                 "%1 left before today's limit. The connection will be hung up "
+                                 "when it is reached.");
+        break;
+    case EngineWindows::Warning::Month:
+        text = QT_TRANSLATE_NOOP("LimitNotices",
+                                 "%1 left before this billing period's limit. The connection "
+                                 "will be hung up when it is reached.");
+        break;
+    }
+    return QCoreApplication::translate("LimitNotices", text).arg(LeftPhrase(left));
+}

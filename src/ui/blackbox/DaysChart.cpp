@@ -1,0 +1,269 @@
+#include "DaysChart.h"
+
+#include "DurationFormat.h"
+
+#include <QAccessible>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 Hour = 3600;
+
+// A colour halfway between two of the palette's, so the previous period's bars stand back from
+// the current one's on a light and on a dark palette alike.
+QColor between(const QColor &a, const QColor &b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
+QString hoursLabel(qint64 seconds)
+{
+    return QCoreApplication::translate("DaysChart", "%1 h").arg(seconds / Hour);
+}
+
+} // namespace
+
+DaysChart::DaysChart(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Connection time per day"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    updateAccessibleText();
+}
+
+void DaysChart::setSeries(const DaySeries &series, qint32 dayLimit, QDate today)
+{
+    m_series = series;
+    m_dayLimit = dayLimit;
+    m_today = today;
+    m_selected = QDate();
+    setSelectedDay(today.isValid() && today >= series.first() && today <= series.last()
+                       ? today
+                       : series.last());
+    updateAccessibleText();
+    update();
+}
+
+void DaysChart::setSelectedDay(QDate day)
+{
+    if (m_series.size() == 0 || !day.isValid())
+        return;
+    day = std::clamp(day, m_series.first(), m_series.last());
+    if (day == m_selected)
+        return;
+    m_selected = day;
+    updateAccessibleText();
+    update();
+    Q_EMIT selectedDayChanged(day);
+}
+
+QString DaysChart::dayText(QDate day) const
+{
+    return tr("%1 %2: %3")
+        .arg(locale().dayName(day.dayOfWeek(), QLocale::ShortFormat),
+             locale().toString(day, QLocale::ShortFormat),
+             FormatHms(static_cast<qint32>(std::min<qint64>(m_series.seconds(day), 3599999))));
+}
+
+QString DaysChart::summary() const
+{
+    if (m_series.size() == 0)
+        return tr("No days to show.");
+    const BillingPeriods &p = m_series.periods();
+    const auto hms = [](qint64 s) {
+        return FormatHms(static_cast<qint32>(std::min<qint64>(s, 3599999)));
+    };
+    QString text = tr("Previous billing period from %1: %2. Current billing period from %3: %4.")
+                       .arg(locale().toString(p.previousStart, QLocale::ShortFormat),
+                            hms(m_series.total(p.previousStart, p.currentStart.addDays(-1))),
+                            locale().toString(p.currentStart, QLocale::ShortFormat),
+                            hms(m_series.total(p.currentStart, m_series.last())));
+    if (m_dayLimit >= 0)
+        text += QLatin1Char(' ') + tr("Day limit: %1.").arg(hms(m_dayLimit));
+    return text;
+}
+
+void DaysChart::updateAccessibleText()
+{
+    setAccessibleDescription(
+        summary() + (m_selected.isValid()
+                         ? QLatin1Char(' ') + tr("Chosen day: %1.").arg(dayText(m_selected))
+                         : QString()));
+    setToolTip(m_selected.isValid() ? dayText(m_selected) : QString());
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+qint64 DaysChart::scaleSeconds() const
+{
+    qint64 top = std::max<qint64>(m_dayLimit, 0);
+    for (qsizetype i = 0; i < m_series.size(); ++i)
+        top = std::max(top, m_series.secondsAt(i));
+    // Whole hours, at least one.
+    return std::max<qint64>((top + Hour - 1) / Hour, 1) * Hour;
+}
+
+QRect DaysChart::plotRect() const
+{
+    const QFontMetrics metrics(font());
+    const int left = metrics.horizontalAdvance(hoursLabel(scaleSeconds())) + 8;
+    const int bottom = metrics.height() + 6;
+    const int top = metrics.height() / 2 + 2;
+    return QRect(left, top, std::max(width() - left - 4, 1), std::max(height() - top - bottom, 1));
+}
+
+int DaysChart::yFor(qint64 seconds) const
+{
+    const QRect plot = plotRect();
+    const double share =
+        double(std::clamp<qint64>(seconds, 0, scaleSeconds())) / double(scaleSeconds());
+    return plot.bottom() - int(share * (plot.height() - 1) + 0.5);
+}
+
+QRect DaysChart::barRect(QDate day) const
+{
+    if (m_series.size() == 0 || day < m_series.first() || day > m_series.last())
+        return QRect();
+    const QRect plot = plotRect();
+    const double slot = double(plot.width()) / double(m_series.size());
+    const double index = double(m_series.first().daysTo(day));
+    const int x0 = plot.left() + int(index * slot);
+    const int x1 = plot.left() + int((index + 1) * slot) - 1;
+    const int gap = slot >= 4 ? 1 : 0;
+    const int y = yFor(m_series.seconds(day));
+    return QRect(QPoint(x0, y), QPoint(std::max(x0, x1 - gap), plot.bottom()));
+}
+
+int DaysChart::limitY() const
+{
+    return m_dayLimit < 0 ? -1 : yFor(m_dayLimit);
+}
+
+QSize DaysChart::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(std::max<int>(60 * 6, metrics.horizontalAdvance(QLatin1Char('0')) * 60),
+                 metrics.height() * 10);
+}
+
+QSize DaysChart::minimumSizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(QLatin1Char('0')) * 30, metrics.height() * 6);
+}
+
+void DaysChart::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPalette &pal = palette();
+    painter.fillRect(rect(), pal.color(QPalette::Base));
+    const QRect plot = plotRect();
+    const QColor text = pal.color(QPalette::Text);
+    const QColor current = pal.color(QPalette::Highlight);
+    const QColor previous = between(text, pal.color(QPalette::Base));
+
+    // Axis and the hour scale: bottom, middle and top.
+    painter.setPen(text);
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    painter.drawLine(plot.bottomLeft(), plot.topLeft());
+    const QFontMetrics metrics(font());
+    const qint64 scale = scaleSeconds();
+    for (const qint64 mark : {qint64(0), scale / Hour / 2 * Hour, scale}) {
+        const int y = yFor(mark);
+        const QRect label(0, y - metrics.height() / 2, plot.left() - 4, metrics.height());
+        painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, hoursLabel(mark));
+    }
+
+    if (m_series.size() == 0)
+        return;
+    const QDate currentStart = m_series.periods().currentStart;
+    for (QDate day = m_series.first(); day <= m_series.last(); day = day.addDays(1)) {
+        const QRect bar = barRect(day);
+        if (m_series.seconds(day) > 0)
+            painter.fillRect(bar, day >= currentStart ? current : previous);
+    }
+
+    // Day labels: where each period begins, and today.
+    for (const QDate day : {m_series.first(), currentStart, m_today}) {
+        if (!day.isValid() || day < m_series.first() || day > m_series.last())
+            continue;
+        const QRect bar = barRect(day);
+        const QString label = locale().toString(day, QStringLiteral("d MMM"));
+        const int x = std::min(bar.left(), width() - metrics.horizontalAdvance(label) - 1);
+        painter.setPen(text);
+        painter.drawText(QPoint(x, plot.bottom() + 3 + metrics.ascent()), label);
+        painter.drawLine(bar.left(), plot.bottom(), bar.left(), plot.bottom() + 3);
+    }
+
+    if (m_dayLimit >= 0) {
+        QPen pen(text, 1, Qt::DashLine);
+        painter.setPen(pen);
+        const int y = limitY();
+        painter.drawLine(plot.left(), y, plot.right(), y);
+        painter.setPen(text);
+        const QString label = tr("day limit");
+        painter.drawText(QPoint(plot.right() - metrics.horizontalAdvance(label) - 2,
+                                std::max(y - 2, metrics.ascent())),
+                         label);
+    }
+
+    // The chosen day: an outline in the text colour, wide enough to see on any bar.
+    if (m_selected.isValid()) {
+        const QRect bar = barRect(m_selected);
+        QRect outline(bar.left() - 1, plot.top(), bar.width() + 1, plot.height());
+        painter.setPen(QPen(text, hasFocus() ? 2 : 1, hasFocus() ? Qt::SolidLine : Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(outline);
+    }
+}
+
+void DaysChart::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_selected.isValid()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        setSelectedDay(m_selected.addDays(-1));
+        break;
+    case Qt::Key_Right:
+        setSelectedDay(m_selected.addDays(1));
+        break;
+    case Qt::Key_Home:
+        setSelectedDay(m_series.first());
+        break;
+    case Qt::Key_End:
+        setSelectedDay(m_series.last());
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void DaysChart::mousePressEvent(QMouseEvent *event)
+{
+    const QRect plot = plotRect();
+    if (m_series.size() > 0 && plot.width() > 0) {
+        const int x = std::clamp(event->position().toPoint().x(), plot.left(), plot.right());
+        const qint64 index = qint64(x - plot.left()) * m_series.size() / plot.width();
+        setSelectedDay(m_series.first().addDays(index));
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void DaysChart::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        update();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,66 @@
+#include "LogExport.h"
+
+#include "BlackBox.h"
+#include "Clock.h"
+#include "Engine.h"
+#include "Export.h"
+#include "LogReader.h"
+#include "Messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("LogExport", text);
+}
+} // namespace
+
+bool LogExport::Write(Engine &engine, const QString &user, const QString &isp,
+                      const QString &fileName, QString *error)
+{
+    const LogReader reader(QLocale(), engine.clock().today());
+    const QByteArray bytes =
+        ExportLines(LogLinesOf(engine.blackBox(), reader, user, isp), ExportFormat::Csv);
+    // A file left half-written would look like a whole export.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = tr("Couldn't export the Black box to %1: %2.\n\nChoose a folder you may write "
+                    "in, with room on its disk.")
+                     .arg(QDir::toNativeSeparators(fileName), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool LogExport::AskAndWrite(QWidget *parent, Engine &engine, const QString &user,
+                            const QString &isp)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The suggested name keeps only what every file system takes.
+    QString stem = user + QLatin1Char('-') + isp;
+    for (QChar &c : stem) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    }
+    const QString fileName =
+        QFileDialog::getSaveFileName(parent, tr("Export the Black box"),
+                                     folder + QLatin1Char('/') + stem + QStringLiteral(".csv"),
+                                     tr("CSV files (*.csv);;All files (*)"));
+    if (fileName.isEmpty())
+        return false;
+    QString error;
+    if (!Write(engine, user, isp, fileName, &error)) {
+        // The text names a file the user chose: shown as plain text, never as rich text.
+        SystemBeep::Play();
+        QMessageBox box(QMessageBox::Critical, tr("Export"), error, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return false;
+    }
+    return true;
+}
