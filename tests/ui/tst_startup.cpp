@@ -606,7 +606,7 @@ void tst_Startup::firstRunStartsWithTheSession()
         QFile file(entry);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("\nExec=/usr/bin/quorvel\n"));
-        // The icon's menu is the Part's again: Quit alone (the choice lives in Setup).
+        // The icon's menu is Quit alone again (the choice lives in Setup).
         QCOMPARE(app.mainWindow()->trayMenu()->actions(),
                  QList<QAction *>{app.mainWindow()->mnuQuit});
         QVERIFY(QFile::remove(entry)); // the person turned it off
