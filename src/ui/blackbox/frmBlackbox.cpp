@@ -4,6 +4,7 @@
 
 #include "Accounts.h"
 #include "Artwork.h"
+#include "NameBoxes.h"
 #include "BlackBoxPrinting.h"
 #include "Clock.h"
 #include "Engine.h"
@@ -12,7 +13,6 @@
 #include "Messages.h"
 #include "NameLists.h"
 #include "Settings.h"
-#include "Removal.h"
 #include "frmMoreStats.h"
 
 #include <QComboBox>
@@ -170,16 +170,8 @@ void frmBlackbox::buildControls()
 
 void frmBlackbox::fillLists()
 {
-    const Settings &settings = m_engine.settings();
-    {
-        const QSignalBlocker blockUsers(lstUser);
-        const QSignalBlocker blockIsps(lstISP);
-        lstUser->addItems(ListedUsers(settings).value_or(QStringList()));
-        lstISP->addItems(ListedIsps(settings).value_or(QStringList()));
-        // Adding names selects the first one; what is chosen is decided below.
-        lstUser->setCurrentIndex(-1);
-        lstISP->setCurrentIndex(-1);
-    }
+    // What is chosen is decided below.
+    FillNameBoxes(m_engine.settings(), lstUser, lstISP);
     connect(lstUser, &QComboBox::currentIndexChanged, this, &frmBlackbox::selectionChanged);
     connect(lstISP, &QComboBox::currentIndexChanged, this, &frmBlackbox::selectionChanged);
     if (m_viewingUser == SupervisorName && lstUser->count() > 0) {

@@ -5,9 +5,9 @@
 
 #include "Accounts.h"
 #include "Artwork.h"
+#include "NameBoxes.h"
 #include "Engine.h"
 #include "Settings.h"
-#include "Removal.h"
 #include "WindowServices.h"
 
 #include <QComboBox>
@@ -188,16 +188,8 @@ QWidget *frmMoreStats::buildFrame(bool userFrame)
 
 void frmMoreStats::fillLists()
 {
-    const Settings &settings = m_engine.settings();
-    {
-        const QSignalBlocker blockUsers(lstUser);
-        const QSignalBlocker blockIsps(lstISP);
-        lstUser->addItems(ListedUsers(settings).value_or(QStringList()));
-        lstISP->addItems(ListedIsps(settings).value_or(QStringList()));
-        // Adding names selects the first one; what is chosen is decided below.
-        lstUser->setCurrentIndex(-1);
-        lstISP->setCurrentIndex(-1);
-    }
+    // What is chosen is decided below.
+    FillNameBoxes(m_engine.settings(), lstUser, lstISP);
     connect(lstUser, &QComboBox::currentIndexChanged, this, &frmMoreStats::userChosen);
     connect(lstISP, &QComboBox::currentIndexChanged, this, &frmMoreStats::ispChosen);
     if (m_viewingUser != SupervisorName) {

@@ -482,40 +482,33 @@ void frmSetup::deleteUser()
     fillUsers();
 }
 
-void frmSetup::setLimit()
+template <class PairDialog>
+void frmSetup::openForPair(const QString &noUser, const QString &noIsp)
 {
-    const std::optional<QString> user = needUser(tr("You must select a user"));
+    const std::optional<QString> user = needUser(noUser);
     if (!user)
         return;
-    const std::optional<QString> isp = needIsp(tr("You must select an ISP"));
+    const std::optional<QString> isp = needIsp(noIsp);
     if (!isp)
         return;
-    frmTimeLimit dialog(m_engine, *user, *isp, this);
+    PairDialog dialog(m_engine, *user, *isp, this);
     dialog.exec();
+}
+
+void frmSetup::setLimit()
+{
+    openForPair<frmTimeLimit>(tr("You must select a user"), tr("You must select an ISP"));
 }
 
 void frmSetup::adjustTime()
 {
-    const std::optional<QString> user = needUser(tr("You must first select a user"));
-    if (!user)
-        return;
-    const std::optional<QString> isp = needIsp(tr("You must first select an ISP"));
-    if (!isp)
-        return;
-    frmAjustement dialog(m_engine, *user, *isp, this);
-    dialog.exec();
+    openForPair<frmAjustement>(tr("You must first select a user"),
+                               tr("You must first select an ISP"));
 }
 
 void frmSetup::resetTime()
 {
-    const std::optional<QString> user = needUser(tr("You must first select a user"));
-    if (!user)
-        return;
-    const std::optional<QString> isp = needIsp(tr("You must first select an ISP"));
-    if (!isp)
-        return;
-    frmReset dialog(m_engine, *user, *isp, this);
-    dialog.exec();
+    openForPair<frmReset>(tr("You must first select a user"), tr("You must first select an ISP"));
 }
 
 void frmSetup::setBillingDate()
