@@ -412,6 +412,81 @@ Install Quorvel again to restore it.</source>
     </message>
 </context>
 <context>
+    <name>Removal</name>
+    <message>
+        <source>%1 %2: %3. Check that the folder belongs to you and can be written, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not open the Black box folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 is nested too deeply to be removed. Remove it by hand, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read the folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not examine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is another file system mounted inside the user&apos;s folder; Quorvel does not remove it. Unmount it, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not open the folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not remove the folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not create</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings database did not accept the change (%1). Nothing was removed from it; try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user list cannot be read from the settings database. Nothing was removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is connected and being timed right now. Delete the user once the connection has ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> The user is still listed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user or ISP list cannot be read from the settings database. Nothing was removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A connection through %1 is being timed right now. Remove the ISP once the connection has ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> The ISP is still listed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SetupOptions</name>
     <message>
         <source>Warning! You have reached your maximum connect time this session!</source>

@@ -12,14 +12,14 @@
     <name>CommandLine</name>
     <message>
         <source>Quorvel keeps the time of dial-up, mobile broadband and other metered connections, per user and provider, and hangs up when a time limit is reached. It lives as an icon in the notification area; started again, it brings its window forward.</source>
-        <translation>Quorvel mesure le temps des connexions par modem, haut débit mobile et autres connexions facturées au temps, par utilisateur et par fournisseur, et raccroche quand une limite de temps est atteinte. Il vit sous forme d'icône dans la zone de notification ; lancé une seconde fois, il fait apparaître sa fenêtre.</translation>
+        <translation>Quorvel mesure le temps des connexions par modem, haut débit mobile et autres connexions facturées au temps, par utilisateur et par fournisseur, et raccroche quand une limite de temps est atteinte. Il vit sous forme d&apos;icône dans la zone de notification ; lancé une seconde fois, il fait apparaître sa fenêtre.</translation>
     </message>
     <message>
-        <source>Try '%1 --help' for the options.</source>
+        <source>Try &apos;%1 --help&apos; for the options.</source>
         <translation>Essayez « %1 --help » pour connaître les options.</translation>
     </message>
     <message>
-        <source>unexpected argument '%1'</source>
+        <source>unexpected argument &apos;%1&apos;</source>
         <translation>argument inattendu « %1 »</translation>
     </message>
     <message>
@@ -27,31 +27,31 @@
         <translation>Lancez Quorvel depuis votre session de bureau, ou sous un affichage virtuel (xvfb-run -a quorvel).</translation>
     </message>
     <message>
-        <source>no X11 display can be reached (DISPLAY is '%1').</source>
-        <translation>aucun affichage X11 n'est joignable (DISPLAY vaut « %1 »).</translation>
+        <source>no X11 display can be reached (DISPLAY is &apos;%1&apos;).</source>
+        <translation>aucun affichage X11 n&apos;est joignable (DISPLAY vaut « %1 »).</translation>
     </message>
     <message>
-        <source>no Wayland display can be reached (WAYLAND_DISPLAY is '%1').</source>
-        <translation>aucun affichage Wayland n'est joignable (WAYLAND_DISPLAY vaut « %1 »).</translation>
+        <source>no Wayland display can be reached (WAYLAND_DISPLAY is &apos;%1&apos;).</source>
+        <translation>aucun affichage Wayland n&apos;est joignable (WAYLAND_DISPLAY vaut « %1 »).</translation>
     </message>
     <message>
         <source>no graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.</source>
-        <translation>pas d'affichage graphique : ni DISPLAY ni WAYLAND_DISPLAY n'est défini.</translation>
+        <translation>pas d&apos;affichage graphique : ni DISPLAY ni WAYLAND_DISPLAY n&apos;est défini.</translation>
     </message>
     <message>
-        <source>the graphical display cannot be reached (DISPLAY is '%1', WAYLAND_DISPLAY is '%2').</source>
-        <translation>l'affichage graphique n'est pas joignable (DISPLAY vaut « %1 », WAYLAND_DISPLAY vaut « %2 »).</translation>
+        <source>the graphical display cannot be reached (DISPLAY is &apos;%1&apos;, WAYLAND_DISPLAY is &apos;%2&apos;).</source>
+        <translation>l&apos;affichage graphique n&apos;est pas joignable (DISPLAY vaut « %1 », WAYLAND_DISPLAY vaut « %2 »).</translation>
     </message>
     <message>
         <source>Print every user x ISP counter as csv or json, and end.</source>
-        <translation>Affiche tous les compteurs par utilisateur et FAI en csv ou json, puis s'arrête.</translation>
+        <translation>Affiche tous les compteurs par utilisateur et FAI en csv ou json, puis s&apos;arrête.</translation>
     </message>
     <message>
         <source>Print the Black box lines read into fields as csv or json, of every user and ISP or of the USER and ISP given, and end.</source>
-        <translation>Affiche les lignes de la boîte noire, champ par champ, en csv ou json, de tous les utilisateurs et FAI ou de l'UTILISATEUR et du FAI donnés, puis s'arrête.</translation>
+        <translation>Affiche les lignes de la boîte noire, champ par champ, en csv ou json, de tous les utilisateurs et FAI ou de l&apos;UTILISATEUR et du FAI donnés, puis s&apos;arrête.</translation>
     </message>
     <message>
-        <source>With --export-log: only this user's lines, and of them only this ISP's.</source>
+        <source>With --export-log: only this user&apos;s lines, and of them only this ISP&apos;s.</source>
         <translation>Avec --export-log : seulement les lignes de cet utilisateur, et parmi elles celles de ce FAI.</translation>
     </message>
     <message>
@@ -102,11 +102,11 @@
     </message>
     <message>
         <source>This billing period so far: %1, %2 a day. At that rate: %3 by %4.</source>
-        <translation>Cette période de facturation jusqu'ici : %1, %2 par jour. À ce rythme : %3 au %4.</translation>
+        <translation>Cette période de facturation jusqu&apos;ici : %1, %2 par jour. À ce rythme : %3 au %4.</translation>
     </message>
     <message>
         <source>No month limit is set.</source>
-        <translation>Aucune limite mensuelle n'est fixée.</translation>
+        <translation>Aucune limite mensuelle n&apos;est fixée.</translation>
     </message>
     <message>
         <source>The month limit of %1 is reached.</source>
@@ -122,14 +122,14 @@
     </message>
     <message>
         <source>The month limit is %1; nothing is used yet to reckon when.</source>
-        <translation>La limite mensuelle est de %1 ; rien n'est encore utilisé pour estimer quand.</translation>
+        <translation>La limite mensuelle est de %1 ; rien n&apos;est encore utilisé pour estimer quand.</translation>
     </message>
 </context>
 <context>
     <name>Engine</name>
     <message>
         <source>You have never used %1 with Quorvel before. Please select the date when this ISP starts billing you.</source>
-        <translation>Vous n'avez encore jamais utilisé %1 avec Quorvel. Choisissez le jour où ce fournisseur commence sa période de facturation.</translation>
+        <translation>Vous n&apos;avez encore jamais utilisé %1 avec Quorvel. Choisissez le jour où ce fournisseur commence sa période de facturation.</translation>
     </message>
     <message>
         <source>A new billing period for %1 has began</source>
@@ -205,21 +205,21 @@
         <translation>Encore %1 avant la limite de la session. La connexion sera coupée quand elle sera atteinte.</translation>
     </message>
     <message>
-        <source>%1 left before today's limit. The connection will be hung up when it is reached.</source>
-        <translation>Encore %1 avant la limite d'aujourd'hui. La connexion sera coupée quand elle sera atteinte.</translation>
+        <source>%1 left before today&apos;s limit. The connection will be hung up when it is reached.</source>
+        <translation>Encore %1 avant la limite d&apos;aujourd&apos;hui. La connexion sera coupée quand elle sera atteinte.</translation>
     </message>
     <message>
-        <source>%1 left before this billing period's limit. The connection will be hung up when it is reached.</source>
+        <source>%1 left before this billing period&apos;s limit. The connection will be hung up when it is reached.</source>
         <translation>Encore %1 avant la limite de cette période de facturation. La connexion sera coupée quand elle sera atteinte.</translation>
     </message>
 </context>
 <context>
     <name>LogExport</name>
     <message>
-        <source>Couldn't export the Black box to %1: %2.
+        <source>Couldn&apos;t export the Black box to %1: %2.
 
 Choose a folder you may write in, with room on its disk.</source>
-        <translation>Impossible d'exporter la boîte noire vers %1 : %2.
+        <translation>Impossible d&apos;exporter la boîte noire vers %1 : %2.
 
 Choisissez un dossier où vous pouvez écrire, sur un disque qui a de la place.</translation>
     </message>
@@ -240,7 +240,7 @@ Choisissez un dossier où vous pouvez écrire, sur un disque qui a de la place.<
     <name>PairDialog</name>
     <message>
         <source>Nothing was changed.</source>
-        <translation>Rien n'a été modifié.</translation>
+        <translation>Rien n&apos;a été modifié.</translation>
     </message>
     <message>
         <source>Error</source>
@@ -251,11 +251,11 @@ Choisissez un dossier où vous pouvez écrire, sur un disque qui a de la place.<
     <name>PairEdits</name>
     <message>
         <source>The settings database did not accept the changes (%1).</source>
-        <translation>La base des réglages n'a pas accepté les modifications (%1).</translation>
+        <translation>La base des réglages n&apos;a pas accepté les modifications (%1).</translation>
     </message>
     <message>
         <source>of user %1 on ISP %2</source>
-        <translation>de l'utilisateur %1 chez le fournisseur %2</translation>
+        <translation>de l&apos;utilisateur %1 chez le fournisseur %2</translation>
     </message>
     <message>
         <source>of ISP %1</source>
@@ -263,11 +263,11 @@ Choisissez un dossier où vous pouvez écrire, sur un disque qui a de la place.<
     </message>
     <message>
         <source>%1 %2 could not be written: %3</source>
-        <translation>%1 %2 n'a pas pu être écrit : %3</translation>
+        <translation>%1 %2 n&apos;a pas pu être écrit : %3</translation>
     </message>
     <message>
         <source>The stored %1 %2 is not a number Quorvel can read.</source>
-        <translation>La valeur enregistrée %1 %2 n'est pas un nombre que Quorvel sait lire.</translation>
+        <translation>La valeur enregistrée %1 %2 n&apos;est pas un nombre que Quorvel sait lire.</translation>
     </message>
     <message>
         <source>A connection through %1 is being timed right now. Change its timers once the connection has ended.</source>
@@ -290,11 +290,11 @@ Choisissez un dossier où vous pouvez écrire, sur un disque qui a de la place.<
     </message>
     <message>
         <source>Currently, the only existant user is </source>
-        <translation>Pour l'instant, le seul utilisateur existant est </translation>
+        <translation>Pour l&apos;instant, le seul utilisateur existant est </translation>
     </message>
     <message>
         <source>. Passwords are not used when the only existant user is Supervisor. You can add users in the Admin tab of the setup.</source>
-        <translation>. Les mots de passe ne servent pas tant que Supervisor est le seul utilisateur. Vous pouvez ajouter des utilisateurs dans l'onglet Admin des réglages.</translation>
+        <translation>. Les mots de passe ne servent pas tant que Supervisor est le seul utilisateur. Vous pouvez ajouter des utilisateurs dans l&apos;onglet Admin des réglages.</translation>
     </message>
     <message>
         <source>please enter your new password</source>
@@ -309,12 +309,12 @@ Choisissez un dossier où vous pouvez écrire, sur un disque qui a de la place.<
         <translation>Erreur</translation>
     </message>
     <message>
-        <source>Couldn't modify the password</source>
+        <source>Couldn&apos;t modify the password</source>
         <translation>Impossible de modifier le mot de passe</translation>
     </message>
     <message>
         <source>The settings file could not be written; the old password is still in force. Check that the disk is not full, then try again.</source>
-        <translation>Le fichier de réglages n'a pas pu être écrit ; l'ancien mot de passe reste en vigueur. Vérifiez que le disque n'est pas plein, puis réessayez.</translation>
+        <translation>Le fichier de réglages n&apos;a pas pu être écrit ; l&apos;ancien mot de passe reste en vigueur. Vérifiez que le disque n&apos;est pas plein, puis réessayez.</translation>
     </message>
     <message>
         <source>You made an error while re-entering the password, please retry again</source>
@@ -324,9 +324,9 @@ Choisissez un dossier où vous pouvez écrire, sur un disque qui a de la place.<
 <context>
     <name>QuorvelApp</name>
     <message>
-        <source>Only one instance of Quorvel<byte value="xd" />
+        <source>Only one instance of Quorvel<byte value="xd"/>
 can be run at the same time.</source>
-        <translation>Un seul Quorvel peut<byte value="xd" />
+        <translation>Un seul Quorvel peut<byte value="xd"/>
 fonctionner à la fois.</translation>
     </message>
     <message>
@@ -335,19 +335,19 @@ fonctionner à la fois.</translation>
     </message>
     <message>
         <source>Quorvel has created the Supervisor account. Currently, the account has no password but you can add one by clicking on Password in the main window</source>
-        <translation>Quorvel a créé le compte Supervisor. Ce compte n'a pas encore de mot de passe ; vous pouvez lui en donner un avec le bouton Mot de passe de la fenêtre principale</translation>
+        <translation>Quorvel a créé le compte Supervisor. Ce compte n&apos;a pas encore de mot de passe ; vous pouvez lui en donner un avec le bouton Mot de passe de la fenêtre principale</translation>
     </message>
     <message>
         <source>Error</source>
         <translation>Erreur</translation>
     </message>
     <message>
-        <source>Couldn't write the file %1, which starts Quorvel when you log in.</source>
-        <translation>Impossible d'écrire le fichier %1, qui lance Quorvel à l'ouverture de session.</translation>
+        <source>Couldn&apos;t write the file %1, which starts Quorvel when you log in.</source>
+        <translation>Impossible d&apos;écrire le fichier %1, qui lance Quorvel à l&apos;ouverture de session.</translation>
     </message>
     <message>
-        <source>Couldn't remove the file %1, which starts Quorvel when you log in.</source>
-        <translation>Impossible de supprimer le fichier %1, qui lance Quorvel à l'ouverture de session.</translation>
+        <source>Couldn&apos;t remove the file %1, which starts Quorvel when you log in.</source>
+        <translation>Impossible de supprimer le fichier %1, qui lance Quorvel à l&apos;ouverture de session.</translation>
     </message>
     <message>
         <source>
@@ -365,19 +365,19 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
         <source>This desktop has no notification area (system tray), so Quorvel keeps its window on the screen instead of an icon. If a panel with a notification area starts later, Quorvel moves into it.
 
 Closing the window minimises it; to quit, press Ctrl+Q or choose File &gt; Quit (F10 shows the menu bar).</source>
-        <translation>Ce bureau n'a pas de zone de notification (boîte à miniatures) : Quorvel garde donc sa fenêtre à l'écran au lieu d'une icône. Si un tableau de bord avec une zone de notification démarre plus tard, Quorvel s'y place.
+        <translation>Ce bureau n&apos;a pas de zone de notification (boîte à miniatures) : Quorvel garde donc sa fenêtre à l&apos;écran au lieu d&apos;une icône. Si un tableau de bord avec une zone de notification démarre plus tard, Quorvel s&apos;y place.
 
 Fermer la fenêtre la réduit ; pour quitter, appuyez sur Ctrl+Q ou choisissez Fichier &gt; Quitter (F10 affiche la barre de menus).</translation>
     </message>
     <message>
-        <source>Don't show this again</source>
+        <source>Don&apos;t show this again</source>
         <translation>Ne plus afficher ce message</translation>
     </message>
     <message>
-        <source>Couldn't create the folder %1, where Quorvel makes sure that it runs only once.
+        <source>Couldn&apos;t create the folder %1, where Quorvel makes sure that it runs only once.
 
 Check that the folder can be created, then start Quorvel again.</source>
-        <translation>Impossible de créer le dossier %1, où Quorvel s'assure qu'il ne fonctionne qu'une fois.
+        <translation>Impossible de créer le dossier %1, où Quorvel s&apos;assure qu&apos;il ne fonctionne qu&apos;une fois.
 
 Vérifiez que le dossier peut être créé, puis relancez Quorvel.</translation>
     </message>
@@ -386,7 +386,7 @@ Vérifiez que le dossier peut être créé, puis relancez Quorvel.</translation>
         <translation>Attention</translation>
     </message>
     <message>
-        <source>Couldn't create the lock file %1, which keeps a second Quorvel from running.
+        <source>Couldn&apos;t create the lock file %1, which keeps a second Quorvel from running.
 
 Check that the folder is yours and writable, then start Quorvel again.</source>
         <translation>Impossible de créer le fichier de verrou %1, qui empêche un second Quorvel de fonctionner.
@@ -394,7 +394,7 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
 Vérifiez que le dossier vous appartient et est accessible en écriture, puis relancez Quorvel.</translation>
     </message>
     <message>
-        <source>Couldn't create the data folder %1.
+        <source>Couldn&apos;t create the data folder %1.
 
 Check that the folder can be created, then start Quorvel again.</source>
         <translation>Impossible de créer le dossier de données %1.
@@ -405,16 +405,16 @@ Vérifiez que le dossier peut être créé, puis relancez Quorvel.</translation>
         <source>The settings file %1 was damaged and could not be read.
 
 It has been kept as %2, and Quorvel starts with fresh settings: the stored times and options begin again.</source>
-        <translation>Le fichier de réglages %1 était endommagé et n'a pas pu être lu.
+        <translation>Le fichier de réglages %1 était endommagé et n&apos;a pas pu être lu.
 
 Il a été conservé sous le nom %2, et Quorvel repart avec des réglages neufs : les temps enregistrés et les options recommencent à zéro.</translation>
     </message>
     <message>
-        <source>Couldn't open the settings file %1:
+        <source>Couldn&apos;t open the settings file %1:
 %2
 
 Quorvel cannot keep times without it. Check that the file and its folder are yours and writable, then start Quorvel again.</source>
-        <translation>Impossible d'ouvrir le fichier de réglages %1 :
+        <translation>Impossible d&apos;ouvrir le fichier de réglages %1 :
 %2
 
 Quorvel ne peut pas mesurer les temps sans lui. Vérifiez que le fichier et son dossier vous appartiennent et sont accessibles en écriture, puis relancez Quorvel.</translation>
@@ -424,12 +424,87 @@ Quorvel ne peut pas mesurer les temps sans lui. Vérifiez que le fichier et son 
         <translation>Aide</translation>
     </message>
     <message>
-        <source>Couldn't find the help page of Quorvel. It belongs at %1.
+        <source>Couldn&apos;t find the help page of Quorvel. It belongs at %1.
 
 Install Quorvel again to restore it.</source>
-        <translation>Impossible de trouver la page d'aide de Quorvel. Elle devrait se trouver à l'emplacement %1.
+        <translation>Impossible de trouver la page d&apos;aide de Quorvel. Elle devrait se trouver à l&apos;emplacement %1.
 
 Réinstallez Quorvel pour la rétablir.</translation>
+    </message>
+</context>
+<context>
+    <name>Removal</name>
+    <message>
+        <source>%1 %2: %3. Check that the folder belongs to you and can be written, then try again.</source>
+        <translation>%1 %2 : %3. Vérifiez que le dossier vous appartient et est accessible en écriture, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Could not open the Black box folder</source>
+        <translation>Impossible d&apos;ouvrir le dossier des boîtes noires</translation>
+    </message>
+    <message>
+        <source>The folder %1 is nested too deeply to be removed. Remove it by hand, then try again.</source>
+        <translation>Le dossier %1 est imbriqué trop profondément pour être supprimé. Supprimez-le à la main, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Could not read the folder</source>
+        <translation>Impossible de lire le dossier</translation>
+    </message>
+    <message>
+        <source>Could not examine</source>
+        <translation>Impossible d&apos;examiner</translation>
+    </message>
+    <message>
+        <source>%1 is another file system mounted inside the user&apos;s folder; Quorvel does not remove it. Unmount it, then try again.</source>
+        <translation>%1 est un autre système de fichiers monté dans le dossier de l&apos;utilisateur ; Quorvel ne le supprime pas. Démontez-le, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Could not open the folder</source>
+        <translation>Impossible d&apos;ouvrir le dossier</translation>
+    </message>
+    <message>
+        <source>Could not remove the folder</source>
+        <translation>Impossible de supprimer le dossier</translation>
+    </message>
+    <message>
+        <source>Could not delete</source>
+        <translation>Impossible de supprimer</translation>
+    </message>
+    <message>
+        <source>Could not replace</source>
+        <translation>Impossible de remplacer</translation>
+    </message>
+    <message>
+        <source>Could not create</source>
+        <translation>Impossible de créer</translation>
+    </message>
+    <message>
+        <source>The settings database did not accept the change (%1). Nothing was removed from it; try again.</source>
+        <translation>La base des réglages n&apos;a pas accepté la modification (%1). Rien n&apos;y a été supprimé ; réessayez.</translation>
+    </message>
+    <message>
+        <source>The user list cannot be read from the settings database. Nothing was removed.</source>
+        <translation>La liste des utilisateurs ne peut pas être lue dans la base des réglages. Rien n&apos;a été supprimé.</translation>
+    </message>
+    <message>
+        <source>%1 is connected and being timed right now. Delete the user once the connection has ended.</source>
+        <translation>%1 est connecté et en cours de chronométrage. Supprimez l&apos;utilisateur une fois la connexion terminée.</translation>
+    </message>
+    <message>
+        <source> The user is still listed.</source>
+        <translation> L&apos;utilisateur figure toujours dans la liste.</translation>
+    </message>
+    <message>
+        <source>The user or ISP list cannot be read from the settings database. Nothing was removed.</source>
+        <translation>La liste des utilisateurs ou des fournisseurs ne peut pas être lue dans la base des réglages. Rien n&apos;a été supprimé.</translation>
+    </message>
+    <message>
+        <source>A connection through %1 is being timed right now. Remove the ISP once the connection has ended.</source>
+        <translation>Une connexion par %1 est en cours de chronométrage. Retirez le fournisseur une fois la connexion terminée.</translation>
+    </message>
+    <message>
+        <source> The ISP is still listed.</source>
+        <translation> Le fournisseur figure toujours dans la liste.</translation>
     </message>
 </context>
 <context>
@@ -440,7 +515,7 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
     <message>
         <source>Warning! You have reached your maximum connect time for today!</source>
-        <translation>Attention ! Vous avez atteint votre temps de connexion maximal pour aujourd'hui !</translation>
+        <translation>Attention ! Vous avez atteint votre temps de connexion maximal pour aujourd&apos;hui !</translation>
     </message>
     <message>
         <source>Warning! You have reached your maximum connect time this month!</source>
@@ -466,15 +541,15 @@ Réinstallez Quorvel pour la rétablir.</translation>
     <name>frmAddUser</name>
     <message>
         <source>User Information</source>
-        <translation>Informations sur l'utilisateur</translation>
+        <translation>Informations sur l&apos;utilisateur</translation>
     </message>
     <message>
         <source>User name:</source>
-        <translation>Nom d'utilisateur :</translation>
+        <translation>Nom d&apos;utilisateur :</translation>
     </message>
     <message>
         <source>User name</source>
-        <translation>Nom d'utilisateur</translation>
+        <translation>Nom d&apos;utilisateur</translation>
     </message>
     <message>
         <source>Password:</source>
@@ -505,8 +580,8 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <translation>Attention</translation>
     </message>
     <message>
-        <source>Theses characters not allowed in a name: \ / : * ? " &lt; &gt; |</source>
-        <translation>Ces caractères sont interdits dans un nom : \ / : * ? " &lt; &gt; |</translation>
+        <source>Theses characters not allowed in a name: \ / : * ? &quot; &lt; &gt; |</source>
+        <translation>Ces caractères sont interdits dans un nom : \ / : * ? &quot; &lt; &gt; |</translation>
     </message>
     <message>
         <source>Both password must be the same.</source>
@@ -518,27 +593,27 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
     <message>
         <source>This is a special reserved name, you cannot use it</source>
-        <translation>Ce nom est réservé, vous ne pouvez pas l'utiliser</translation>
+        <translation>Ce nom est réservé, vous ne pouvez pas l&apos;utiliser</translation>
     </message>
     <message>
         <source>Type a name for the new user.</source>
         <translation>Tapez un nom pour le nouvel utilisateur.</translation>
     </message>
     <message>
-        <source>A user name cannot be "." or "..", nor hold control characters such as tabs or line breaks. Choose another name.</source>
-        <translation>Un nom d'utilisateur ne peut être ni « . » ni « .. », ni contenir de caractères de contrôle comme des tabulations ou des sauts de ligne. Choisissez un autre nom.</translation>
+        <source>A user name cannot be &quot;.&quot; or &quot;..&quot;, nor hold control characters such as tabs or line breaks. Choose another name.</source>
+        <translation>Un nom d&apos;utilisateur ne peut être ni « . » ni « .. », ni contenir de caractères de contrôle comme des tabulations ou des sauts de ligne. Choisissez un autre nom.</translation>
     </message>
     <message>
         <source> already exist in the user list.</source>
         <translation> existe déjà dans la liste des utilisateurs.</translation>
     </message>
     <message>
-        <source>Couldn't create user</source>
-        <translation>Impossible de créer l'utilisateur</translation>
+        <source>Couldn&apos;t create user</source>
+        <translation>Impossible de créer l&apos;utilisateur</translation>
     </message>
     <message>
-        <source>The user list, the user's folder in %1 or the password could not be written, so the user was not added. Check that the folder is yours and the disk is not full, then try again.</source>
-        <translation>La liste des utilisateurs, le dossier de l'utilisateur dans %1 ou le mot de passe n'a pas pu être écrit : l'utilisateur n'a pas été ajouté. Vérifiez que le dossier vous appartient et que le disque n'est pas plein, puis réessayez.</translation>
+        <source>The user list, the user&apos;s folder in %1 or the password could not be written, so the user was not added. Check that the folder is yours and the disk is not full, then try again.</source>
+        <translation>La liste des utilisateurs, le dossier de l&apos;utilisateur dans %1 ou le mot de passe n&apos;a pas pu être écrit : l&apos;utilisateur n&apos;a pas été ajouté. Vérifiez que le dossier vous appartient et que le disque n&apos;est pas plein, puis réessayez.</translation>
     </message>
 </context>
 <context>
@@ -564,8 +639,8 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <translation>&amp;Annuler</translation>
     </message>
     <message>
-        <source>Couldn't adjust the timers of %1 on %2.</source>
-        <translation>Impossible d'ajuster les compteurs de %1 chez %2.</translation>
+        <source>Couldn&apos;t adjust the timers of %1 on %2.</source>
+        <translation>Impossible d&apos;ajuster les compteurs de %1 chez %2.</translation>
     </message>
 </context>
 <context>
@@ -631,20 +706,20 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <translation>Vérifiez que votre imprimante est en ligne, puis cliquez sur OK</translation>
     </message>
     <message>
-        <source>The system has no default printer. Choose one in the system's printer settings, then press Print again.</source>
-        <translation>Le système n'a pas d'imprimante par défaut. Choisissez-en une dans les réglages d'impression du système, puis appuyez de nouveau sur Imprimer.</translation>
+        <source>The system has no default printer. Choose one in the system&apos;s printer settings, then press Print again.</source>
+        <translation>Le système n&apos;a pas d&apos;imprimante par défaut. Choisissez-en une dans les réglages d&apos;impression du système, puis appuyez de nouveau sur Imprimer.</translation>
     </message>
     <message>
-        <source>The default printer did not take the document. Check that it is connected and accepting jobs in the system's printer settings, then press Print again.</source>
-        <translation>L'imprimante par défaut n'a pas accepté le document. Vérifiez dans les réglages d'impression du système qu'elle est connectée et accepte les travaux, puis appuyez de nouveau sur Imprimer.</translation>
+        <source>The default printer did not take the document. Check that it is connected and accepting jobs in the system&apos;s printer settings, then press Print again.</source>
+        <translation>L&apos;imprimante par défaut n&apos;a pas accepté le document. Vérifiez dans les réglages d&apos;impression du système qu&apos;elle est connectée et accepte les travaux, puis appuyez de nouveau sur Imprimer.</translation>
     </message>
     <message>
         <source>Error</source>
         <translation>Erreur</translation>
     </message>
     <message>
-        <source>Couldn't print</source>
-        <translation>Impossible d'imprimer</translation>
+        <source>Couldn&apos;t print</source>
+        <translation>Impossible d&apos;imprimer</translation>
     </message>
     <message>
         <source>&amp;Export…</source>
@@ -883,7 +958,7 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <translation> Mois</translation>
     </message>
     <message>
-        <source>Couldn't reset the timers of %1 on %2.</source>
+        <source>Couldn&apos;t reset the timers of %1 on %2.</source>
         <translation>Impossible de remettre à zéro les compteurs de %1 chez %2.</translation>
     </message>
 </context>
@@ -989,7 +1064,7 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <translation>Utilisateurs :</translation>
     </message>
     <message>
-        <source>ISP's:</source>
+        <source>ISP&apos;s:</source>
         <translation>Fournisseurs :</translation>
     </message>
     <message>
@@ -997,7 +1072,7 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <translation>Utilisateurs</translation>
     </message>
     <message>
-        <source>ISP's</source>
+        <source>ISP&apos;s</source>
         <translation>Fournisseurs</translation>
     </message>
     <message>
@@ -1006,7 +1081,7 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
     <message>
         <source>&amp;Delete user</source>
-        <translation>&amp;Supprimer l'utilisateur</translation>
+        <translation>&amp;Supprimer l&apos;utilisateur</translation>
     </message>
     <message>
         <source>&amp;Set time limit</source>
@@ -1042,26 +1117,26 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
     <message>
         <source> Display which timer in tooltip when minimized ? </source>
-        <translation> Quel compteur afficher dans l'infobulle quand la fenêtre est réduite ? </translation>
+        <translation> Quel compteur afficher dans l&apos;infobulle quand la fenêtre est réduite ? </translation>
     </message>
     <message>
         <source>Error</source>
         <translation>Erreur</translation>
     </message>
     <message>
-        <source>Couldn't save the options: the settings database did not accept them (%1).
+        <source>Couldn&apos;t save the options: the settings database did not accept them (%1).
 
 Nothing was stored.</source>
-        <translation>Impossible d'enregistrer les options : la base des réglages ne les a pas acceptées (%1).
+        <translation>Impossible d&apos;enregistrer les options : la base des réglages ne les a pas acceptées (%1).
 
-Rien n'a été enregistré.</translation>
+Rien n&apos;a été enregistré.</translation>
     </message>
     <message>
         <source>You must enter some text or use the default warning text.</source>
-        <translation>Vous devez saisir un texte ou utiliser le texte d'alerte par défaut.</translation>
+        <translation>Vous devez saisir un texte ou utiliser le texte d&apos;alerte par défaut.</translation>
     </message>
     <message>
-        <source>Couldn't load user list: %1
+        <source>Couldn&apos;t load user list: %1
 
 Close Setup and open it again; if this goes on, the settings database may be damaged.</source>
         <translation>Impossible de charger la liste des utilisateurs : %1
@@ -1069,7 +1144,7 @@ Close Setup and open it again; if this goes on, the settings database may be dam
 Fermez les réglages et rouvrez-les ; si cela continue, la base des réglages est peut-être endommagée.</translation>
     </message>
     <message>
-        <source>Couldn't load the ISP list: %1
+        <source>Couldn&apos;t load the ISP list: %1
 
 Close Setup and open it again; if this goes on, the settings database may be damaged.</source>
         <translation>Impossible de charger la liste des fournisseurs : %1
@@ -1082,11 +1157,11 @@ Fermez les réglages et rouvrez-les ; si cela continue, la base des réglages es
     </message>
     <message>
         <source>You must first select a user</source>
-        <translation>Vous devez d'abord choisir un utilisateur</translation>
+        <translation>Vous devez d&apos;abord choisir un utilisateur</translation>
     </message>
     <message>
         <source>You cannot remove the %1 user</source>
-        <translation>Vous ne pouvez pas supprimer l'utilisateur %1</translation>
+        <translation>Vous ne pouvez pas supprimer l&apos;utilisateur %1</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -1094,7 +1169,7 @@ Fermez les réglages et rouvrez-les ; si cela continue, la base des réglages es
     </message>
     <message>
         <source>Removing a user also removes his Black box. We recommend to print it before proceeding.</source>
-        <translation>Supprimer un utilisateur supprime aussi sa boîte noire. Nous vous conseillons de l'imprimer avant de continuer.</translation>
+        <translation>Supprimer un utilisateur supprime aussi sa boîte noire. Nous vous conseillons de l&apos;imprimer avant de continuer.</translation>
     </message>
     <message>
         <source>Delete</source>
@@ -1102,11 +1177,11 @@ Fermez les réglages et rouvrez-les ; si cela continue, la base des réglages es
     </message>
     <message>
         <source>Delete user %1 now ?</source>
-        <translation>Supprimer l'utilisateur %1 maintenant ?</translation>
+        <translation>Supprimer l&apos;utilisateur %1 maintenant ?</translation>
     </message>
     <message>
-        <source>Couldn't remove user %1</source>
-        <translation>Impossible de supprimer l'utilisateur %1</translation>
+        <source>Couldn&apos;t remove user %1</source>
+        <translation>Impossible de supprimer l&apos;utilisateur %1</translation>
     </message>
     <message>
         <source>You must select a user</source>
@@ -1118,7 +1193,7 @@ Fermez les réglages et rouvrez-les ; si cela continue, la base des réglages es
     </message>
     <message>
         <source>You must first select an ISP</source>
-        <translation>Vous devez d'abord choisir un fournisseur</translation>
+        <translation>Vous devez d&apos;abord choisir un fournisseur</translation>
     </message>
     <message>
         <source>Select the date when ISP %1 starts billing you.</source>
@@ -1137,18 +1212,18 @@ Fermez les réglages et rouvrez-les ; si cela continue, la base des réglages es
         <translation>Voulez-vous vraiment retirer le fournisseur %1 ?</translation>
     </message>
     <message>
-        <source>Couldn't remove ISP %1</source>
+        <source>Couldn&apos;t remove ISP %1</source>
         <translation>Impossible de retirer le fournisseur %1</translation>
     </message>
     <message>
         <source> Start Quorvel when I log in</source>
-        <translation> Lancer Quorvel à l'ouverture de session</translation>
+        <translation> Lancer Quorvel à l&apos;ouverture de session</translation>
     </message>
     <message>
-        <source>Couldn't change the file %1, which starts Quorvel when you log in.
+        <source>Couldn&apos;t change the file %1, which starts Quorvel when you log in.
 
 Check that the folder is yours and writable, then try again.</source>
-        <translation>Impossible de modifier le fichier %1, qui lance Quorvel à l'ouverture de session.
+        <translation>Impossible de modifier le fichier %1, qui lance Quorvel à l&apos;ouverture de session.
 
 Vérifiez que le dossier vous appartient et est accessible en écriture, puis réessayez.</translation>
     </message>
@@ -1192,7 +1267,7 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
     <name>frmSwitchUser</name>
     <message>
         <source>Select a username</source>
-        <translation>Choisissez un nom d'utilisateur</translation>
+        <translation>Choisissez un nom d&apos;utilisateur</translation>
     </message>
     <message>
         <source>Username:</source>
@@ -1223,12 +1298,12 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
         <translation>Erreur</translation>
     </message>
     <message>
-        <source>Couldn't load user list</source>
+        <source>Couldn&apos;t load user list</source>
         <translation>Impossible de charger la liste des utilisateurs</translation>
     </message>
     <message>
         <source>The settings file could not be read. Close other programs that may be using it, then try again.</source>
-        <translation>Le fichier de réglages n'a pas pu être lu. Fermez les autres programmes qui pourraient l'utiliser, puis réessayez.</translation>
+        <translation>Le fichier de réglages n&apos;a pas pu être lu. Fermez les autres programmes qui pourraient l&apos;utiliser, puis réessayez.</translation>
     </message>
     <message>
         <source>Quorvel</source>
@@ -1252,14 +1327,14 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
     </message>
     <message>
         <source>Login timeout: Closing internet connection</source>
-        <translation>Délai d'identification dépassé : fermeture de la connexion Internet</translation>
+        <translation>Délai d&apos;identification dépassé : fermeture de la connexion Internet</translation>
     </message>
     <message>
         <source>Login</source>
         <translation>Identification</translation>
     </message>
     <message>
-        <source>Couldn't close connection</source>
+        <source>Couldn&apos;t close connection</source>
         <translation>Impossible de fermer la connexion</translation>
     </message>
     <message>
@@ -1294,8 +1369,8 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
         <translation>Annuler</translation>
     </message>
     <message>
-        <source>Couldn't save the time limits of %1 on %2.</source>
-        <translation>Impossible d'enregistrer les limites de temps de %1 chez %2.</translation>
+        <source>Couldn&apos;t save the time limits of %1 on %2.</source>
+        <translation>Impossible d&apos;enregistrer les limites de temps de %1 chez %2.</translation>
     </message>
 </context>
 <context>
