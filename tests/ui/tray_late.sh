@@ -11,58 +11,25 @@ set -euo pipefail
 
 quorvel=$1
 
-skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/e2e_common.sh"
 
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (package xvfb)"
+# No private network namespace: no link is brought up here, only X windows.
+e2e_need_xvfb
 command -v trayer >/dev/null || skip "trayer, an XEmbed tray host, is not installed (package trayer)"
 command -v xwininfo >/dev/null || skip "xwininfo is not installed (package x11-utils)"
-command -v sqlite3 >/dev/null || fail "the sqlite3 command is missing (package sqlite3)"
+e2e_need_sqlite3
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
-export DIALPROBE_RUNDIR=$tmp/run
 # No session bus: the icon is an XEmbed one, and no StatusNotifierItem host can answer.
-export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$tmp/no-system-bus
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/no-session-bus
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANGUAGE=
-mkdir -p "$XDG_CONFIG_HOME" "$DIALPROBE_RUNDIR"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/quorvel/blackbox/Supervisor"
+e2e_setup_env
+export LC_ALL=C.UTF-8 LANGUAGE=
 
-# A store as a previous run today left it (schema of docs/settings.md), so that no first-run
-# window waits for an answer.
-store=$XDG_DATA_HOME/quorvel/settings.sqlite
-today=$(date +%F)
-sqlite3 "$store" <<SQL
-BEGIN;
-CREATE TABLE setting(section TEXT, key TEXT, value TEXT, section_fold TEXT, key_fold TEXT,
-                     PRIMARY KEY(section_fold, key_fold)) WITHOUT ROWID;
-PRAGMA user_version = 1;
-INSERT INTO setting VALUES('Setup', 'LastExecDate', '$today', 'setup', 'lastexecdate');
-INSERT INTO setting VALUES('Setup', 'Tooltip', '1', 'setup', 'tooltip');
+e2e_create_store <<SQL
 INSERT INTO setting VALUES('Setup', 'HideNoTrayNotice', '1', 'setup', 'hidenotraynotice');
 INSERT INTO setting VALUES('Users', 'List', 'Supervisor\\', 'users', 'list');
 INSERT INTO setting VALUES('Users\\Supervisor', 'Password', '', 'users\\supervisor', 'password');
-COMMIT;
 SQL
-chmod 600 "$store"
 
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=:$(cat "$tmp/display")
+e2e_start_xvfb
 
 # What the X server shows: "window" prints the map state of Quorvel's main window (found by its
 # title), "embedded" prints yes when a window of the quorvel class is a descendant of the tray
