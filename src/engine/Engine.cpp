@@ -447,6 +447,7 @@ void Engine::showDigitsAndTestLimits()
     }};
 
     std::array<std::optional<qint32>, 3> counters;
+    std::array<std::optional<qint32>, 3> maxima;
     QList<EngineWindows::Warning> reached;
     {
         // Reads and the flags' stores share one lock; the windows come after the commit.
@@ -455,7 +456,7 @@ void Engine::showDigitsAndTestLimits()
                     m_settings.GetBillingPeriodTime(user, isp)};
         for (size_t row = 0; row < limits.size(); ++row) {
             const Limit &limit = limits[row];
-            const std::optional<qint32> max = (m_settings.*limit.max)(user, isp);
+            const std::optional<qint32> max = maxima[row] = (m_settings.*limit.max)(user, isp);
             if (!max || *max < 0 || !counters[row] || *counters[row] < *max)
                 continue;
             if (limit.shown) {
@@ -475,7 +476,7 @@ void Engine::showDigitsAndTestLimits()
     }
     for (const EngineWindows::Warning warning : reached)
         m_windows->ShowWarning(warning);
-    noticeLimitsAhead(counters);
+    noticeLimitsAhead(counters, maxima);
 }
 
 void Engine::endTimedConnection()

@@ -103,7 +103,9 @@ private:
     void showDigitsAndTestLimits();
     void endTimedConnection();
     // The notices before a limit, from the counters of the digit rows (EngineLimitsAhead.cpp).
-    void noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters);
+    // The limits' counters and the limits themselves, as the limit tests read them this tick.
+    void noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters,
+                           const std::array<std::optional<qint32>, 3> &maxima);
     // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
     QString timeLeftSuffix() const;
     bool writeUnstoredCounts();

@@ -39,7 +39,8 @@ qint32 leadSeconds(const Settings &settings)
 
 } // namespace
 
-void Engine::noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters)
+void Engine::noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters,
+                               const std::array<std::optional<qint32>, 3> &maxima)
 {
     const qint32 ahead = leadSeconds(m_settings);
     if (ahead <= 0)
@@ -47,7 +48,7 @@ void Engine::noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &count
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
     for (size_t row = 0; row < AheadLimits.size(); ++row) {
-        const std::optional<qint32> max = (m_settings.*AheadLimits[row].max)(user, isp);
+        const std::optional<qint32> &max = maxima[row];
         if (!max || !counters[row])
             continue;
         if (m_limitNotices.Observe(user, isp, AheadLimits[row].which, *counters[row], *max, ahead))
