@@ -1,4 +1,5 @@
 #include "DialogLook.h"
+#include "Look.h"
 #include "HmsRow.h"
 #include "Messages.h"
 #include "ModalAnswerer.h"
@@ -806,8 +807,8 @@ void tst_Limits::fixedColoursOnlyWhereReadable()
     const QColor shown = row.chk->palette().color(QPalette::WindowText);
     QCOMPARE(shown == DialogLook::Navy, navyKept);
     // Whatever is shown reads at 4.5:1 or better against the background.
-    QVERIFY(DialogLook::ContrastRatio(shown, window) >= 4.5);
-    QVERIFY(DialogLook::ContrastRatio(row.lbl[0]->palette().color(QPalette::WindowText), window) >=
+    QVERIFY(Look::Contrast(shown, window) >= 4.5);
+    QVERIFY(Look::Contrast(row.lbl[0]->palette().color(QPalette::WindowText), window) >=
             4.5);
 }
 

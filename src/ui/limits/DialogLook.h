@@ -16,9 +16,6 @@ inline const QColor Blue{0, 0, 255};
 // "Arial", or the closest installed face, at a size in pixels.
 QFont ArialFont(int pixelSize);
 
-// WCAG contrast ratio of two colours (1 to 21).
-double ContrastRatio(const QColor &a, const QColor &b);
-
 // Gives the widget's text the colour when it keeps at least 4.5:1 against the widget's
 // background; otherwise (a dark palette) the text keeps the palette's own colour.
 void SetReadableTextColour(QWidget *widget, const QColor &colour);
