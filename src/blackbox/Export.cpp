@@ -105,22 +105,11 @@ std::optional<ExportFormat> ExportFormatNamed(const QString &name)
     return std::nullopt;
 }
 
-QStringList NamesOfList(const QString &list)
-{
-    QStringList names;
-    for (const QString &name : list.split(QLatin1Char('\\'))) {
-        if (name.isEmpty())
-            break;
-        names.append(name);
-    }
-    return names;
-}
-
 QByteArray ExportCounters(const Settings &settings, ExportFormat format)
 {
-    const QStringList users = NamesOfList(settings.GetUserList().value_or(QString()));
+    const QStringList users = NameLists::Names(settings.GetUserList().value_or(QString()));
     QStringList isps;
-    for (const QString &token : NamesOfList(settings.GetIspList().value_or(QString())))
+    for (const QString &token : NameLists::Names(settings.GetIspList().value_or(QString())))
         isps.append(IspNameFromToken(token));
     const QList<const SettingsKey *> pairKeys = keysOf(SettingsKey::Pair);
     const QList<const SettingsKey *> ispKeys = keysOf(SettingsKey::Isp);
@@ -267,9 +256,9 @@ int RunExport(const QString &dataFolder, const ExportRequest &request, QIODevice
             *error = tr("Couldn't read the user and ISP lists: %1").arg(store.lastError());
             return 1;
         }
-        QStringList users = NamesOfList(*userList);
+        QStringList users = NameLists::Names(*userList);
         QStringList isps;
-        for (const QString &token : NamesOfList(*ispList))
+        for (const QString &token : NameLists::Names(*ispList))
             isps.append(IspNameFromToken(token));
         if (!request.user.isEmpty()) {
             if (!users.contains(request.user)) {

@@ -20,9 +20,6 @@ class Settings;
 enum class ExportFormat { Csv, Json };
 std::optional<ExportFormat> ExportFormatNamed(const QString &name);
 
-// The names of a name list text, in list order, up to the first empty one (as a walk ends).
-QStringList NamesOfList(const QString &list);
-
 // Every user of the user list on every ISP of the ISP list: the pair's keys, then the ISP's
 // billing day and totals. A value that cannot be read is empty in CSV and null in JSON.
 QByteArray ExportCounters(const Settings &settings, ExportFormat format);
