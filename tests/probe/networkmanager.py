@@ -149,6 +149,11 @@ class NetworkManager:
                               dbus.Array(self.active, signature="o", variant_level=1))
         return path
 
+    def touch(self):
+        """Sets ActiveConnections to what it is, which NetworkManager announces as a change."""
+        self.mock.SetProperty(NM_PATH, NM_IFACE, "ActiveConnections",
+                              dbus.Array(self.active, signature="o", variant_level=1))
+
     def deactivations(self):
         return [str(args[0]) for _, method, args in self.mock.GetCalls()
                 if method == "DeactivateConnection"]
@@ -304,6 +309,13 @@ def case_stuck(folder, nm, env):
         expect(probe.probe(), (1, "modem", "192.0.2.70"), "probe while NetworkManager answers")
         nm.process.send_signal(signal.SIGSTOP)
         try:
+            # Nothing changed since: the probe answers from what NetworkManager said, without
+            # asking it (a question would go unanswered).
+            expect(probe.probe(), (1, "modem", "192.0.2.70"), "probe with nothing changed")
+            # A change NetworkManager announces before it stops answering: the probe must ask.
+            nm.process.send_signal(signal.SIGCONT)
+            nm.touch()
+            nm.process.send_signal(signal.SIGSTOP)
             # The quickest of three, so that a busy machine's scheduling does not count.
             took = []
             for attempt in range(3):
