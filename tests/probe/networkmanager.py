@@ -265,6 +265,21 @@ def case_order(folder, nm, env):
 
 
 @with_network_manager
+def case_kept(folder, nm, env):
+    # The connection found stays the answer while it is up, even when one seen before it
+    # finishes activating; NetworkManager publishes no start time to go by.
+    slow = nm.activate("slow modem", "gsm", state=ACTIVATING, address="192.0.2.33")
+    nm.activate("quick modem", "gsm", address="192.0.2.34")
+    with ProbeClient(env) as probe:
+        expect(probe.probe(), (1, "quick modem", "192.0.2.34"), "the only one activated")
+        nm.mock.SetProperty(slow, ACTIVE_IFACE, "State", dbus.UInt32(ACTIVATED))
+        expect(probe.probe(), (1, "quick modem", "192.0.2.34"), "the other one activated too")
+        nm.active.pop()
+        nm.touch()
+        expect(probe.probe(), (1, "slow modem", "192.0.2.33"), "the one found gone")
+
+
+@with_network_manager
 def case_hang_up(folder, nm, env):
     nm.activate("office", "802-3-ethernet", devices=[nm.device(METERED_NO)],
                 address="192.0.2.40")
