@@ -355,6 +355,39 @@ def case_stuck(folder, nm, env):
     check(os.path.isdir(rundir), "run folder kept")
 
 
+def case_restarts(folder):
+    # What the probe keeps of NetworkManager does not outlive NetworkManager, nor the bus
+    # connection outlive the bus.
+    rundir = os.path.join(folder, "run")
+    os.mkdir(rundir, 0o755)
+    bus = SystemBus(folder)
+    nm = NetworkManager(bus.address)
+    try:
+        # As the system bus's address is given, without the daemon's guid, which changes.
+        env = dict(os.environ, DIALPROBE_RUNDIR=rundir,
+                   DBUS_SYSTEM_BUS_ADDRESS=bus.address.split(",")[0])
+        nm.activate("modem", "gsm", address="192.0.2.80")
+        with ProbeClient(env) as probe:
+            expect(probe.probe(), (1, "modem", "192.0.2.80"), "probe")
+            nm.close()
+            expect(probe.probe(), (0, "untouched"), "NetworkManager ended")
+            nm = NetworkManager(bus.address)
+            nm.activate("other modem", "gsm", address="192.0.2.81")
+            expect(probe.probe(), (1, "other modem", "192.0.2.81"), "NetworkManager started")
+            nm.close()
+            bus.close()
+            bus = SystemBus(folder)  # the same address
+            nm = NetworkManager(bus.address)
+            nm.activate("third modem", "gsm", address="192.0.2.82")
+            expect(probe.probe(), (1, "third modem", "192.0.2.82"), "the bus started again")
+            nm.accept_deactivation()
+            expect(probe.hang_up(), 0, "hang-up over the new bus connection")
+            expect(probe.probe(), (0, "untouched"), "probe after the hang-up")
+    finally:
+        nm.close()
+        bus.close()
+
+
 def case_no_networkmanager(folder):
     rundir = os.path.join(folder, "run")
     os.mkdir(rundir, 0o755)
