@@ -42,7 +42,7 @@ unmanaged-devices={unmanaged}
 enabled=false
 
 [logging]
-level=DEBUG
+level={log_level}
 """
 
 PROFILE = """[connection]
@@ -73,19 +73,31 @@ def run(*command):
     return done.stdout
 
 
-def enter_namespaces():
-    """Re-runs this script in private network, mount and pid namespaces (or fails saying why
-    they cannot be made); skips on a host running systemd."""
-    if os.environ.get(INSIDE):
-        return
+def host_reason():
+    """Why NetworkManager must not be run on this host, or None."""
     try:
         with open("/proc/1/comm") as f:
             init = f.read().strip()
     except OSError:
         init = ""
     if init == "systemd":
-        skip("this host runs systemd, and its own NetworkManager could be disturbed; the test "
-             "runs where PID 1 is not systemd (a container, as in CI)")
+        return ("this host runs systemd, and its own NetworkManager could be disturbed; this "
+                "runs where PID 1 is not systemd (a container, as in CI)")
+    return None
+
+
+def inside_namespaces():
+    return bool(os.environ.get(INSIDE))
+
+
+def enter_namespaces():
+    """Re-runs this script in private network, mount and pid namespaces (or fails saying why
+    they cannot be made); skips on a host running systemd."""
+    if inside_namespaces():
+        return
+    reason = host_reason()
+    if reason:
+        skip(reason)
     if not shutil.which("NetworkManager") or not shutil.which("nmcli"):
         raise Failure("NetworkManager or nmcli is missing: install network-manager "
                       "(scripts/packages.txt)")
@@ -115,7 +127,7 @@ class RealNetworkManager:
     """NetworkManager managing the veth devices of the profiles given: {name: (ifname, metered,
     [address/prefix, ...])}; each device's peer is up, so it has a carrier."""
 
-    def __init__(self, folder, bus_address, profiles):
+    def __init__(self, folder, bus_address, profiles, log_level="DEBUG"):
         self.folder = folder
         self.env = dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=bus_address)
         connections = os.path.join(folder, "connections")
@@ -131,8 +143,9 @@ class RealNetworkManager:
         self.ifnames = [ifname for ifname, _, _ in profiles.values()]
         config = os.path.join(folder, "NetworkManager.conf")
         with open(config, "w") as f:
-            f.write(NM_CONFIG.format(connections=connections, unmanaged=";".join(
-                f"except:interface-name:{i}" for i in self.ifnames)))
+            f.write(NM_CONFIG.format(connections=connections, log_level=log_level,
+                                     unmanaged=";".join(f"except:interface-name:{i}"
+                                                        for i in self.ifnames)))
         for sub in ("conf.d", "system-conf.d"):
             os.mkdir(os.path.join(folder, sub))
         self.log_path = os.path.join(folder, "NetworkManager.log")
