@@ -228,6 +228,36 @@ def case_metered(folder, nm, env):
 
 
 @with_network_manager
+def case_changes(folder, nm, env):
+    # Changes NetworkManager announces on the connection and its device, one after another,
+    # under one probe that keeps what it was told.
+    wifi = nm.device(METERED_NO)
+    active = nm.activate("Wi-Fi", "802-11-wireless", devices=[wifi], address="192.0.2.90")
+    steps = [
+        ("an unmetered device", None, None, None, (0, "untouched")),
+        ("the device metered", wifi, DEVICE_IFACE, ("Metered", dbus.UInt32(METERED_GUESS_YES)),
+         (1, "Wi-Fi", "192.0.2.90")),
+        ("renamed", active, ACTIVE_IFACE, ("Id", "Home Wi-Fi"), (1, "Home Wi-Fi", "192.0.2.90")),
+        ("its IPv4 configuration gone", active, ACTIVE_IFACE, ("Ip4Config", dbus.ObjectPath("/")),
+         (0, "untouched")),
+        ("a new IPv4 configuration", active, ACTIVE_IFACE,
+         ("Ip4Config", dbus.ObjectPath(nm.ip4_config("192.0.2.91"))),
+         (1, "Home Wi-Fi", "192.0.2.91")),
+        ("deactivating", active, ACTIVE_IFACE, ("State", dbus.UInt32(DEACTIVATING)),
+         (0, "untouched")),
+        ("activated again", active, ACTIVE_IFACE, ("State", dbus.UInt32(ACTIVATED)),
+         (1, "Home Wi-Fi", "192.0.2.91")),
+        ("the device unmetered", wifi, DEVICE_IFACE, ("Metered", dbus.UInt32(METERED_NO)),
+         (0, "untouched")),
+    ]
+    with ProbeClient(env) as probe:
+        for what, path, iface, change, expected in steps:
+            if change:
+                nm.mock.SetProperty(path, iface, *change)
+            expect(probe.probe(), expected, what)
+
+
+@with_network_manager
 def case_states(folder, nm, env):
     states = {"activating": ACTIVATING, "deactivating": DEACTIVATING,
               "deactivated": DEACTIVATED}
@@ -327,9 +357,10 @@ def case_stuck(folder, nm, env):
             # Nothing changed since: the probe answers from what NetworkManager said, without
             # asking it (a question would go unanswered).
             expect(probe.probe(), (1, "modem", "192.0.2.70"), "probe with nothing changed")
-            # A change NetworkManager announces before it stops answering: the probe must ask.
+            # A connection NetworkManager announces before it stops answering: the probe must
+            # ask about it.
             nm.process.send_signal(signal.SIGCONT)
-            nm.touch()
+            nm.activate("second modem", "gsm", address="192.0.2.71")
             nm.process.send_signal(signal.SIGSTOP)
             # The quickest of three, so that a busy machine's scheduling does not count.
             took = []

@@ -54,15 +54,32 @@
 
 static const char *const dialup_types[] = {"gsm", "cdma", "pppoe", "bluetooth"};
 
-/* One listed active connection as NetworkManager last described it. */
+/* More active connections than this, listed or not, are read afresh by every probe. */
+#define MAX_KNOWN (4 * DP_MAX_CONNECTIONS)
+
+/* One active connection as NetworkManager last described it. */
 struct nm_active {
     char *path;
+    /* Its device (the first, when it has several), and the serial of the message that device
+     * was last described in. */
+    char *device;
+    int devices;
+    uint64_t device_serial;
+    int dialup; /* of a dial-up kind: listed whatever its device's Metered */
+    int listed; /* of a listed kind; the fields below are kept only then */
     char *id;
     int state; /* -1 when it could not be read */
     int has_ip4;
+    /* The interface the kernel holds its address on; when none was named or it is not in this
+     * network namespace, NetworkManager's own list gave the address. */
     char ifname[IF_NAMESIZE];
+    int uses_listed_address;
     char listed_address[DP_IPV4_TEXT];
     unsigned long long seen; /* when this library first saw it: smaller is older */
+    /* The serial of NetworkManager's newest message applied to it. NetworkManager numbers its
+     * messages in the order it sends them, and a signal that was on its way while this was
+     * read is no newer than what was read. */
+    uint64_t serial;
 };
 
 /* What outlives a probe. */
@@ -72,12 +89,18 @@ static struct {
      * only once all of them are in place, and never after one was refused. */
     int watches_confirmed;
     int watch_refused;
-    /* The kept state matches NetworkManager's: read completely, no change signalled since. */
+    /* The kept state follows NetworkManager's: read completely, and every change signalled
+     * since applied to it, or waiting in new_paths to be read. 0: everything is read again. */
     int fresh;
-    /* More listed connections than a listing holds: the enumeration fails. */
-    int overflow;
+    /* More than MAX_KNOWN active connections: they cannot all be kept. */
+    int untracked;
     int count;
-    struct nm_active active[DP_MAX_CONNECTIONS];
+    struct nm_active active[MAX_KNOWN];
+    /* The serial of the message the kept ActiveConnections came with. */
+    uint64_t list_serial;
+    /* Active connections NetworkManager announced that are not read yet. */
+    int new_count;
+    char *new_paths[MAX_KNOWN];
     unsigned long long next_seen;
 } nm;
 
@@ -97,54 +120,292 @@ static uint64_t budget_left(struct dp_listing *listing)
     return listing->nm_deadline > now ? listing->nm_deadline - now : 0;
 }
 
-/* ---- Signals: which changes make the kept state stale ---------------------------------- */
+/* ---- Signals: NetworkManager's changes, applied to the kept state -------------------- */
 
-/* The properties read from each interface; a change of any other leaves the state fresh. */
-static const char *const manager_keys[] = {"ActiveConnections", NULL};
-static const char *const active_keys[] = {"Id", "Type", "State", "Ip4Config", "Devices", NULL};
-static const char *const device_keys[] = {"Metered", "IpInterface", NULL};
-static const char *const ip4_keys[] = {"AddressData", NULL};
-
-static int listed_key(const char *key, const char *const *keys)
+static void stale(void)
 {
-    for (; *keys; keys++)
-        if (strcmp(key, *keys) == 0)
-            return 1;
+    nm.fresh = 0;
+}
+
+static struct nm_active *kept_entry(const char *path)
+{
+    for (int i = 0; i < nm.count; i++)
+        if (strcmp(nm.active[i].path, path) == 0)
+            return &nm.active[i];
+    return NULL;
+}
+
+static void free_entry(struct nm_active *a)
+{
+    free(a->path);
+    free(a->id);
+    free(a->device);
+    a->path = a->id = a->device = NULL;
+}
+
+static void forget_new(void)
+{
+    for (int i = 0; i < nm.new_count; i++)
+        free(nm.new_paths[i]);
+    nm.new_count = 0;
+}
+
+/* NetworkManager's ActiveConnections as a signal gave them: those gone are dropped, those not
+ * kept yet wait to be read. */
+static int apply_active_list(sd_bus_message *m)
+{
+    const char *paths[MAX_KNOWN];
+    int n = 0;
+    int r = sd_bus_message_enter_container(m, 'a', "o");
+    const char *path = NULL;
+    while (r > 0 && (r = sd_bus_message_read(m, "o", &path)) > 0) {
+        if (n == MAX_KNOWN)
+            return -1;
+        paths[n++] = path;
+    }
+    if (r < 0 || sd_bus_message_exit_container(m) < 0)
+        return -1;
+
+    int kept = 0;
+    for (int i = 0; i < nm.count; i++) {
+        int listed = 0;
+        for (int j = 0; j < n && !listed; j++)
+            listed = strcmp(nm.active[i].path, paths[j]) == 0;
+        if (listed)
+            nm.active[kept++] = nm.active[i];
+        else
+            free_entry(&nm.active[i]);
+    }
+    nm.count = kept;
+    forget_new();
+    for (int j = 0; j < n; j++) {
+        if (kept_entry(paths[j]))
+            continue;
+        char *copy = strdup(paths[j]);
+        if (!copy)
+            return -1;
+        nm.new_paths[nm.new_count++] = copy;
+    }
     return 0;
 }
 
-/* PropertiesChanged (sa{sv}as): 1 when one of keys changed or was invalidated, or when the
- * message cannot be read. */
-static int changes_any(sd_bus_message *m, const char *const *keys)
+/* Walks the changed and invalidated properties of a PropertiesChanged (sa{sv}as), handing each
+ * changed one to apply, which reads or skips its variant and returns 0, or -1 when the change
+ * cannot be applied; an invalidated one that apply names (value NULL) counts as such too. */
+typedef int (*change_applier)(sd_bus_message *m, const char *key, const char *contents,
+                              void *target);
+
+static int apply_changes(sd_bus_message *m, change_applier apply, void *target)
 {
-    const char *iface = NULL;
     const char *key = NULL;
-    if (sd_bus_message_read(m, "s", &iface) < 0 ||
-        sd_bus_message_enter_container(m, 'a', "{sv}") < 0)
-        return 1;
+    if (sd_bus_message_skip(m, "s") < 0 || sd_bus_message_enter_container(m, 'a', "{sv}") < 0)
+        return -1;
     int r;
     while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
-        if (sd_bus_message_read(m, "s", &key) < 0)
-            return 1;
-        if (listed_key(key, keys))
-            return 1;
-        if (sd_bus_message_skip(m, "v") < 0 || sd_bus_message_exit_container(m) < 0)
-            return 1;
+        const char *contents = NULL;
+        char type = 0;
+        if (sd_bus_message_read(m, "s", &key) < 0 ||
+            sd_bus_message_peek_type(m, &type, &contents) <= 0 || type != 'v' ||
+            apply(m, key, contents, target) < 0 || sd_bus_message_exit_container(m) < 0)
+            return -1;
     }
     if (r < 0 || sd_bus_message_exit_container(m) < 0 ||
         sd_bus_message_enter_container(m, 'a', "s") < 0)
-        return 1;
+        return -1;
     while ((r = sd_bus_message_read(m, "s", &key)) > 0)
-        if (listed_key(key, keys))
-            return 1;
-    return r < 0;
+        if (apply(m, key, NULL, target) < 0)
+            return -1;
+    return r < 0 ? -1 : 0;
 }
 
-static int on_change(sd_bus_message *m, void *keys, sd_bus_error *error)
+static int manager_change(sd_bus_message *m, const char *key, const char *contents,
+                          void *target)
+{
+    (void)target;
+    uint64_t serial = 0;
+    if (strcmp(key, "ActiveConnections") != 0)
+        return contents ? sd_bus_message_skip(m, "v") : 0;
+    if (!contents || strcmp(contents, "ao") != 0 || sd_bus_message_get_cookie(m, &serial) < 0)
+        return -1;
+    if (serial <= nm.list_serial)
+        return sd_bus_message_skip(m, "v"); /* the list read is newer */
+    if (sd_bus_message_enter_container(m, 'v', "ao") <= 0 || apply_active_list(m) < 0)
+        return -1;
+    nm.list_serial = serial;
+    return sd_bus_message_exit_container(m);
+}
+
+static int active_change(sd_bus_message *m, const char *key, const char *contents,
+                         void *target)
+{
+    struct nm_active *a = target;
+    int mine = strcmp(key, "State") == 0 || strcmp(key, "Id") == 0 ||
+               strcmp(key, "Ip4Config") == 0 || strcmp(key, "Type") == 0 ||
+               strcmp(key, "Devices") == 0;
+    if (!mine)
+        return contents ? sd_bus_message_skip(m, "v") : 0;
+    if (!contents || strcmp(key, "Type") == 0)
+        return -1; /* what decides whether it is listed, or where its address is: read again */
+    if (strcmp(key, "Devices") == 0) {
+        /* One not listed that loses its devices (going down) stays not listed; any other
+         * change of devices is read again. */
+        int r = strcmp(contents, "ao") == 0 ? sd_bus_message_enter_container(m, 'v', "ao") : -1;
+        if (r > 0)
+            r = sd_bus_message_enter_container(m, 'a', "o");
+        if (r > 0)
+            r = sd_bus_message_at_end(m, 0);
+        if (r <= 0 || a->listed)
+            return -1;
+        free(a->device);
+        a->device = NULL;
+        a->devices = 0;
+        if (sd_bus_message_exit_container(m) < 0)
+            return -1;
+        return sd_bus_message_exit_container(m);
+    }
+    if (!a->listed)
+        return sd_bus_message_skip(m, "v");
+    if (strcmp(key, "State") == 0) {
+        uint32_t state = 0;
+        if (strcmp(contents, "u") != 0 || sd_bus_message_read(m, "v", "u", &state) < 0)
+            return -1;
+        a->state = state > 1000 ? 1000 : (int)state;
+        return 0;
+    }
+    const char *text = NULL;
+    if (strcmp(key, "Id") == 0) {
+        if (strcmp(contents, "s") != 0 || sd_bus_message_read(m, "v", "s", &text) < 0)
+            return -1;
+        char *id = strdup(text);
+        if (!id)
+            return -1;
+        free(a->id);
+        a->id = id;
+        return 0;
+    }
+    /* Ip4Config */
+    if (strcmp(contents, "o") != 0 || sd_bus_message_read(m, "v", "o", &text) < 0)
+        return -1;
+    a->has_ip4 = strcmp(text, "/") != 0;
+    /* A new configuration whose address only NetworkManager's list gives: read it. */
+    return a->has_ip4 && a->uses_listed_address ? -1 : 0;
+}
+
+static int metered_value(uint32_t metered)
+{
+    return metered == NM_METERED_YES || metered == NM_METERED_GUESS_YES;
+}
+
+/* A change of a device that a kept connection uses. */
+static int device_change(sd_bus_message *m, const char *key, const char *contents,
+                         void *target)
+{
+    struct nm_active *a = target;
+    int metered = strcmp(key, "Metered") == 0;
+    if (!metered && strcmp(key, "IpInterface") != 0)
+        return contents ? sd_bus_message_skip(m, "v") : 0;
+    if (!contents || a->devices > 1)
+        return -1; /* read again */
+    if (metered) {
+        uint32_t value = 0;
+        if (strcmp(contents, "u") != 0 || sd_bus_message_read(m, "v", "u", &value) < 0)
+            return -1;
+        /* Listed now, or no longer: read again. */
+        return a->dialup || metered_value(value) == a->listed ? 0 : -1;
+    }
+    const char *ifname = NULL;
+    if (strcmp(contents, "s") != 0 || sd_bus_message_read(m, "v", "s", &ifname) < 0 ||
+        strlen(ifname) >= IF_NAMESIZE)
+        return -1;
+    if (!a->listed)
+        return 0;
+    strcpy(a->ifname, ifname);
+    a->uses_listed_address = !ifname[0] || if_nametoindex(ifname) == 0;
+    return a->has_ip4 && a->uses_listed_address ? -1 : 0;
+}
+
+static int ip4_change(sd_bus_message *m, const char *key, const char *contents, void *target)
+{
+    (void)target;
+    if (strcmp(key, "AddressData") == 0)
+        for (int i = 0; i < nm.count; i++)
+            if (nm.active[i].listed && nm.active[i].uses_listed_address)
+                return -1;
+    return contents ? sd_bus_message_skip(m, "v") : 0;
+}
+
+static int on_owner_changed(sd_bus_message *m, void *userdata, sd_bus_error *error)
+{
+    (void)m;
+    (void)userdata;
+    (void)error;
+    stale(); /* NetworkManager started, ended or restarted */
+    return 0;
+}
+
+/* 1 when the signal is newer than the message *kept came with (and is now the newest
+ * applied), 0 when it is not, -1 when that cannot be told (the state is then stale). */
+static int newer_than(sd_bus_message *m, uint64_t *kept)
+{
+    uint64_t serial = 0;
+    if (sd_bus_message_get_cookie(m, &serial) < 0) {
+        stale();
+        return -1;
+    }
+    if (serial <= *kept)
+        return 0;
+    *kept = serial;
+    return 1;
+}
+
+/* One signal subscription; userdata of its handler. */
+struct watch {
+    const char *rule;
+    sd_bus_message_handler_t handler;
+    change_applier apply; /* for on_properties_changed */
+};
+
+static int on_properties_changed(sd_bus_message *m, void *userdata, sd_bus_error *error)
 {
     (void)error;
-    if (!keys || changes_any(m, keys))
-        nm.fresh = 0;
+    const struct watch *w = userdata;
+    const char *path = sd_bus_message_get_path(m);
+    if (w->apply == active_change) {
+        struct nm_active *target = kept_entry(path);
+        if (!target)
+            return 0; /* not read yet: its reading will tell */
+        if (newer_than(m, &target->serial) > 0 && apply_changes(m, w->apply, target) < 0)
+            stale();
+        return 0;
+    }
+    if (w->apply == device_change) {
+        /* Only the kept connections on that device care; a connection read later reads it. */
+        for (int i = 0; i < nm.count; i++) {
+            struct nm_active *a = &nm.active[i];
+            if (a->device && strcmp(a->device, path) == 0 &&
+                newer_than(m, &a->device_serial) > 0 &&
+                (sd_bus_message_rewind(m, 1) < 0 || apply_changes(m, device_change, a) < 0))
+                stale();
+        }
+        return 0;
+    }
+    if (apply_changes(m, w->apply, NULL) < 0)
+        stale();
+    return 0;
+}
+
+static int on_state_changed(sd_bus_message *m, void *userdata, sd_bus_error *error)
+{
+    (void)userdata;
+    (void)error;
+    struct nm_active *a = kept_entry(sd_bus_message_get_path(m));
+    uint32_t state = 0;
+    if (!a || newer_than(m, &a->serial) <= 0)
+        return 0;
+    if (sd_bus_message_read(m, "u", &state) < 0)
+        stale();
+    else
+        a->state = state > 1000 ? 1000 : (int)state;
     return 0;
 }
 
@@ -163,20 +424,19 @@ static int on_watch_installed(sd_bus_message *m, void *userdata, sd_bus_error *e
     "type='signal',sender='" NM_SERVICE "',interface='" PROPERTIES_IFACE                        \
     "',member='PropertiesChanged'," path_kind "='" path "',arg0='" iface "'"
 
-static const struct watch {
-    const char *rule;
-    const char *const *keys; /* NULL: every such signal makes the state stale */
-} watches[] = {
-    /* NetworkManager started, ended or restarted. */
+static const struct watch watches[] = {
     {"type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
      "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='" NM_SERVICE "'",
-     NULL},
-    {CHANGED_RULE("path", NM_PATH, NM_IFACE), manager_keys},
-    {CHANGED_RULE("path_namespace", NM_PATH "/ActiveConnection", NM_ACTIVE_IFACE), active_keys},
+     on_owner_changed, NULL},
+    {CHANGED_RULE("path", NM_PATH, NM_IFACE), on_properties_changed, manager_change},
+    {CHANGED_RULE("path_namespace", NM_PATH "/ActiveConnection", NM_ACTIVE_IFACE),
+     on_properties_changed, active_change},
     {"type='signal',sender='" NM_SERVICE "',interface='" NM_ACTIVE_IFACE "',member='StateChanged'",
-     NULL},
-    {CHANGED_RULE("path_namespace", NM_PATH "/Devices", NM_DEVICE_IFACE), device_keys},
-    {CHANGED_RULE("path_namespace", NM_PATH "/IP4Config", NM_IP4_IFACE), ip4_keys},
+     on_state_changed, NULL},
+    {CHANGED_RULE("path_namespace", NM_PATH "/Devices", NM_DEVICE_IFACE), on_properties_changed,
+     device_change},
+    {CHANGED_RULE("path_namespace", NM_PATH "/IP4Config", NM_IP4_IFACE), on_properties_changed,
+     ip4_change},
 };
 #define WATCH_COUNT ((int)(sizeof watches / sizeof *watches))
 
@@ -184,12 +444,12 @@ static const struct watch {
 
 static void forget_state(void)
 {
-    for (int i = 0; i < nm.count; i++) {
-        free(nm.active[i].path);
-        free(nm.active[i].id);
-    }
+    for (int i = 0; i < nm.count; i++)
+        free_entry(&nm.active[i]);
     nm.count = 0;
-    nm.overflow = 0;
+    nm.untracked = 0;
+    nm.list_serial = 0;
+    forget_new();
     nm.fresh = 0;
 }
 
@@ -212,8 +472,8 @@ static sd_bus *open_bus(void)
     nm.watches_confirmed = 0;
     nm.watch_refused = 0;
     for (int i = 0; i < WATCH_COUNT; i++) {
-        if (sd_bus_add_match_async(bus, NULL, watches[i].rule, on_change,
-                                   on_watch_installed, (void *)watches[i].keys) < 0) {
+        if (sd_bus_add_match_async(bus, NULL, watches[i].rule, watches[i].handler,
+                                   on_watch_installed, (void *)&watches[i]) < 0) {
             nm.watch_refused = 1; /* the state is read afresh on every probe then */
             break;
         }
@@ -239,7 +499,8 @@ static sd_bus *kept_bus(void)
 
 static int state_trusted(void)
 {
-    return nm.fresh && !nm.watch_refused && nm.watches_confirmed == WATCH_COUNT;
+    return nm.fresh && !nm.untracked && !nm.watch_refused &&
+           nm.watches_confirmed == WATCH_COUNT;
 }
 
 /* ---- Reading NetworkManager's state ----------------------------------------------------- */
@@ -283,6 +544,11 @@ enum read_result {
     READ_FAILED,
 };
 
+static const char *const absent_errors[] = {
+    SD_BUS_ERROR_UNKNOWN_OBJECT,   SD_BUS_ERROR_UNKNOWN_METHOD, SD_BUS_ERROR_UNKNOWN_INTERFACE,
+    SD_BUS_ERROR_UNKNOWN_PROPERTY, SD_BUS_ERROR_INVALID_ARGS,
+};
+
 /* A Properties call on the kept bus within what is left of the probe's budget;
  * *service_missing, when given, is set when nobody owns NetworkManager's name. */
 static enum read_result read_call(struct dp_listing *listing, int *service_missing,
@@ -295,12 +561,14 @@ static enum read_result read_call(struct dp_listing *listing, int *service_missi
     int r = callv(nm.bus, path, PROPERTIES_IFACE, member, budget_left(listing), reply, &error,
                   types, ap);
     va_end(ap);
-    enum read_result result = r >= 0                       ? READ_OK
-                              : sd_bus_error_is_set(&error) ? READ_ABSENT
-                                                            : READ_FAILED;
-    if (result == READ_ABSENT && service_missing &&
-        (sd_bus_error_has_name(&error, SD_BUS_ERROR_SERVICE_UNKNOWN) ||
-         sd_bus_error_has_name(&error, SD_BUS_ERROR_NAME_HAS_NO_OWNER)))
+    enum read_result result = r >= 0 ? READ_OK : READ_FAILED;
+    /* sd_bus_call names local failures (a time-out, a lost connection) too: only these
+     * answers say that the object or the property is not there. */
+    for (size_t i = 0; r < 0 && i < sizeof absent_errors / sizeof *absent_errors; i++)
+        if (sd_bus_error_has_name(&error, absent_errors[i]))
+            result = READ_ABSENT;
+    if (service_missing && (sd_bus_error_has_name(&error, SD_BUS_ERROR_SERVICE_UNKNOWN) ||
+                            sd_bus_error_has_name(&error, SD_BUS_ERROR_NAME_HAS_NO_OWNER)))
         *service_missing = 1;
     sd_bus_error_free(&error);
     return result;
@@ -457,16 +725,8 @@ static int dialup_type(const char *type)
     return 0;
 }
 
-static const struct nm_active *kept_entry(const char *path)
-{
-    for (int i = 0; i < nm.count; i++)
-        if (strcmp(nm.active[i].path, path) == 0)
-            return &nm.active[i];
-    return NULL;
-}
-
 /* The number NetworkManager gives an active connection's object: they are made in the order of
- * activation. Connections first seen by the same probe are ordered by it. */
+ * activation. Connections first seen together are ordered by it. */
 static unsigned long long path_number(const char *path)
 {
     const char *slash = strrchr(path, '/');
@@ -475,83 +735,138 @@ static unsigned long long path_number(const char *path)
     return end && *end == '\0' ? n : ~0ULL;
 }
 
-struct found {
-    struct nm_active entry;
-    unsigned long long number;
-};
-
-/* Describes one active connection into *out when it is of a listed kind. */
+/* Describes one active connection into *out: its object, and when it is of a listed kind, what
+ * the probe needs of it. READ_ABSENT when it is gone. */
 static enum read_result read_active(struct dp_listing *listing, const char *path,
-                                    struct nm_active *out, int *listed)
+                                    struct nm_active *out)
 {
     sd_bus_message *reply = NULL;
     struct active_props p;
     memset(&p, 0, sizeof p);
+    memset(out, 0, sizeof *out);
     p.state = -1;
-    *listed = 0;
     enum read_result result = get_all(listing, path, NM_ACTIVE_IFACE, &reply);
-    if (result != READ_OK || read_props(reply, active_entry, &p) != 0 || !p.id) {
+    if (result != READ_OK || read_props(reply, active_entry, &p) != 0 ||
+        sd_bus_message_get_cookie(reply, &out->serial) < 0) {
         sd_bus_message_unref(reply);
         return result == READ_FAILED ? READ_FAILED : READ_ABSENT; /* gone meanwhile */
     }
 
-    int metered = dialup_type(p.type);
+    out->dialup = dialup_type(p.type);
+    out->devices = p.device_count;
+    int metered = out->dialup;
     char ifname[IF_NAMESIZE] = "";
-    for (int i = 0; i < p.device_count; i++) {
+    for (int i = 0; i < p.device_count && result == READ_OK; i++) {
         sd_bus_message *device = NULL;
         struct device_props d = {0, NULL};
-        enum read_result r = get_all(listing, p.devices[i], NM_DEVICE_IFACE, &device);
-        if (r == READ_OK && read_props(device, device_entry, &d) == 0) {
-            if (d.metered == NM_METERED_YES || d.metered == NM_METERED_GUESS_YES)
-                metered = 1;
+        result = get_all(listing, p.devices[i], NM_DEVICE_IFACE, &device);
+        if (result == READ_OK && i == 0 &&
+            sd_bus_message_get_cookie(device, &out->device_serial) < 0)
+            result = READ_FAILED;
+        if (result == READ_OK && read_props(device, device_entry, &d) == 0) {
+            metered = metered || metered_value(d.metered);
             if (!ifname[0] && d.ip_interface && strlen(d.ip_interface) < IF_NAMESIZE)
                 strcpy(ifname, d.ip_interface);
         }
         sd_bus_message_unref(device);
-        if (r == READ_FAILED) {
-            sd_bus_message_unref(reply);
-            return READ_FAILED;
-        }
+        if (result == READ_ABSENT)
+            result = READ_OK; /* a device gone: the connection's change follows */
     }
-    if (!metered) {
-        sd_bus_message_unref(reply);
-        return READ_OK; /* not one of ours */
-    }
+    if (p.device_count > 0)
+        out->device = strdup(p.devices[0]);
 
-    memset(out, 0, sizeof *out);
-    out->state = p.state;
-    out->has_ip4 = p.ip4_config && strcmp(p.ip4_config, "/") != 0;
-    memcpy(out->ifname, ifname, sizeof ifname);
-    /* Only when the kernel cannot be asked about the interface (none named, or one outside
-     * this network namespace) does NetworkManager's own list give the address. */
-    result = READ_OK;
-    if (out->has_ip4 && (!ifname[0] || if_nametoindex(ifname) == 0))
-        result = read_listed_address(listing, p.ip4_config, out->listed_address);
-    out->path = strdup(path);
-    out->id = strdup(p.id);
-    sd_bus_message_unref(reply);
-    if (!out->path || !out->id) {
-        free(out->path);
-        free(out->id);
-        return READ_FAILED;
+    if (result == READ_OK && metered && p.id) {
+        out->listed = 1;
+        out->state = p.state;
+        out->has_ip4 = p.ip4_config && strcmp(p.ip4_config, "/") != 0;
+        memcpy(out->ifname, ifname, sizeof ifname);
+        /* Only when the kernel cannot be asked about the interface (none named, or one
+         * outside this network namespace) does NetworkManager's own list give the address. */
+        out->uses_listed_address = !ifname[0] || if_nametoindex(ifname) == 0;
+        if (out->has_ip4 && out->uses_listed_address)
+            result = read_listed_address(listing, p.ip4_config, out->listed_address);
+        out->id = strdup(p.id);
     }
-    *listed = 1;
+    out->path = strdup(path);
+    sd_bus_message_unref(reply);
+    if (result == READ_OK &&
+        (!out->path || (out->listed && !out->id) || (p.device_count > 0 && !out->device)))
+        result = READ_FAILED;
+    if (result != READ_OK)
+        free_entry(out);
     return result;
 }
 
-static int older(const void *a, const void *b)
+struct reading {
+    struct nm_active entry;
+    unsigned long long number;
+};
+
+static int by_number(const void *a, const void *b)
 {
-    const struct found *x = a, *y = b;
-    if (x->entry.seen != y->entry.seen)
-        return x->entry.seen < y->entry.seen ? -1 : 1;
+    const struct reading *x = a, *y = b;
     if (x->number != y->number)
         return x->number < y->number ? -1 : 1;
     return strcmp(x->entry.path, y->entry.path);
 }
 
+static int by_seen(const void *a, const void *b)
+{
+    const struct nm_active *x = a, *y = b;
+    return x->seen < y->seen ? -1 : x->seen > y->seen;
+}
+
 /*
- * Reads NetworkManager's active connections into the kept state. 0 when the state is now
- * NetworkManager's (which includes "no NetworkManager on the bus"), -1 when a read went
+ * Reads the active connections named into *readings, in the order NetworkManager made them;
+ * those gone meanwhile are left out. Returns how many, or -1 when a read went unanswered.
+ */
+static int read_actives(struct dp_listing *listing, const char *const *paths, int n,
+                        struct reading **readings)
+{
+    *readings = calloc(n > 0 ? (size_t)n : 1, sizeof **readings);
+    if (!*readings)
+        return -1;
+    int count = 0;
+    for (int i = 0; i < n; i++) {
+        struct nm_active entry;
+        enum read_result r = read_active(listing, paths[i], &entry);
+        if (r == READ_FAILED) {
+            for (int j = 0; j < count; j++)
+                free_entry(&(*readings)[j].entry);
+            free(*readings);
+            *readings = NULL;
+            return -1;
+        }
+        if (r == READ_OK) {
+            (*readings)[count].entry = entry;
+            (*readings)[count].number = path_number(paths[i]);
+            count++;
+        }
+    }
+    qsort(*readings, (size_t)count, sizeof **readings, by_number);
+    return count;
+}
+
+/* Keeps what was read, those first seen now after the others; the readings are emptied. */
+static void keep(struct reading *readings, int count)
+{
+    for (int i = 0; i < count; i++) {
+        struct nm_active *e = &readings[i].entry;
+        if (e->seen == 0)
+            e->seen = ++nm.next_seen;
+        if (nm.count == MAX_KNOWN) {
+            nm.untracked = 1;
+            free_entry(e);
+            continue;
+        }
+        nm.active[nm.count++] = *e;
+    }
+    qsort(nm.active, (size_t)nm.count, sizeof *nm.active, by_seen);
+}
+
+/*
+ * Reads all of NetworkManager's active connections into the kept state. 0 when the state is
+ * now NetworkManager's (which includes "no NetworkManager on the bus"), -1 when a read went
  * unanswered: the kept state is then empty and is read again by the next probe.
  */
 static int refresh(struct dp_listing *listing)
@@ -560,64 +875,58 @@ static int refresh(struct dp_listing *listing)
     int service_missing = 0;
     enum read_result result = read_call(listing, &service_missing, NM_PATH, "Get", &reply, "ss",
                                         NM_IFACE, "ActiveConnections");
-    if (result != READ_OK || sd_bus_message_enter_container(reply, 'v', "ao") <= 0 ||
-        sd_bus_message_enter_container(reply, 'a', "o") <= 0) {
-        sd_bus_message_unref(reply);
-        forget_state();
+    const char **paths = NULL;
+    int n = 0;
+    int r = -1;
+    uint64_t list_serial = 0;
+    if (result == READ_OK && sd_bus_message_get_cookie(reply, &list_serial) >= 0 &&
+        sd_bus_message_enter_container(reply, 'v', "ao") > 0 &&
+        sd_bus_message_enter_container(reply, 'a', "o") > 0) {
+        const char *path = NULL;
+        while ((r = sd_bus_message_read(reply, "o", &path)) > 0) {
+            const char **more = realloc(paths, (size_t)(n + 1) * sizeof *paths);
+            if (!more) {
+                r = -1;
+                break;
+            }
+            paths = more;
+            paths[n++] = path;
+        }
+    }
+    struct reading *readings = NULL;
+    int count = r == 0 ? read_actives(listing, paths, n, &readings) : -1;
+    /* Those seen before keep their place. */
+    for (int i = 0; i < count; i++) {
+        const struct nm_active *known = kept_entry(readings[i].entry.path);
+        readings[i].entry.seen = known ? known->seen : 0;
+    }
+    free(paths);
+    sd_bus_message_unref(reply);
+    forget_state();
+    if (count < 0) {
         if (service_missing)
             nm.fresh = 1; /* no NetworkManager: its start is signalled */
         return service_missing ? 0 : -1;
     }
-
-    struct found *found = calloc(DP_MAX_CONNECTIONS, sizeof *found);
-    int count = 0;
-    int overflow = 0;
-    int failed = !found;
-    const char *path = NULL;
-    int r = 0;
-    while (!failed && (r = sd_bus_message_read(reply, "o", &path)) > 0) {
-        struct nm_active entry;
-        int listed = 0;
-        if (read_active(listing, path, &entry, &listed) == READ_FAILED)
-            failed = 1;
-        if (!listed)
-            continue;
-        if (count == DP_MAX_CONNECTIONS) {
-            overflow = 1;
-            free(entry.path);
-            free(entry.id);
-            continue;
-        }
-        const struct nm_active *known = kept_entry(path);
-        entry.seen = known ? known->seen : 0;
-        found[count].entry = entry;
-        found[count].number = path_number(path);
-        count++;
-    }
-    if (r < 0)
-        failed = 1;
-    sd_bus_message_unref(reply);
-
-    /* The ones seen for the first time come after those already known, older first. */
-    for (int i = 0; found && i < count; i++)
-        if (found[i].entry.seen == 0)
-            found[i].entry.seen = ~0ULL;
-    if (found)
-        qsort(found, (size_t)count, sizeof *found, older);
-    forget_state();
-    for (int i = 0; i < count; i++) {
-        nm.active[i] = found[i].entry;
-        if (nm.active[i].seen == ~0ULL)
-            nm.active[i].seen = ++nm.next_seen;
-    }
-    nm.count = count;
-    nm.overflow = overflow;
-    free(found);
-    if (failed) {
-        forget_state();
-        return -1;
-    }
+    keep(readings, count);
+    free(readings);
+    nm.list_serial = list_serial;
     nm.fresh = 1;
+    return 0;
+}
+
+/* Reads the active connections NetworkManager announced since; -1 when a read went
+ * unanswered. */
+static int read_new(struct dp_listing *listing)
+{
+    struct reading *readings = NULL;
+    int count = read_actives(listing, (const char *const *)nm.new_paths, nm.new_count,
+                             &readings);
+    if (count < 0)
+        return -1;
+    forget_new();
+    keep(readings, count);
+    free(readings);
     return 0;
 }
 
@@ -644,18 +953,26 @@ int dp_nm_enumerate(struct dp_listing *listing)
 {
     if (!kept_bus())
         return 0; /* no system bus */
-    /* A change arriving during the reads is dispatched by the next probe, which reads again. */
-    if (!state_trusted() && refresh(listing) != 0)
-        return 0; /* NetworkManager did not answer in time: nothing listed this time */
-    if (nm.overflow)
-        return -1;
+    /* A change arriving during the reads is dispatched by the next probe. */
+    int r = 0;
+    if (!state_trusted())
+        r = refresh(listing);
+    else if (nm.new_count > 0 && read_new(listing) != 0)
+        r = -1;
+    if (r != 0) {
+        forget_state(); /* read again, all of it, by the next probe */
+        return 0;       /* NetworkManager did not answer in time: nothing listed this time */
+    }
 
     const char *remembered = dp_remembered_key(DP_SOURCE_NETWORKMANAGER);
     const struct nm_active *first = remembered ? kept_entry(remembered) : NULL;
+    if (first && !first->listed)
+        first = NULL;
     if (first && append(listing, first) != 0)
         return -1;
     for (int i = 0; i < nm.count; i++)
-        if (&nm.active[i] != first && append(listing, &nm.active[i]) != 0)
+        if (nm.active[i].listed && &nm.active[i] != first &&
+            append(listing, &nm.active[i]) != 0)
             return -1;
     return 0;
 }
