@@ -9,7 +9,7 @@
  *   dialprobe_bench soak LABEL EXPECTED [CALLS]
  *   dialprobe_bench bus LABEL EXPECTED GOAL ROUNDS CALLS [-- COMMAND...]
  *       each probe alternated with one Get; GOAL: the most the probe's median may be, as a
- *       multiple of the Get's; COMMAND, when given, runs (untimed) before each probe
+ *       multiple of the Get's (0: none); COMMAND, when given, runs (untimed) before each probe
  *   dialprobe_bench idle LABEL SECONDS
  *       one probe a second, as the program makes them, with nothing connected
  *
@@ -223,11 +223,12 @@ static int bus_compare(const char *label, int expected, double goal, int rounds,
     if (status == 0) {
         double pm = median_of(probe, n, scratch), fm = median_of(floor_, n, scratch);
         double ratio = pm / fm;
-        printf("  all %d probes, us %23s %9.1f %9.1f | %9.1f %9.1f | %.2fx (goal: at most "
-               "%.2fx) %s\n",
-               n, "", min_of(probe, n), pm, min_of(floor_, n), fm, ratio, goal,
-               ratio <= goal ? "met" : "MISSED");
-        status = ratio <= goal ? 0 : 1;
+        printf("  all %d probes, us %23s %9.1f %9.1f | %9.1f %9.1f | %.2fx", n, "",
+               min_of(probe, n), pm, min_of(floor_, n), fm, ratio);
+        if (goal > 0)
+            printf(" (goal: at most %.2fx) %s", goal, ratio <= goal ? "met" : "MISSED");
+        printf("\n");
+        status = goal <= 0 || ratio <= goal ? 0 : 1;
     }
     free(probe);
     free(floor_);

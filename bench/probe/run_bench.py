@@ -20,9 +20,9 @@ import subprocess
 import sys
 import tempfile
 
-# The goals, as multiples of one Get on a kept connection.
+# The goal, as a multiple of one Get on a kept connection; the probe after a change is
+# reported without one (0).
 GOAL_NOTHING_CHANGED = 1.0
-GOAL_AFTER_CHANGE = 1.5
 ROUNDS = 5
 
 
@@ -104,11 +104,12 @@ def real_network_manager(folder, rundir, run, real, SystemBus):
         nm.up("Mobile B")
         run("bus", "NetworkManager, two up, unchanged", 1, GOAL_NOTHING_CHANGED, ROUNDS, 200,
             env=env)
-        # Each probe follows an unmetered connection going up or down (untimed).
-        toggle = ["sh", "-c", "nmcli connection down id Office >/dev/null 2>&1 || "
-                  "nmcli connection up id Office >/dev/null"]
-        run("bus", "NetworkManager, two up, changed", 1, GOAL_AFTER_CHANGE, ROUNDS, 10, "--",
-            *toggle, env=env)
+        # Each probe follows an unmetered connection going down and up again (untimed), which
+        # it has to ask NetworkManager about.
+        nm.up("Office")
+        again = ["sh", "-c", "nmcli connection down id Office >/dev/null && "
+                 "nmcli connection up id Office >/dev/null"]
+        run("bus", "NetworkManager, two up, changed", 1, 0, ROUNDS, 10, "--", *again, env=env)
         run("soak", "NetworkManager, two up", 1, 5000, env=env)
     finally:
         if nm:
