@@ -10,9 +10,11 @@
  * a second connection coming up displace the one being timed.
  *
  * One bus connection is kept for the life of the library (and opened again when it drops), and
- * with it what NetworkManager last said: the signals NetworkManager sends when any of the
- * properties read here change mark that state stale, so a probe with nothing changed asks
- * NetworkManager nothing. The interface's address is the kernel's and is read on every probe.
+ * with it what NetworkManager last said: the signals NetworkManager sends when a property read
+ * here changes are applied to that state, and only connections new to it are read, so a probe
+ * with nothing changed asks NetworkManager nothing. A change that cannot be applied in place
+ * makes the next probe read everything again. The interface's address is the kernel's and is
+ * read on every probe.
  *
  * Every call goes without auto-start, so a probe never starts NetworkManager on a system that
  * does not run it, and within a budget for the whole probe, since the program asks every second
@@ -60,11 +62,9 @@ static const char *const dialup_types[] = {"gsm", "cdma", "pppoe", "bluetooth"};
 /* One active connection as NetworkManager last described it. */
 struct nm_active {
     char *path;
-    /* Its device (the first, when it has several), and the serial of the message that device
-     * was last described in. */
+    /* Its device (the first, when it has several). */
     char *device;
     int devices;
-    uint64_t device_serial;
     int dialup; /* of a dial-up kind: listed whatever its device's Metered */
     int listed; /* of a listed kind; the fields below are kept only then */
     char *id;
@@ -79,6 +79,16 @@ struct nm_active {
     /* The serial of NetworkManager's newest message applied to it. NetworkManager numbers its
      * messages in the order it sends them, and a signal that was on its way while this was
      * read is no newer than what was read. */
+    uint64_t serial;
+};
+
+/* A device as NetworkManager last described it; devices are read once, and kept up to date by
+ * their signals. */
+#define MAX_KEPT_DEVICES 64
+struct nm_device {
+    char *path;
+    uint32_t metered;
+    char ifname[IF_NAMESIZE]; /* IpInterface */
     uint64_t serial;
 };
 
@@ -98,6 +108,8 @@ static struct {
     struct nm_active active[MAX_KNOWN];
     /* The serial of the message the kept ActiveConnections came with. */
     uint64_t list_serial;
+    int device_count;
+    struct nm_device devices[MAX_KEPT_DEVICES];
     /* Active connections NetworkManager announced that are not read yet. */
     int new_count;
     char *new_paths[MAX_KNOWN];
@@ -296,32 +308,68 @@ static int metered_value(uint32_t metered)
     return metered == NM_METERED_YES || metered == NM_METERED_GUESS_YES;
 }
 
-/* A change of a device that a kept connection uses. */
+static struct nm_device *kept_device(const char *path)
+{
+    for (int i = 0; i < nm.device_count; i++)
+        if (strcmp(nm.devices[i].path, path) == 0)
+            return &nm.devices[i];
+    return NULL;
+}
+
+static void forget_devices(void)
+{
+    for (int i = 0; i < nm.device_count; i++)
+        free(nm.devices[i].path);
+    nm.device_count = 0;
+}
+
+struct device_update {
+    struct nm_device *device;
+    int changed;
+};
+
+/* A change of a kept device. */
 static int device_change(sd_bus_message *m, const char *key, const char *contents,
                          void *target)
 {
-    struct nm_active *a = target;
+    struct device_update *u = target;
     int metered = strcmp(key, "Metered") == 0;
     if (!metered && strcmp(key, "IpInterface") != 0)
         return contents ? sd_bus_message_skip(m, "v") : 0;
-    if (!contents || a->devices > 1)
+    if (!contents)
         return -1; /* read again */
-    if (metered) {
-        uint32_t value = 0;
-        if (strcmp(contents, "u") != 0 || sd_bus_message_read(m, "v", "u", &value) < 0)
-            return -1;
-        /* Listed now, or no longer: read again. */
-        return a->dialup || metered_value(value) == a->listed ? 0 : -1;
-    }
+    u->changed = 1;
+    if (metered)
+        return strcmp(contents, "u") == 0 &&
+                       sd_bus_message_read(m, "v", "u", &u->device->metered) >= 0
+                   ? 0
+                   : -1;
     const char *ifname = NULL;
     if (strcmp(contents, "s") != 0 || sd_bus_message_read(m, "v", "s", &ifname) < 0 ||
         strlen(ifname) >= IF_NAMESIZE)
         return -1;
-    if (!a->listed)
-        return 0;
-    strcpy(a->ifname, ifname);
-    a->uses_listed_address = !ifname[0] || if_nametoindex(ifname) == 0;
-    return a->has_ip4 && a->uses_listed_address ? -1 : 0;
+    strcpy(u->device->ifname, ifname);
+    return 0;
+}
+
+/* Carries a device's change to the kept connections on it. */
+static void device_changed(const struct nm_device *d)
+{
+    for (int i = 0; i < nm.count; i++) {
+        struct nm_active *a = &nm.active[i];
+        if (!a->device || strcmp(a->device, d->path) != 0)
+            continue;
+        if (a->devices > 1 || (!a->dialup && metered_value(d->metered) != a->listed)) {
+            stale(); /* listed now, or no longer: read again */
+            continue;
+        }
+        if (!a->listed)
+            continue;
+        memcpy(a->ifname, d->ifname, sizeof a->ifname);
+        a->uses_listed_address = !a->ifname[0] || if_nametoindex(a->ifname) == 0;
+        if (a->has_ip4 && a->uses_listed_address)
+            stale();
+    }
 }
 
 static int ip4_change(sd_bus_message *m, const char *key, const char *contents, void *target)
@@ -379,14 +427,14 @@ static int on_properties_changed(sd_bus_message *m, void *userdata, sd_bus_error
         return 0;
     }
     if (w->apply == device_change) {
-        /* Only the kept connections on that device care; a connection read later reads it. */
-        for (int i = 0; i < nm.count; i++) {
-            struct nm_active *a = &nm.active[i];
-            if (a->device && strcmp(a->device, path) == 0 &&
-                newer_than(m, &a->device_serial) > 0 &&
-                (sd_bus_message_rewind(m, 1) < 0 || apply_changes(m, device_change, a) < 0))
-                stale();
-        }
+        /* A device not kept is read when a connection needs it. */
+        struct device_update u = {kept_device(path), 0};
+        if (!u.device || newer_than(m, &u.device->serial) <= 0)
+            return 0;
+        if (apply_changes(m, device_change, &u) < 0)
+            stale();
+        else if (u.changed)
+            device_changed(u.device);
         return 0;
     }
     if (apply_changes(m, w->apply, NULL) < 0)
@@ -735,6 +783,38 @@ static unsigned long long path_number(const char *path)
     return end && *end == '\0' ? n : ~0ULL;
 }
 
+/* A device's Metered and IpInterface, from what is kept or else read (and kept while there is
+ * room). */
+static enum read_result read_device(struct dp_listing *listing, const char *path,
+                                    struct nm_device *out)
+{
+    const struct nm_device *known = kept_device(path);
+    if (known) {
+        *out = *known;
+        return READ_OK;
+    }
+    sd_bus_message *reply = NULL;
+    struct device_props d = {0, NULL};
+    memset(out, 0, sizeof *out);
+    enum read_result result = get_all(listing, path, NM_DEVICE_IFACE, &reply);
+    if (result == READ_OK && (sd_bus_message_get_cookie(reply, &out->serial) < 0 ||
+                              read_props(reply, device_entry, &d) != 0))
+        result = READ_ABSENT; /* not a device as expected: neither metered nor named */
+    if (result == READ_OK) {
+        out->metered = d.metered;
+        if (d.ip_interface && strlen(d.ip_interface) < IF_NAMESIZE)
+            strcpy(out->ifname, d.ip_interface);
+        if (nm.device_count < MAX_KEPT_DEVICES) {
+            nm.devices[nm.device_count] = *out;
+            nm.devices[nm.device_count].path = strdup(path);
+            if (nm.devices[nm.device_count].path)
+                nm.device_count++;
+        }
+    }
+    sd_bus_message_unref(reply);
+    return result;
+}
+
 /* Describes one active connection into *out: its object, and when it is of a listed kind, what
  * the probe needs of it. READ_ABSENT when it is gone. */
 static enum read_result read_active(struct dp_listing *listing, const char *path,
@@ -757,20 +837,15 @@ static enum read_result read_active(struct dp_listing *listing, const char *path
     int metered = out->dialup;
     char ifname[IF_NAMESIZE] = "";
     for (int i = 0; i < p.device_count && result == READ_OK; i++) {
-        sd_bus_message *device = NULL;
-        struct device_props d = {0, NULL};
-        result = get_all(listing, p.devices[i], NM_DEVICE_IFACE, &device);
-        if (result == READ_OK && i == 0 &&
-            sd_bus_message_get_cookie(device, &out->device_serial) < 0)
-            result = READ_FAILED;
-        if (result == READ_OK && read_props(device, device_entry, &d) == 0) {
+        struct nm_device d;
+        result = read_device(listing, p.devices[i], &d);
+        if (result == READ_OK) {
             metered = metered || metered_value(d.metered);
-            if (!ifname[0] && d.ip_interface && strlen(d.ip_interface) < IF_NAMESIZE)
-                strcpy(ifname, d.ip_interface);
-        }
-        sd_bus_message_unref(device);
-        if (result == READ_ABSENT)
+            if (!ifname[0])
+                memcpy(ifname, d.ifname, sizeof ifname);
+        } else if (result == READ_ABSENT) {
             result = READ_OK; /* a device gone: the connection's change follows */
+        }
     }
     if (p.device_count > 0)
         out->device = strdup(p.devices[0]);
@@ -867,10 +942,11 @@ static void keep(struct reading *readings, int count)
 /*
  * Reads all of NetworkManager's active connections into the kept state. 0 when the state is
  * now NetworkManager's (which includes "no NetworkManager on the bus"), -1 when a read went
- * unanswered: the kept state is then empty and is read again by the next probe.
+ * unanswered: the kept state is then stale, and read again by the next probe.
  */
 static int refresh(struct dp_listing *listing)
 {
+    forget_devices(); /* read again as the connections need them */
     sd_bus_message *reply = NULL;
     int service_missing = 0;
     enum read_result result = read_call(listing, &service_missing, NM_PATH, "Get", &reply, "ss",
@@ -902,11 +978,12 @@ static int refresh(struct dp_listing *listing)
     }
     free(paths);
     sd_bus_message_unref(reply);
+    if (count < 0 && !service_missing)
+        return -1; /* what was kept stays, to keep the order it knows, but is not used */
     forget_state();
     if (count < 0) {
-        if (service_missing)
-            nm.fresh = 1; /* no NetworkManager: its start is signalled */
-        return service_missing ? 0 : -1;
+        nm.fresh = 1; /* no NetworkManager: its start is signalled */
+        return 0;
     }
     keep(readings, count);
     free(readings);
@@ -960,8 +1037,8 @@ int dp_nm_enumerate(struct dp_listing *listing)
     else if (nm.new_count > 0 && read_new(listing) != 0)
         r = -1;
     if (r != 0) {
-        forget_state(); /* read again, all of it, by the next probe */
-        return 0;       /* NetworkManager did not answer in time: nothing listed this time */
+        stale(); /* read again, all of it, by the next probe */
+        return 0; /* NetworkManager did not answer in time: nothing listed this time */
     }
 
     const char *remembered = dp_remembered_key(DP_SOURCE_NETWORKMANAGER);
