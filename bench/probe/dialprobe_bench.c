@@ -1,10 +1,17 @@
 /*
  * dialprobe_bench: the cost of one probe next to one bare getifaddrs call (the floor: the least
  * any probe of the kernel's links must do), and a long run of probes that must leave the
- * process's descriptors and heap as it found them.
+ * process's descriptors and heap as it found them. Against NetworkManager, the floor is one
+ * property Get on a bus connection kept open, and an idle stretch counts the bus connections
+ * the probes opened.
  *
  *   dialprobe_bench measure LABEL EXPECTED [CALLS]   EXPECTED: the probe's answer, 0 or 1
  *   dialprobe_bench soak LABEL EXPECTED [CALLS]
+ *   dialprobe_bench bus LABEL EXPECTED GOAL ROUNDS CALLS [-- COMMAND...]
+ *       each probe alternated with one Get; GOAL: the most the probe's median may be, as a
+ *       multiple of the Get's (0: none); COMMAND, when given, runs (untimed) before each probe
+ *   dialprobe_bench idle LABEL SECONDS
+ *       one probe a second, as the program makes them, with nothing connected
  *
  * The scenario (links, bus) comes from the environment; run-bench sets them up.
  */
@@ -17,7 +24,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
 #include <time.h>
+#include <unistd.h>
 
 static double now_us(void)
 {
@@ -124,10 +135,197 @@ static int soak(const char *label, int expected, int calls)
     return 0;
 }
 
+/* The floor against NetworkManager: one property Get on a connection kept open. */
+static int bus_get(sd_bus *bus)
+{
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message *reply = NULL;
+    int r = sd_bus_get_property(bus, "org.freedesktop.NetworkManager",
+                                "/org/freedesktop/NetworkManager",
+                                "org.freedesktop.NetworkManager", "ActiveConnections", &error,
+                                &reply, "ao");
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return r < 0 ? -1 : 0;
+}
+
+static int run_command(char **command)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        execvp(command[0], command);
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        fprintf(stderr, "dialprobe_bench: %s failed\n", command[0]);
+        return -1;
+    }
+    return 0;
+}
+
+static double median_of(const double *samples, int n, double *scratch)
+{
+    memcpy(scratch, samples, (size_t)n * sizeof *samples);
+    return percentile(scratch, n, 0.5);
+}
+
+static double min_of(const double *samples, int n)
+{
+    double m = samples[0];
+    for (int i = 1; i < n; i++)
+        m = samples[i] < m ? samples[i] : m;
+    return m;
+}
+
+static int bus_compare(const char *label, int expected, double goal, int rounds, int calls,
+                       char **command)
+{
+    sd_bus *bus = NULL;
+    if (sd_bus_open_system(&bus) < 0 || bus_get(bus) != 0) {
+        fprintf(stderr, "dialprobe_bench: NetworkManager does not answer on the system bus\n");
+        sd_bus_flush_close_unref(bus);
+        return 1;
+    }
+    int n = rounds * calls;
+    double *probe = calloc((size_t)n, sizeof *probe);
+    double *floor_ = calloc((size_t)n, sizeof *floor_);
+    double *scratch = calloc((size_t)n, sizeof *scratch);
+    char *name = NULL, *address = NULL;
+    int status = probe && floor_ && scratch ? 0 : 1;
+    for (int i = 0; i < 20 && status == 0; i++) /* the bus connection, page in the library */
+        status = probe_once(&name, &address, expected) || bus_get(bus);
+    printf("%-34s %9s %9s | %9s %9s | %s\n", label, "probe min", "median", "Get min", "median",
+           "median ratio");
+    for (int round = 0; round < rounds && status == 0; round++) {
+        /* Alternated, so both see the same machine. */
+        for (int i = 0; i < calls && status == 0; i++) {
+            int k = round * calls + i;
+            if (command && (status = run_command(command)) != 0)
+                break;
+            double t0 = now_us();
+            status = probe_once(&name, &address, expected);
+            double t1 = now_us();
+            if (status == 0)
+                status = bus_get(bus);
+            double t2 = now_us();
+            probe[k] = t1 - t0;
+            floor_[k] = t2 - t1;
+        }
+        if (status != 0)
+            break;
+        const double *p = probe + round * calls, *f = floor_ + round * calls;
+        double pm = median_of(p, calls, scratch), fm = median_of(f, calls, scratch);
+        printf("  round %d %26s %9.1f %9.1f | %9.1f %9.1f | %.2fx\n", round + 1, "",
+               min_of(p, calls), pm, min_of(f, calls), fm, pm / fm);
+    }
+    if (status == 0) {
+        double pm = median_of(probe, n, scratch), fm = median_of(floor_, n, scratch);
+        double ratio = pm / fm;
+        printf("  all %d probes, us %23s %9.1f %9.1f | %9.1f %9.1f | %.2fx", n, "",
+               min_of(probe, n), pm, min_of(floor_, n), fm, ratio);
+        if (goal > 0)
+            printf(" (goal: at most %.2fx) %s", goal, ratio <= goal ? "met" : "MISSED");
+        printf("\n");
+        status = goal <= 0 || ratio <= goal ? 0 : 1;
+    }
+    free(probe);
+    free(floor_);
+    free(scratch);
+    free(name);
+    free(address);
+    sd_bus_flush_close_unref(bus);
+    return status;
+}
+
+/* The number the bus gave the newest connection (":1.N"): a connection opened and closed in
+ * between shows as a gap. */
+static long newest_connection_number(void)
+{
+    sd_bus *bus = NULL;
+    const char *unique = NULL;
+    long n = -1;
+    if (sd_bus_open_system(&bus) >= 0 && sd_bus_get_unique_name(bus, &unique) >= 0) {
+        const char *dot = strrchr(unique, '.');
+        n = dot ? strtol(dot + 1, NULL, 10) : -1;
+    }
+    sd_bus_flush_close_unref(bus);
+    return n;
+}
+
+static double cpu_us(void)
+{
+    struct rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return (double)(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 +
+           (double)(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+static int idle(const char *label, int seconds)
+{
+    char *name = NULL, *address = NULL;
+    int status = probe_once(&name, &address, 0); /* the first opens the bus connection */
+    double *took = calloc((size_t)seconds, sizeof *took);
+    double *scratch = calloc((size_t)seconds, sizeof *scratch);
+    if (!took || !scratch)
+        status = 1;
+    long before = newest_connection_number();
+    int fds_before = open_descriptors();
+    double cpu_before = cpu_us();
+    for (int i = 0; i < seconds && status == 0; i++) {
+        usleep(1000 * 1000);
+        double t0 = now_us();
+        status = probe_once(&name, &address, 0);
+        took[i] = now_us() - t0;
+    }
+    double cpu = cpu_us() - cpu_before;
+    int fds_after = open_descriptors();
+    long after = newest_connection_number();
+    if (status == 0) {
+        long opened = after - before - 1; /* the second count's own connection */
+        printf("%-34s %d seconds: probe min %.1f us, median %.1f us; CPU %.1f us a second; "
+               "bus connections opened %ld; descriptors %d -> %d\n",
+               label, seconds, min_of(took, seconds), median_of(took, seconds, scratch),
+               cpu / seconds, opened, fds_before, fds_after);
+        if (before < 0 || opened != 0 || fds_after != fds_before) {
+            fprintf(stderr, "dialprobe_bench: %s: idle probes opened bus connections or "
+                            "descriptors\n",
+                    label);
+            status = 1;
+        }
+    }
+    free(took);
+    free(scratch);
+    free(name);
+    free(address);
+    return status;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc >= 7 && strcmp(argv[1], "bus") == 0) {
+        char **command = argc > 8 && strcmp(argv[7], "--") == 0 ? argv + 8 : NULL;
+        int rounds = atoi(argv[5]), calls = atoi(argv[6]);
+        if (rounds <= 0 || calls <= 0 || (argc > 7 && !command)) {
+            fprintf(stderr, "dialprobe_bench: ROUNDS and CALLS must be positive numbers\n");
+            return 2;
+        }
+        return bus_compare(argv[2], atoi(argv[3]), atof(argv[4]), rounds, calls, command);
+    }
+    if (argc == 4 && strcmp(argv[1], "idle") == 0) {
+        int seconds = atoi(argv[3]);
+        if (seconds <= 0) {
+            fprintf(stderr, "dialprobe_bench: SECONDS must be a positive number\n");
+            return 2;
+        }
+        return idle(argv[2], seconds);
+    }
     if (argc < 4 || argc > 5 || (strcmp(argv[1], "measure") && strcmp(argv[1], "soak"))) {
-        fprintf(stderr, "usage: dialprobe_bench measure|soak LABEL EXPECTED [CALLS]\n");
+        fprintf(stderr, "usage: dialprobe_bench measure|soak LABEL EXPECTED [CALLS]\n"
+                        "       dialprobe_bench bus LABEL EXPECTED GOAL ROUNDS CALLS "
+                        "[-- COMMAND...]\n"
+                        "       dialprobe_bench idle LABEL SECONDS\n");
         return 2;
     }
     int expected = atoi(argv[3]);

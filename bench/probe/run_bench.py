@@ -1,18 +1,29 @@
 #!/usr/bin/python3
 """Sets up each scenario of the probe's benchmark and runs dialprobe_bench in it: no link, one
-pppd link (tools/fake-pppd in a private network namespace), NetworkManager answering (the
-dbusmock template on a private system bus), each measured and then soaked for leaks.
+pppd link (tools/fake-pppd in a private network namespace), NetworkManager's mock answering (the
+dbusmock template on a private system bus), each measured and then soaked for leaks; then the
+real NetworkManager (in private network, mount and pid namespaces with a private system bus, as
+tests/probe/real_networkmanager.py runs it): an idle stretch with nothing up, and two metered
+connections up, with nothing changed and after a change, each probe next to one Get on a kept
+bus connection.
 
     run_bench.py BENCH FAKE_PPPD TESTS_DIR
 
 build/bench/probe/run-bench calls it with the built programs' paths. Needs root, or
-unprivileged user namespaces, for the namespace.
+unprivileged user namespaces, for the namespaces. The real NetworkManager's scenarios are left
+out (saying why) on a host running systemd or without network-manager.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
+
+# The goal, as a multiple of one Get on a kept connection; the probe after a change is
+# reported without one (0).
+GOAL_NOTHING_CHANGED = 1.0
+ROUNDS = 5
 
 
 def main():
@@ -20,13 +31,27 @@ def main():
     sys.path.insert(0, tests_dir)
     os.environ["FAKE_PPPD"] = fake_pppd
     import probetest
-    probetest.enter_network_namespace()
+    import real_networkmanager as real
+
+    reason = real.host_reason()
+    if not reason and not (shutil.which("NetworkManager") and shutil.which("nmcli")):
+        reason = "network-manager is not installed"
+    if reason:
+        print(f"The real NetworkManager's scenarios are left out: {reason}.")
+        probetest.enter_network_namespace()
+    else:
+        real.enter_namespaces()
     from networkmanager import NetworkManager, SystemBus
 
-    def run(mode, label, expected, env, calls):
-        done = subprocess.run([bench, mode, label, str(expected), str(calls)], env=env)
+    missed = []
+
+    def run(mode, label, *arguments, env):
+        done = subprocess.run([bench, mode, label, *map(str, arguments)], env=env)
         if done.returncode != 0:
-            sys.exit(f"{mode} {label} failed")
+            if mode == "bus":
+                missed.append(label)  # the figures are printed; the others still run
+            else:
+                sys.exit(f"{mode} {label} failed")
 
     with tempfile.TemporaryDirectory(prefix="dialprobe-bench-") as folder:
         rundir = os.path.join(folder, "run")
@@ -34,25 +59,62 @@ def main():
         quiet = dict(os.environ, DIALPROBE_RUNDIR=rundir,
                      DBUS_SYSTEM_BUS_ADDRESS=probetest.quiet_bus_address(folder))
 
-        run("measure", "no link", 0, quiet, 5000)
+        run("measure", "no link", 0, 5000, env=quiet)
         with probetest.FakePppd(rundir, "isp"):
-            run("measure", "one pppd link", 1, quiet, 5000)
-            run("soak", "one pppd link", 1, quiet, 20000)
-        run("soak", "no link", 0, quiet, 20000)
+            run("measure", "one pppd link", 1, 5000, env=quiet)
+            run("soak", "one pppd link", 1, 20000, env=quiet)
+        run("soak", "no link", 0, 20000, env=quiet)
 
-        bus = SystemBus(folder)
+        mock_folder = os.path.join(folder, "mock")
+        os.mkdir(mock_folder)
+        bus = SystemBus(mock_folder)
         nm = None
         try:
             nm = NetworkManager(bus.address)
             nm.activate("Mobile Broadband", "gsm", devices=[nm.device(0)], address="10.64.0.1")
             env = dict(os.environ, DIALPROBE_RUNDIR=rundir,
                        DBUS_SYSTEM_BUS_ADDRESS=bus.address)
-            run("measure", "NetworkManager", 1, env, 500)
-            run("soak", "NetworkManager", 1, env, 2000)
+            run("measure", "NetworkManager's mock", 1, 500, env=env)
+            run("soak", "NetworkManager's mock", 1, 2000, env=env)
         finally:
             if nm:
                 nm.close()
             bus.close()
+
+        if not reason:
+            real_network_manager(folder, rundir, run, real, SystemBus)
+
+    if missed:
+        sys.exit(f"goals missed: {', '.join(missed)}")
+
+
+def real_network_manager(folder, rundir, run, real, SystemBus):
+    real.private_mounts()
+    nm_folder = os.path.join(folder, "real")
+    os.mkdir(nm_folder)
+    bus = SystemBus(nm_folder)
+    nm = None
+    try:
+        # Logging as a NetworkManager in use logs, so that its answers take what they take
+        # there.
+        nm = real.RealNetworkManager(nm_folder, bus.address, real.LINKS, log_level="INFO")
+        env = dict(nm.env, DIALPROBE_RUNDIR=rundir)
+        run("idle", "NetworkManager, nothing up", 5, env=env)
+        nm.up("Mobile A")
+        nm.up("Mobile B")
+        run("bus", "NetworkManager, two up, unchanged", 1, GOAL_NOTHING_CHANGED, ROUNDS, 200,
+            env=env)
+        # Each probe follows an unmetered connection going down and up again (untimed), which
+        # it has to ask NetworkManager about.
+        nm.up("Office")
+        again = ["sh", "-c", "nmcli connection down id Office >/dev/null && "
+                 "nmcli connection up id Office >/dev/null"]
+        run("bus", "NetworkManager, two up, changed", 1, 0, ROUNDS, 10, "--", *again, env=env)
+        run("soak", "NetworkManager, two up", 1, 5000, env=env)
+    finally:
+        if nm:
+            nm.close()
+        bus.close()
 
 
 if __name__ == "__main__":

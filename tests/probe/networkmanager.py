@@ -149,6 +149,11 @@ class NetworkManager:
                               dbus.Array(self.active, signature="o", variant_level=1))
         return path
 
+    def touch(self):
+        """Sets ActiveConnections to what it is, which NetworkManager announces as a change."""
+        self.mock.SetProperty(NM_PATH, NM_IFACE, "ActiveConnections",
+                              dbus.Array(self.active, signature="o", variant_level=1))
+
     def deactivations(self):
         return [str(args[0]) for _, method, args in self.mock.GetCalls()
                 if method == "DeactivateConnection"]
@@ -223,6 +228,36 @@ def case_metered(folder, nm, env):
 
 
 @with_network_manager
+def case_changes(folder, nm, env):
+    # Changes NetworkManager announces on the connection and its device, one after another,
+    # under one probe that keeps what it was told.
+    wifi = nm.device(METERED_NO)
+    active = nm.activate("Wi-Fi", "802-11-wireless", devices=[wifi], address="192.0.2.90")
+    steps = [
+        ("an unmetered device", None, None, None, (0, "untouched")),
+        ("the device metered", wifi, DEVICE_IFACE, ("Metered", dbus.UInt32(METERED_GUESS_YES)),
+         (1, "Wi-Fi", "192.0.2.90")),
+        ("renamed", active, ACTIVE_IFACE, ("Id", "Home Wi-Fi"), (1, "Home Wi-Fi", "192.0.2.90")),
+        ("its IPv4 configuration gone", active, ACTIVE_IFACE, ("Ip4Config", dbus.ObjectPath("/")),
+         (0, "untouched")),
+        ("a new IPv4 configuration", active, ACTIVE_IFACE,
+         ("Ip4Config", dbus.ObjectPath(nm.ip4_config("192.0.2.91"))),
+         (1, "Home Wi-Fi", "192.0.2.91")),
+        ("deactivating", active, ACTIVE_IFACE, ("State", dbus.UInt32(DEACTIVATING)),
+         (0, "untouched")),
+        ("activated again", active, ACTIVE_IFACE, ("State", dbus.UInt32(ACTIVATED)),
+         (1, "Home Wi-Fi", "192.0.2.91")),
+        ("the device unmetered", wifi, DEVICE_IFACE, ("Metered", dbus.UInt32(METERED_NO)),
+         (0, "untouched")),
+    ]
+    with ProbeClient(env) as probe:
+        for what, path, iface, change, expected in steps:
+            if change:
+                nm.mock.SetProperty(path, iface, *change)
+            expect(probe.probe(), expected, what)
+
+
+@with_network_manager
 def case_states(folder, nm, env):
     states = {"activating": ACTIVATING, "deactivating": DEACTIVATING,
               "deactivated": DEACTIVATED}
@@ -257,6 +292,21 @@ def case_order(folder, nm, env):
     nm.activate("second modem", "gsm", address="192.0.2.32")
     with ProbeClient(env) as probe:
         expect(probe.probe(), (1, "first modem", "192.0.2.31"), "the first that qualifies")
+
+
+@with_network_manager
+def case_kept(folder, nm, env):
+    # The connection found stays the answer while it is up, even when one seen before it
+    # finishes activating; NetworkManager publishes no start time to go by.
+    slow = nm.activate("slow modem", "gsm", state=ACTIVATING, address="192.0.2.33")
+    nm.activate("quick modem", "gsm", address="192.0.2.34")
+    with ProbeClient(env) as probe:
+        expect(probe.probe(), (1, "quick modem", "192.0.2.34"), "the only one activated")
+        nm.mock.SetProperty(slow, ACTIVE_IFACE, "State", dbus.UInt32(ACTIVATED))
+        expect(probe.probe(), (1, "quick modem", "192.0.2.34"), "the other one activated too")
+        nm.active.pop()
+        nm.touch()
+        expect(probe.probe(), (1, "slow modem", "192.0.2.33"), "the one found gone")
 
 
 @with_network_manager
@@ -304,6 +354,14 @@ def case_stuck(folder, nm, env):
         expect(probe.probe(), (1, "modem", "192.0.2.70"), "probe while NetworkManager answers")
         nm.process.send_signal(signal.SIGSTOP)
         try:
+            # Nothing changed since: the probe answers from what NetworkManager said, without
+            # asking it (a question would go unanswered).
+            expect(probe.probe(), (1, "modem", "192.0.2.70"), "probe with nothing changed")
+            # A connection NetworkManager announces before it stops answering: the probe must
+            # ask about it.
+            nm.process.send_signal(signal.SIGCONT)
+            nm.activate("second modem", "gsm", address="192.0.2.71")
+            nm.process.send_signal(signal.SIGSTOP)
             # The quickest of three, so that a busy machine's scheduling does not count.
             took = []
             for attempt in range(3):
@@ -326,6 +384,39 @@ def case_stuck(folder, nm, env):
             nm.process.send_signal(signal.SIGCONT)
         expect(probe.probe(), (1, "modem", "192.0.2.70"), "probe after NetworkManager recovered")
     check(os.path.isdir(rundir), "run folder kept")
+
+
+def case_restarts(folder):
+    # What the probe keeps of NetworkManager does not outlive NetworkManager, nor the bus
+    # connection outlive the bus.
+    rundir = os.path.join(folder, "run")
+    os.mkdir(rundir, 0o755)
+    bus = SystemBus(folder)
+    nm = NetworkManager(bus.address)
+    try:
+        # As the system bus's address is given, without the daemon's guid, which changes.
+        env = dict(os.environ, DIALPROBE_RUNDIR=rundir,
+                   DBUS_SYSTEM_BUS_ADDRESS=bus.address.split(",")[0])
+        nm.activate("modem", "gsm", address="192.0.2.80")
+        with ProbeClient(env) as probe:
+            expect(probe.probe(), (1, "modem", "192.0.2.80"), "probe")
+            nm.close()
+            expect(probe.probe(), (0, "untouched"), "NetworkManager ended")
+            nm = NetworkManager(bus.address)
+            nm.activate("other modem", "gsm", address="192.0.2.81")
+            expect(probe.probe(), (1, "other modem", "192.0.2.81"), "NetworkManager started")
+            nm.close()
+            bus.close()
+            bus = SystemBus(folder)  # the same address
+            nm = NetworkManager(bus.address)
+            nm.activate("third modem", "gsm", address="192.0.2.82")
+            expect(probe.probe(), (1, "third modem", "192.0.2.82"), "the bus started again")
+            nm.accept_deactivation()
+            expect(probe.hang_up(), 0, "hang-up over the new bus connection")
+            expect(probe.probe(), (0, "untouched"), "probe after the hang-up")
+    finally:
+        nm.close()
+        bus.close()
 
 
 def case_no_networkmanager(folder):

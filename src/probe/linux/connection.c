@@ -4,12 +4,14 @@
  */
 #include "listing.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <netinet/in.h>
 #include <stdlib.h>
 #include <string.h>
-#include <systemd/sd-bus.h>
 
-/* The connection the last successful probe found. Nothing else outlives a call. */
+/* The connection the last successful probe found. NetworkManager's source keeps its own state
+ * (networkmanager.c); nothing else outlives a call. */
 static struct {
     enum dp_source source;
     char *key; /* NetworkManager: active connection object; pppd: pid file name */
@@ -29,11 +31,8 @@ void dp_listing_free(struct dp_listing *listing)
         struct dp_connection *c = &listing->connections[i];
         free(c->name);
         free(c->object_path);
-        free(c->ip4_config);
         free(c->pid_file);
     }
-    if (listing->bus)
-        sd_bus_flush_close_unref(listing->bus);
     if (listing->interfaces)
         freeifaddrs(listing->interfaces);
     free(listing);
@@ -46,6 +45,32 @@ struct dp_connection *dp_listing_append(struct dp_listing *listing)
     struct dp_connection *c = &listing->connections[listing->count++];
     memset(c, 0, sizeof *c);
     return c;
+}
+
+const struct ifaddrs *dp_interfaces(struct dp_listing *listing)
+{
+    if (listing->interfaces_read == 0)
+        listing->interfaces_read = getifaddrs(&listing->interfaces) == 0 ? 1 : -1;
+    return listing->interfaces_read == 1 ? listing->interfaces : NULL;
+}
+
+int dp_interface_ipv4(struct dp_listing *listing, const char *ifname,
+                      char address[DP_IPV4_TEXT])
+{
+    int present = 0;
+    for (const struct ifaddrs *i = dp_interfaces(listing); i; i = i->ifa_next) {
+        if (strcmp(i->ifa_name, ifname) != 0)
+            continue;
+        present = 1;
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
+            continue;
+        /* The kernel lists an interface's primary addresses before its secondary ones, so the
+         * first is its own primary address; on a point-to-point link the local end, never the
+         * peer's. */
+        const struct sockaddr_in *sin = (const struct sockaddr_in *)(const void *)i->ifa_addr;
+        return inet_ntop(AF_INET, &sin->sin_addr, address, DP_IPV4_TEXT) ? 0 : -1;
+    }
+    return present ? -1 : -2;
 }
 
 int dp_enumerate(struct dp_listing *listing)
@@ -97,6 +122,11 @@ void dp_forget(void)
 int dp_have_remembered(void)
 {
     return remembered.key != NULL;
+}
+
+const char *dp_remembered_key(enum dp_source source)
+{
+    return remembered.key && remembered.source == source ? remembered.key : NULL;
 }
 
 int dp_hang_up_remembered(void)

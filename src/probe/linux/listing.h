@@ -8,7 +8,6 @@
 #include <sys/types.h>
 
 struct ifaddrs;
-struct sd_bus;
 
 enum dp_source {
     DP_SOURCE_NETWORKMANAGER,
@@ -19,16 +18,20 @@ struct dp_connection {
     enum dp_source source;
     char *name; /* entry name, owned */
 
-    /* NetworkManager: the active connection's object, its State (-1 when it could not be read)
-     * and its IPv4 configuration object, all as read during the enumeration. */
+    /* NetworkManager: the active connection's object, its State (-1 when it could not be read),
+     * whether it has an IPv4 configuration, and the address NetworkManager lists for it (""
+     * when none), used only when its interface (ifname) is not in this network namespace. */
     char *object_path;
-    char *ip4_config;
     int nm_state;
+    int nm_has_ip4;
+    char nm_listed_address[DP_IPV4_TEXT];
 
     /* pppd: the pid file (a name inside the run folder) and what it said. */
     char *pid_file;
     pid_t pid;
-    char ifname[IF_NAMESIZE]; /* "" while pppd has no interface yet */
+    /* Both: the interface that carries the address; "" while pppd has no interface yet or
+     * NetworkManager names none. */
+    char ifname[IF_NAMESIZE];
     unsigned ifindex;         /* 0 when the interface does not exist */
 };
 
@@ -36,8 +39,6 @@ struct dp_listing {
     int count;
     struct dp_connection connections[DP_MAX_CONNECTIONS];
 
-    /* Shared by the calls of one probe and released with the listing. */
-    struct sd_bus *bus;
     /* When NetworkManager's answers stop being waited for (CLOCK_MONOTONIC, microseconds;
      * 0 until the first call): the probe runs once a second on the program's window thread. */
     unsigned long long nm_deadline;
@@ -47,6 +48,17 @@ struct dp_listing {
 
 /* The next free record, zeroed, or NULL when the listing is full. */
 struct dp_connection *dp_listing_append(struct dp_listing *listing);
+
+/* The kernel's interfaces, read once per probe; NULL when they cannot be read. */
+const struct ifaddrs *dp_interfaces(struct dp_listing *listing);
+
+/* The primary IPv4 address the kernel holds for the interface: 0 written, -1 the interface has
+ * none, -2 no such interface here (or the interfaces cannot be read). */
+int dp_interface_ipv4(struct dp_listing *listing, const char *ifname,
+                      char address[DP_IPV4_TEXT]);
+
+/* The remembered connection's key (see dp_remember) when it is one of that source's. */
+const char *dp_remembered_key(enum dp_source source);
 
 /* Each returns 0, or -1 when the listing overflowed. A source that is absent or fails lists
  * nothing and returns 0. */

@@ -16,7 +16,6 @@
 #define _GNU_SOURCE
 #include "listing.h"
 
-#include <arpa/inet.h>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -309,18 +308,11 @@ int dp_pppd_enumerate(struct dp_listing *listing)
     return 0;
 }
 
-static const struct ifaddrs *interfaces(struct dp_listing *listing)
-{
-    if (listing->interfaces_read == 0)
-        listing->interfaces_read = getifaddrs(&listing->interfaces) == 0 ? 1 : -1;
-    return listing->interfaces_read == 1 ? listing->interfaces : NULL;
-}
-
 enum dp_state dp_pppd_state(struct dp_listing *listing, const struct dp_connection *c)
 {
     if (!c->ifname[0])
         return DP_STATE_NOT_CONNECTED; /* still dialling: no interface yet */
-    const struct ifaddrs *list = interfaces(listing);
+    const struct ifaddrs *list = dp_interfaces(listing);
     if (listing->interfaces_read != 1)
         return DP_STATE_UNREADABLE;
     for (const struct ifaddrs *i = list; i; i = i->ifa_next)
@@ -334,14 +326,7 @@ int dp_pppd_ipv4(struct dp_listing *listing, const struct dp_connection *c,
 {
     if (!c->ifname[0])
         return -1;
-    for (const struct ifaddrs *i = interfaces(listing); i; i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || strcmp(i->ifa_name, c->ifname))
-            continue;
-        /* The local end of the link, never the peer's. */
-        const struct sockaddr_in *sin = (const struct sockaddr_in *)(const void *)i->ifa_addr;
-        return inet_ntop(AF_INET, &sin->sin_addr, address, DP_IPV4_TEXT) ? 0 : -1;
-    }
-    return -1;
+    return dp_interface_ipv4(listing, c->ifname, address) == 0 ? 0 : -1;
 }
 
 static int signal_process(int dirfd, const char *pid_file, pid_t pid)
