@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
+#include "InstanceLock.h"
 #include "IspName.h"
 #include "Messages.h"
 #include "ModalAnswerer.h"
@@ -16,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QLockFile>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -38,6 +38,8 @@ private Q_SLOTS:
     void offScreenPositionIsCentred();
     void secondInstanceRefused();
     void secondLaunchShowsTheFirst();
+    void oneInstancePerStore_data();
+    void oneInstancePerStore();
     void secondLaunchBringsAnOpenDialogForward();
     void damagedStoreIsKeptAndReported();
     void quitWithTimedConnection();
@@ -87,7 +89,7 @@ QuorvelApp::Options tst_Startup::options(bool watchSignals)
 {
     QuorvelApp::Options o;
     o.dataFolder = m_dir->filePath(QStringLiteral("data"));
-    o.lockFolder = m_dir->filePath(QStringLiteral("run"));
+    o.runtimeFolder = m_dir->filePath(QStringLiteral("run"));
     o.clock = &m_clock;
     o.probe = &m_probe;
     o.helpPage = m_dir->filePath(QStringLiteral("help.html"));
@@ -220,11 +222,12 @@ void tst_Startup::offScreenPositionIsCentred()
     QCOMPARE(app.mainWindow()->x(), qRound(app.settings()->GetXPos().value() / 15.0));
 }
 
+// Another process holds the store's lock but cannot be reached to come forward: the refusal
+// is said, and nothing is touched.
 void tst_Startup::secondInstanceRefused()
 {
-    QDir().mkpath(options().lockFolder);
-    QLockFile running(options().lockFolder + QStringLiteral("/quorvel.lock"));
-    QVERIFY(running.tryLock(0));
+    InstanceLock running;
+    QCOMPARE(running.take(options().dataFolder), InstanceLock::Result::Held);
     {
         ModalAnswerer answers;
         answers.thenPress(QMessageBox::Ok);
@@ -241,7 +244,7 @@ void tst_Startup::secondInstanceRefused()
         QVERIFY(!QFile::exists(app.settingsFileName()));
         QVERIFY(!app.mainWindow());
     }
-    running.unlock();
+    running.release();
     // Once the first instance is gone, the program starts.
     ModalAnswerer more;
     more.thenPress(QMessageBox::Ok);
@@ -250,6 +253,7 @@ void tst_Startup::secondInstanceRefused()
     QCOMPARE(next.start(), QuorvelApp::StartResult::Running);
 }
 
+// A second launch brings the running one forward and says nothing more in a window.
 void tst_Startup::secondLaunchShowsTheFirst()
 {
     seedKnownRun(Isp);
@@ -257,23 +261,60 @@ void tst_Startup::secondLaunchShowsTheFirst()
     QCOMPARE(first.start(), QuorvelApp::StartResult::Running);
     QVERIFY(!first.mainWindow()->isVisible());
     QVERIFY(QFileInfo(first.socketName()).exists());
+    QCOMPARE(QFileInfo(first.socketName()).path(), options().dataFolder);
 
-    bool shownBeforeMessage = false;
     ModalAnswerer answers;
-    answers.then([&](QWidget *w) {
-        // The running one came forward before the refusal was said.
-        shownBeforeMessage = first.mainWindow()->isVisible();
-        qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
-    });
     QuorvelApp second(options());
-    QCOMPARE(second.start(), QuorvelApp::StartResult::AnotherInstance);
-    QCOMPARE(answers.seen.size(), 1);
-    QCOMPARE(answers.seen[0].text, QuorvelApp::AnotherInstanceText());
-    QVERIFY(shownBeforeMessage);
+    QCOMPARE(second.start(), QuorvelApp::StartResult::ShownRunning);
+    QCOMPARE(answers.seen.size(), 0);
     QVERIFY(first.mainWindow()->isVisible());
     QVERIFY(!first.engine()->state().TimerInCaption);
     QCOMPARE(first.mainWindow()->windowTitle(), QStringLiteral("Quorvel 3.0"));
     QVERIFY(!second.mainWindow());
+}
+
+void tst_Startup::oneInstancePerStore_data()
+{
+    QTest::addColumn<QString>("secondRuntime"); // the second start's runtime folder
+    QTest::newRow("another runtime folder") << QStringLiteral("other-run");
+    QTest::newRow("a runtime folder that cannot be made") << QStringLiteral("help.html/run");
+}
+
+// Two starts on the same store from sessions with different runtime folders (another login of
+// the account, su, a session without one): the second is refused, and a connection is timed
+// and counted once.
+void tst_Startup::oneInstancePerStore()
+{
+    QFETCH(QString, secondRuntime);
+    seedKnownRun(Isp);
+    QuorvelApp first(options());
+    QCOMPARE(first.start(), QuorvelApp::StartResult::Running);
+    // The real tick runs; the fake clock moves a second for each of its seconds.
+    const auto runFor = [this](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            QTest::qWait(1100);
+            m_clock.advance(1);
+        }
+    };
+    m_probe.up(Isp);
+    runFor(2);
+
+    QuorvelApp::Options elsewhere = options();
+    elsewhere.runtimeFolder = m_dir->filePath(secondRuntime);
+    ModalAnswerer answers;
+    QuorvelApp second(elsewhere);
+    QCOMPARE(second.start(), QuorvelApp::StartResult::ShownRunning);
+    QCOMPARE(answers.seen.size(), 0);
+    QVERIFY(!second.mainWindow());
+    QVERIFY(!QFileInfo::exists(elsewhere.runtimeFolder));
+
+    runFor(2);
+    m_probe.down();
+    QTRY_VERIFY(!first.engine()->state().TimingActive);
+    QCOMPARE(first.settings()->GetDayNbConnect(Sup, Isp).value_or(-1), 1);
+    QFile log(first.engine()->blackBox().currentLogPath(Sup, Isp));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll().count("\r\n"), 1);
 }
 
 void tst_Startup::secondLaunchBringsAnOpenDialogForward()
@@ -297,10 +338,9 @@ void tst_Startup::secondLaunchBringsAnOpenDialogForward()
             static_cast<frmAboutBox *>(about)->cmdOK->click();
         });
     });
-    answers.thenPress(QMessageBox::Ok); // the second start's refusal
     first.mainWindow()->cmdAbout->click();
-    QCOMPARE(answers.seen.size(), 2);
-    QCOMPARE(result, QuorvelApp::StartResult::AnotherInstance);
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(result, QuorvelApp::StartResult::ShownRunning);
     QVERIFY(mainHidden);
     QVERIFY(aboutShown);
     QVERIFY(first.mainWindow()->isVisible());
