@@ -898,11 +898,12 @@ QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const
     QList<Fields> out;
     out.reserve(lines.size());
     const auto visit = [&](size_t, const Split &s, const std::optional<QDate> &date,
-                           const std::optional<QTime> &, const std::optional<QTime> &end) {
+                           const std::optional<QTime> &start, const std::optional<QTime> &end) {
         Fields f;
-        if (s.ok && date && end) {
+        if (s.ok && date && start && end) {
             f.parsed = true;
             f.date = *date;
+            f.start = *start;
             f.end = *end;
             f.seconds = clampSeconds(s.seconds);
             f.connection = s.mark != QLatin1StringView("(login timeout)") &&
@@ -911,6 +912,6 @@ QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const
         }
         out.append(f);
     };
-    parseAll(inMemory(lines), false, visit, [&] { out.clear(); });
+    parseAll(inMemory(lines), true, visit, [&] { out.clear(); });
     return out;
 }

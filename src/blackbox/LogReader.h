@@ -70,6 +70,7 @@ public:
     struct Fields
     {
         QDate date;
+        QTime start;
         QTime end;
         qint32 seconds = 0;
         bool parsed = false;
