@@ -98,7 +98,40 @@ QString tr(const char *text)
     return QCoreApplication::translate("Export", text);
 }
 
+QStringList exportedNames(const QStringList &names)
+{
+    QStringList out;
+    out.reserve(names.size());
+    for (const QString &name : names)
+        out.append(ExportedName(name));
+    return out;
+}
+
 } // namespace
+
+QString ExportedName(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(name.at(++i));
+        } else if (c.isSurrogate()) {
+            // A byte of the entry name that was not UTF-8 (U+DC00 + the byte).
+            const ushort u = c.unicode();
+            if (u >= 0xDC80 && u <= 0xDCFF)
+                out.append(QStringLiteral("\\x") +
+                           QString::number(u - 0xDC00, 16).toUpper());
+            else
+                out.append(QChar(QChar::ReplacementCharacter));
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
 
 std::optional<ExportFormat> ExportFormatNamed(const QString &name)
 {
@@ -127,7 +160,7 @@ QByteArray ExportCounters(const Settings &settings, ExportFormat format)
         QByteArray out = csvRow(header);
         for (const QString &user : users) {
             for (const QString &isp : isps) {
-                QStringList row{user, isp};
+                QStringList row{ExportedName(user), ExportedName(isp)};
                 for (const SettingsKey *key : pairKeys)
                     row.append(
                         csvNumber(intValue(settings, SettingsBase::pairSection(user, isp), *key)));
@@ -141,7 +174,7 @@ QByteArray ExportCounters(const Settings &settings, ExportFormat format)
 
     QJsonArray ispArray;
     for (const QString &isp : isps) {
-        QJsonObject object{{QStringLiteral("name"), isp}};
+        QJsonObject object{{QStringLiteral("name"), ExportedName(isp)}};
         for (const SettingsKey *key : ispKeys)
             object.insert(QLatin1String(key->key),
                           jsonNumber(intValue(settings, SettingsBase::ispSection(isp), *key)));
@@ -150,7 +183,8 @@ QByteArray ExportCounters(const Settings &settings, ExportFormat format)
     QJsonArray pairs;
     for (const QString &user : users) {
         for (const QString &isp : isps) {
-            QJsonObject object{{QStringLiteral("user"), user}, {QStringLiteral("isp"), isp}};
+            QJsonObject object{{QStringLiteral("user"), ExportedName(user)},
+                               {QStringLiteral("isp"), ExportedName(isp)}};
             for (const SettingsKey *key : pairKeys)
                 object.insert(
                     QLatin1String(key->key),
@@ -161,7 +195,7 @@ QByteArray ExportCounters(const Settings &settings, ExportFormat format)
     const QJsonObject root{
         {QStringLiteral("format"), QStringLiteral("quorvel-counters")},
         {QStringLiteral("version"), 1},
-        {QStringLiteral("users"), QJsonArray::fromStringList(users)},
+        {QStringLiteral("users"), QJsonArray::fromStringList(exportedNames(users))},
         {QStringLiteral("isps"), ispArray},
         {QStringLiteral("pairs"), pairs},
     };
@@ -199,7 +233,7 @@ QString timeOf(const LogLine &l, QTime t)
 QByteArray csvLine(const ExportedLine &e)
 {
     const LogLine &l = e.line;
-    return csvRow({e.user, e.isp, period(e),
+    return csvRow({ExportedName(e.user), ExportedName(e.isp), period(e),
                    l.parsed ? QStringLiteral("true") : QStringLiteral("false"), dateOf(l),
                    timeOf(l, l.start), timeOf(l, l.end),
                    l.parsed ? QString::number(l.seconds) : QString(),
@@ -209,8 +243,8 @@ QByteArray csvLine(const ExportedLine &e)
 QByteArray jsonLine(const ExportedLine &e)
 {
     const LogLine &l = e.line;
-    QJsonObject object{{QStringLiteral("user"), e.user},
-                       {QStringLiteral("isp"), e.isp},
+    QJsonObject object{{QStringLiteral("user"), ExportedName(e.user)},
+                       {QStringLiteral("isp"), ExportedName(e.isp)},
                        {QStringLiteral("period"), period(e)},
                        {QStringLiteral("parsed"), l.parsed},
                        {QStringLiteral("line"), l.text}};
@@ -349,21 +383,31 @@ int RunExport(const QString &dataFolder, const ExportRequest &request, QIODevice
     QStringList isps;
     for (const QString &token : NameLists::Names(*ispList))
         isps.append(IspNameFromToken(token));
+    // Names are asked for as the export writes them.
+    const auto named = [](const QStringList &names, const QString &asked) {
+        for (const QString &name : names) {
+            if (name == asked || ExportedName(name) == asked)
+                return name;
+        }
+        return QString();
+    };
     if (!request.user.isEmpty()) {
-        if (!users.contains(request.user)) {
+        const QString user = named(users, request.user);
+        if (user.isEmpty()) {
             *error = tr("There is no user named \"%1\". The users are: %2.")
-                         .arg(request.user, users.join(QStringLiteral(", ")));
+                         .arg(request.user, exportedNames(users).join(QStringLiteral(", ")));
             return 2;
         }
-        users = QStringList{request.user};
+        users = QStringList{user};
     }
     if (!request.isp.isEmpty()) {
-        if (!isps.contains(request.isp)) {
+        const QString isp = named(isps, request.isp);
+        if (isp.isEmpty()) {
             *error = tr("There is no ISP named \"%1\". The ISPs are: %2.")
-                         .arg(request.isp, isps.join(QStringLiteral(", ")));
+                         .arg(request.isp, exportedNames(isps).join(QStringLiteral(", ")));
             return 2;
         }
-        isps = QStringList{request.isp};
+        isps = QStringList{isp};
     }
     // The writer's folder layout only: no name list walk, no folder made.
     NameLists names(settings);

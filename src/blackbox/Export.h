@@ -21,6 +21,11 @@ class Settings;
 enum class ExportFormat { Csv, Json };
 std::optional<ExportFormat> ExportFormatNamed(const QString &name);
 
+// A name as the exports write it: UTF-8 as it stands, and each byte of an entry name that was
+// not UTF-8 (held as U+DC00 + the byte, see IspNameFromBytes) as the text \xHH, so that two
+// names that differ only in such bytes stay two names. The exports also take a name in this form.
+QString ExportedName(const QString &name);
+
 // Every user of the user list on every ISP of the ISP list: the pair's keys, then the ISP's
 // billing day and totals. A value that cannot be read is empty in CSV and null in JSON.
 QByteArray ExportCounters(const Settings &settings, ExportFormat format);
