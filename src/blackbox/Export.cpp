@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -240,25 +241,72 @@ QByteArray csvLine(const ExportedLine &e)
                    l.parsed ? markName(l.mark) : QString(), l.markText, l.user, l.text});
 }
 
+// A JSON string, quotes included: what RFC 8259 says must be escaped is, the rest stays UTF-8.
+void appendJsonString(QByteArray &out, const QString &text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+// One line's object on one line of text, written by hand: a QJsonObject a line costs more than
+// reading the line.
 QByteArray jsonLine(const ExportedLine &e)
 {
     const LogLine &l = e.line;
-    QJsonObject object{{QStringLiteral("user"), ExportedName(e.user)},
-                       {QStringLiteral("isp"), ExportedName(e.isp)},
-                       {QStringLiteral("period"), period(e)},
-                       {QStringLiteral("parsed"), l.parsed},
-                       {QStringLiteral("line"), l.text}};
+    QByteArray out;
+    out.reserve(256 + 2 * l.text.size());
+    const auto field = [&out](const char *key, const QString &value) {
+        out += ", \"";
+        out += key;
+        out += "\": ";
+        appendJsonString(out, value);
+    };
+    out += "{\"user\": ";
+    appendJsonString(out, ExportedName(e.user));
+    field("isp", ExportedName(e.isp));
+    field("period", period(e));
+    out += l.parsed ? ", \"parsed\": true" : ", \"parsed\": false";
     if (l.parsed) {
-        object.insert(QStringLiteral("date"), dateOf(l));
-        object.insert(QStringLiteral("start"), timeOf(l, l.start));
-        object.insert(QStringLiteral("end"), timeOf(l, l.end));
-        object.insert(QStringLiteral("seconds"), l.seconds);
-        object.insert(QStringLiteral("mark"), markName(l.mark));
-        object.insert(QStringLiteral("markText"), l.markText);
+        field("date", dateOf(l));
+        field("start", timeOf(l, l.start));
+        field("end", timeOf(l, l.end));
+        out += ", \"seconds\": " + QByteArray::number(l.seconds);
+        field("mark", markName(l.mark));
+        field("markText", l.markText);
         if (l.mark == LogLine::Mark::BadPassword)
-            object.insert(QStringLiteral("loginUser"), l.user);
+            field("loginUser", l.user);
     }
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    field("line", l.text);
+    out += '}';
+    return out;
 }
 
 } // namespace
