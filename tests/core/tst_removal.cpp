@@ -185,8 +185,10 @@ void tst_Removal::interruptedDeletionIsMended_data()
     QTest::newRow("killed at the commit") << QStringLiteral("commit") << false;
     // Stopped after the commit: unlisted, the folder still there with its marker.
     QTest::newRow("stopped before the folder went") << QStringLiteral("folder") << false;
-    // What an older version left: listed, and no folder at all.
+    // What an older version left: listed, and no folder at all; mended at start, or by the
+    // next line written for the user when that comes first.
     QTest::newRow("listed without a folder") << QStringLiteral("no folder") << true;
+    QTest::newRow("listed without a folder, a line first") << QStringLiteral("line first") << true;
 }
 
 // At the next start nothing is left half-done: a deletion the marker says was under way is
@@ -235,7 +237,11 @@ void tst_Removal::interruptedDeletionIsMended()
     }
     sqlite3_cancel_auto_extension(reinterpret_cast<AutoExtension>(hookCommits));
 
-    QCOMPARE(FinishInterruptedDeletions(f.engine), QStringList());
+    if (stage == QLatin1String("line first"))
+        QVERIFY(f.blackBox.WriteBlackBoxLine(bob, QStringLiteral("A"), QDate(2026, 3, 10),
+                                             QTime(8, 0), QTime(8, 1), 60, QString()));
+    else
+        QCOMPARE(FinishInterruptedDeletions(f.engine), QStringList());
     QCOMPARE(f.settings.GetUserList().value(),
              staysListed ? QStringLiteral("Supervisor\\Bob\\") : QStringLiteral("Supervisor\\"));
     QCOMPARE(QFileInfo(folder).isDir(), staysListed);
@@ -245,7 +251,8 @@ void tst_Removal::interruptedDeletionIsMended()
         QCOMPARE(f.settings.GetPassword(bob), QStringLiteral("hash"));
         QVERIFY(f.blackBox.WriteBlackBoxLine(bob, QStringLiteral("A"), QDate(2026, 3, 10),
                                              QTime(9, 0), QTime(9, 1), 60, QString()));
-        QCOMPARE(f.logLines(bob, QStringLiteral("A")).size(), 1);
+        QCOMPARE(f.logLines(bob, QStringLiteral("A")).size(),
+                 stage == QLatin1String("line first") ? 2 : 1);
     } else {
         QVERIFY(!sectionHas(f, QStringLiteral("Users\\Bob"), QStringLiteral("Password")));
         QCOMPARE(f.pair(&Settings::GetDayTime, bob, QStringLiteral("A")), 0);

@@ -63,6 +63,7 @@ private:
     FakeClock m_clock;
     FakeProbe m_probe;
     QStringList m_events; // what was shown and opened, in order
+    QString m_longData;   // a data folder of its own, when set
 };
 
 namespace {
@@ -80,6 +81,7 @@ void tst_Startup::init()
     m_clock = FakeClock(QDateTime(QDate(2026, 3, 10), QTime(9, 15, 2)));
     m_probe = FakeProbe();
     m_events.clear();
+    m_longData.clear();
     QFile help(m_dir->filePath(QStringLiteral("help.html")));
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.write("<html></html>");
@@ -88,7 +90,7 @@ void tst_Startup::init()
 QuorvelApp::Options tst_Startup::options(bool watchSignals)
 {
     QuorvelApp::Options o;
-    o.dataFolder = m_dir->filePath(QStringLiteral("data"));
+    o.dataFolder = m_longData.isEmpty() ? m_dir->filePath(QStringLiteral("data")) : m_longData;
     o.runtimeFolder = m_dir->filePath(QStringLiteral("run"));
     o.clock = &m_clock;
     o.probe = &m_probe;
@@ -276,8 +278,18 @@ void tst_Startup::secondLaunchShowsTheFirst()
 void tst_Startup::oneInstancePerStore_data()
 {
     QTest::addColumn<QString>("secondRuntime"); // the second start's runtime folder
-    QTest::newRow("another runtime folder") << QStringLiteral("other-run");
-    QTest::newRow("a runtime folder that cannot be made") << QStringLiteral("help.html/run");
+    QTest::addColumn<bool>("longDataPath");     // too long for a socket beside the lock
+    QTest::addColumn<int>("result");
+    QTest::newRow("another runtime folder")
+        << QStringLiteral("other-run") << false << int(QuorvelApp::StartResult::ShownRunning);
+    QTest::newRow("a runtime folder that cannot be made")
+        << QStringLiteral("help.html/run") << false << int(QuorvelApp::StartResult::ShownRunning);
+    // The socket goes to the runtime folder: the same one finds it, another cannot, and the
+    // lock still refuses the second start.
+    QTest::newRow("long data path, the same runtime folder")
+        << QStringLiteral("run") << true << int(QuorvelApp::StartResult::ShownRunning);
+    QTest::newRow("long data path, another runtime folder")
+        << QStringLiteral("other-run") << true << int(QuorvelApp::StartResult::AnotherInstance);
 }
 
 // Two starts on the same store from sessions with different runtime folders (another login of
@@ -286,8 +298,14 @@ void tst_Startup::oneInstancePerStore_data()
 void tst_Startup::oneInstancePerStore()
 {
     QFETCH(QString, secondRuntime);
+    QFETCH(bool, longDataPath);
+    QFETCH(int, result);
+    if (longDataPath)
+        m_longData = m_dir->filePath(QString(120, QLatin1Char('d')));
     seedKnownRun(Isp);
     QuorvelApp first(options());
+    QCOMPARE(QFileInfo(first.socketName()).path(),
+             longDataPath ? options().runtimeFolder : options().dataFolder);
     QCOMPARE(first.start(), QuorvelApp::StartResult::Running);
     // The real tick runs; the fake clock moves a second for each of its seconds.
     const auto runFor = [this](int seconds) {
@@ -302,11 +320,14 @@ void tst_Startup::oneInstancePerStore()
     QuorvelApp::Options elsewhere = options();
     elsewhere.runtimeFolder = m_dir->filePath(secondRuntime);
     ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok); // the refusal, where the running one cannot be reached
     QuorvelApp second(elsewhere);
-    QCOMPARE(second.start(), QuorvelApp::StartResult::ShownRunning);
-    QCOMPARE(answers.seen.size(), 0);
+    QCOMPARE(int(second.start()), result);
+    QCOMPARE(answers.seen.size(), result == int(QuorvelApp::StartResult::ShownRunning) ? 0 : 1);
     QVERIFY(!second.mainWindow());
-    QVERIFY(!QFileInfo::exists(elsewhere.runtimeFolder));
+    if (secondRuntime != QLatin1String("run"))
+        QVERIFY(!QFileInfo::exists(elsewhere.runtimeFolder));
+    m_longData.clear();
 
     runFor(2);
     m_probe.down();

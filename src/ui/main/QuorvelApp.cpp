@@ -369,6 +369,8 @@ void QuorvelApp::listenForSecondStarts()
 {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // The data folder is there already (the lock is in it); a runtime folder may not be.
+    MakePrivateFolder(QFileInfo(socketName()).path());
     // The lock is ours, so a socket left where it belongs is a crashed run's.
     if (!m_server->listen(socketName())) {
         QLocalServer::removeServer(socketName());
