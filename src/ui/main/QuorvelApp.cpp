@@ -134,7 +134,7 @@ QString QuorvelApp::socketName() const
     if (runtime.isEmpty()) {
         runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         const QString asked = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (runtime != asked) {
+        if (asked.isEmpty() || QDir::cleanPath(runtime) != QDir::cleanPath(asked)) {
             // Qt falls back to a folder of its own in /tmp when XDG_RUNTIME_DIR is unset or
             // unusable: said, since a start from a session with a usable one looks elsewhere.
             std::fprintf(stderr, "quorvel: %s\n",
