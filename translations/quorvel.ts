@@ -213,6 +213,13 @@
     </message>
 </context>
 <context>
+    <name>LineExportWriter::Sink</name>
+    <message>
+        <source>the output took only part of it</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LogExport</name>
     <message>
         <source>Couldn&apos;t export the Black box to %1: %2.
@@ -366,19 +373,7 @@ Closing the window minimises it; to quit, press Ctrl+Q or choose File &gt; Quit 
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Couldn&apos;t create the folder %1, where Quorvel makes sure that it runs only once.
-
-Check that the folder can be created, then start Quorvel again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t create the lock file %1, which keeps a second Quorvel from running.
-
-Check that the folder is yours and writable, then start Quorvel again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -410,6 +405,25 @@ Quorvel cannot keep times without it. Check that the file and its folder are you
 Install Quorvel again to restore it.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>XDG_RUNTIME_DIR (%1) cannot be used; a second start finds this Quorvel through %2 instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorvel is already running; its window has been brought forward.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t create the lock file %1, which keeps a second Quorvel from running on the same data:
+%2
+
+Check that the folder is yours and writable, then start Quorvel again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Removal</name>
@@ -431,10 +445,6 @@ Install Quorvel again to restore it.</source>
     </message>
     <message>
         <source>Could not examine</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is another file system mounted inside the user&apos;s folder; Quorvel does not remove it. Unmount it, then try again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -470,10 +480,6 @@ Install Quorvel again to restore it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source> The user is still listed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The user or ISP list cannot be read from the settings database. Nothing was removed.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -482,7 +488,35 @@ Install Quorvel again to restore it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source> The ISP is still listed.</source>
+        <source>%1 is a mount point inside the user&apos;s folder (another file system or a bind mount of another folder); Quorvel does not remove what lies on it. Unmount it, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Nothing was removed; the user is still listed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Before that, %1 files and folders of the user&apos;s Black box were removed; the user is still listed, with the password and counters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Nothing was removed; the ISP is still listed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Before that, %1 Black box logs of the ISP were removed; the ISP is still listed, with its counters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user&apos;s Black box (%1 files and folders) was removed, but the settings database did not accept the change (%2): the user is still listed, with the password and counters. Try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Black box logs of the ISP were removed, but the settings database did not accept the change (%2): the ISP is still listed, with its counters. Try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> The user was deleted; Quorvel removes the empty folder at its next start.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -702,6 +736,10 @@ Install Quorvel again to restore it.</source>
     </message>
     <message>
         <source>&amp;Export…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The print server did not answer. The document may still be printed once it answers; check the print queue in the system&apos;s printer settings before pressing Print again.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

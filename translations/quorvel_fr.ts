@@ -214,6 +214,13 @@
     </message>
 </context>
 <context>
+    <name>LineExportWriter::Sink</name>
+    <message>
+        <source>the output took only part of it</source>
+        <translation>la sortie n&apos;en a pris qu&apos;une partie</translation>
+    </message>
+</context>
+<context>
     <name>LogExport</name>
     <message>
         <source>Couldn&apos;t export the Black box to %1: %2.
@@ -374,24 +381,8 @@ Fermer la fenêtre la réduit ; pour quitter, appuyez sur Ctrl+Q ou choisissez F
         <translation>Ne plus afficher ce message</translation>
     </message>
     <message>
-        <source>Couldn&apos;t create the folder %1, where Quorvel makes sure that it runs only once.
-
-Check that the folder can be created, then start Quorvel again.</source>
-        <translation>Impossible de créer le dossier %1, où Quorvel s&apos;assure qu&apos;il ne fonctionne qu&apos;une fois.
-
-Vérifiez que le dossier peut être créé, puis relancez Quorvel.</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>Attention</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t create the lock file %1, which keeps a second Quorvel from running.
-
-Check that the folder is yours and writable, then start Quorvel again.</source>
-        <translation>Impossible de créer le fichier de verrou %1, qui empêche un second Quorvel de fonctionner.
-
-Vérifiez que le dossier vous appartient et est accessible en écriture, puis relancez Quorvel.</translation>
     </message>
     <message>
         <source>Couldn&apos;t create the data folder %1.
@@ -431,6 +422,28 @@ Install Quorvel again to restore it.</source>
 
 Réinstallez Quorvel pour la rétablir.</translation>
     </message>
+    <message>
+        <source>XDG_RUNTIME_DIR (%1) cannot be used; a second start finds this Quorvel through %2 instead.</source>
+        <translation>XDG_RUNTIME_DIR (%1) est inutilisable ; un second lancement trouve ce Quorvel par %2 à la place.</translation>
+    </message>
+    <message>
+        <source>not set</source>
+        <translation>non défini</translation>
+    </message>
+    <message>
+        <source>Quorvel is already running; its window has been brought forward.</source>
+        <translation>Quorvel fonctionne déjà ; sa fenêtre a été mise au premier plan.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t create the lock file %1, which keeps a second Quorvel from running on the same data:
+%2
+
+Check that the folder is yours and writable, then start Quorvel again.</source>
+        <translation>Impossible de créer le fichier de verrou %1, qui empêche un second Quorvel de fonctionner sur les mêmes données :
+%2
+
+Vérifiez que le dossier vous appartient et est accessible en écriture, puis relancez Quorvel.</translation>
+    </message>
 </context>
 <context>
     <name>Removal</name>
@@ -453,10 +466,6 @@ Réinstallez Quorvel pour la rétablir.</translation>
     <message>
         <source>Could not examine</source>
         <translation>Impossible d&apos;examiner</translation>
-    </message>
-    <message>
-        <source>%1 is another file system mounted inside the user&apos;s folder; Quorvel does not remove it. Unmount it, then try again.</source>
-        <translation>%1 est un autre système de fichiers monté dans le dossier de l&apos;utilisateur ; Quorvel ne le supprime pas. Démontez-le, puis réessayez.</translation>
     </message>
     <message>
         <source>Could not open the folder</source>
@@ -491,10 +500,6 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <translation>%1 est connecté et en cours de chronométrage. Supprimez l&apos;utilisateur une fois la connexion terminée.</translation>
     </message>
     <message>
-        <source> The user is still listed.</source>
-        <translation> L&apos;utilisateur figure toujours dans la liste.</translation>
-    </message>
-    <message>
         <source>The user or ISP list cannot be read from the settings database. Nothing was removed.</source>
         <translation>La liste des utilisateurs ou des fournisseurs ne peut pas être lue dans la base des réglages. Rien n&apos;a été supprimé.</translation>
     </message>
@@ -503,8 +508,36 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <translation>Une connexion par %1 est en cours de chronométrage. Retirez le fournisseur une fois la connexion terminée.</translation>
     </message>
     <message>
-        <source> The ISP is still listed.</source>
-        <translation> Le fournisseur figure toujours dans la liste.</translation>
+        <source>%1 is a mount point inside the user&apos;s folder (another file system or a bind mount of another folder); Quorvel does not remove what lies on it. Unmount it, then try again.</source>
+        <translation>%1 est un point de montage dans le dossier de l&apos;utilisateur (un autre système de fichiers ou le montage lié d&apos;un autre dossier) ; Quorvel ne supprime pas ce qui s&apos;y trouve. Démontez-le, puis réessayez.</translation>
+    </message>
+    <message>
+        <source> Nothing was removed; the user is still listed.</source>
+        <translation> Rien n&apos;a été supprimé ; l&apos;utilisateur figure toujours dans la liste.</translation>
+    </message>
+    <message>
+        <source> Before that, %1 files and folders of the user&apos;s Black box were removed; the user is still listed, with the password and counters.</source>
+        <translation> Auparavant, %1 fichiers et dossiers de la boîte noire de l&apos;utilisateur ont été supprimés ; l&apos;utilisateur figure toujours dans la liste, avec son mot de passe et ses compteurs.</translation>
+    </message>
+    <message>
+        <source> Nothing was removed; the ISP is still listed.</source>
+        <translation> Rien n&apos;a été supprimé ; le fournisseur figure toujours dans la liste.</translation>
+    </message>
+    <message>
+        <source> Before that, %1 Black box logs of the ISP were removed; the ISP is still listed, with its counters.</source>
+        <translation> Auparavant, %1 journaux de boîte noire du fournisseur ont été supprimés ; le fournisseur figure toujours dans la liste, avec ses compteurs.</translation>
+    </message>
+    <message>
+        <source>The user&apos;s Black box (%1 files and folders) was removed, but the settings database did not accept the change (%2): the user is still listed, with the password and counters. Try again.</source>
+        <translation>La boîte noire de l&apos;utilisateur (%1 fichiers et dossiers) a été supprimée, mais la base des réglages n&apos;a pas accepté la modification (%2) : l&apos;utilisateur figure toujours dans la liste, avec son mot de passe et ses compteurs. Réessayez.</translation>
+    </message>
+    <message>
+        <source>%1 Black box logs of the ISP were removed, but the settings database did not accept the change (%2): the ISP is still listed, with its counters. Try again.</source>
+        <translation>%1 journaux de boîte noire du fournisseur ont été supprimés, mais la base des réglages n&apos;a pas accepté la modification (%2) : le fournisseur figure toujours dans la liste, avec ses compteurs. Réessayez.</translation>
+    </message>
+    <message>
+        <source> The user was deleted; Quorvel removes the empty folder at its next start.</source>
+        <translation> L&apos;utilisateur a été supprimé ; Quorvel supprimera le dossier vide à son prochain démarrage.</translation>
     </message>
 </context>
 <context>
@@ -724,6 +757,10 @@ Réinstallez Quorvel pour la rétablir.</translation>
     <message>
         <source>&amp;Export…</source>
         <translation>&amp;Exporter…</translation>
+    </message>
+    <message>
+        <source>The print server did not answer. The document may still be printed once it answers; check the print queue in the system&apos;s printer settings before pressing Print again.</source>
+        <translation>Le serveur d&apos;impression n&apos;a pas répondu. Le document sera peut-être imprimé quand il répondra ; vérifiez la file d&apos;impression dans les réglages d&apos;imprimante du système avant d&apos;appuyer de nouveau sur Imprimer.</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "BlackBox.h"
 #include "NameLists.h"
 #include "Passwords.h"
+#include "Removal.h"
 #include "Settings.h"
 #include "SettingsStore.h"
 
@@ -71,6 +72,9 @@ AddUserResult CreateUserAccount(Settings &settings, BlackBox &blackBox, const QS
     if (!hash)
         return AddUserResult::Failed;
 
+    QString leftover;
+    if (!DiscardDeletionLeftover(blackBox, name, &leftover))
+        return AddUserResult::Failed;
     const QString folder = blackBox.userFolder(name);
     const bool folderExisted = !folder.isEmpty() && QFileInfo(folder).isDir();
     SettingsStore::Transaction transaction(settings.store());

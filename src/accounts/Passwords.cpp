@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <QByteArray>
+#include <QList>
 
 namespace {
 
@@ -42,6 +43,31 @@ std::optional<QByteArray> hashString(const QString &stored)
     return bytes;
 }
 
+// The cost a hash asks of its check stays within what this program writes: a stored value with
+// a larger memory or time cost or more lanes (a hand edit, another program's) would make every
+// check of it take seconds, or memory the machine has not got, while the window waits.
+bool costWithinWhatWeWrite(const QByteArray &hash)
+{
+    // $argon2id$v=19$m=<KiB>,t=<passes>,p=<lanes>$<salt>$<hash> (or $argon2i$).
+    const QList<QByteArray> parts = hash.split('$');
+    if (parts.size() != 6 || !parts.at(0).isEmpty())
+        return false;
+    if (parts.at(1) != "argon2id" && parts.at(1) != "argon2i")
+        return false;
+    const QList<QByteArray> costs = parts.at(3).split(',');
+    if (costs.size() != 3 || !costs.at(0).startsWith("m=") || !costs.at(1).startsWith("t=") ||
+        !costs.at(2).startsWith("p="))
+        return false;
+    bool okM = false;
+    bool okT = false;
+    bool okP = false;
+    const qulonglong kib = costs.at(0).mid(2).toULongLong(&okM);
+    const qulonglong passes = costs.at(1).mid(2).toULongLong(&okT);
+    const qulonglong lanes = costs.at(2).mid(2).toULongLong(&okP);
+    return okM && okT && okP && kib <= crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024 &&
+           passes <= crypto_pwhash_OPSLIMIT_INTERACTIVE && lanes == 1;
+}
+
 } // namespace
 
 std::optional<QString> HashPassword(const QString &password)
@@ -63,7 +89,7 @@ bool IsPasswordHash(const QString &stored)
 {
     const std::optional<QByteArray> hash = hashString(stored);
     // needs_rehash parses the string: -1 means it is not a hash libsodium can verify.
-    return hash && sodiumReady() &&
+    return hash && costWithinWhatWeWrite(*hash) && sodiumReady() &&
            crypto_pwhash_str_needs_rehash(hash->constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
 }
@@ -75,7 +101,7 @@ bool VerifyPassword(const QString &stored, const QString &typed)
     if (typed.isEmpty())
         return false;
     const std::optional<QByteArray> hash = hashString(stored);
-    if (!hash || !sodiumReady())
+    if (!hash || !costWithinWhatWeWrite(*hash) || !sodiumReady())
         return false;
     const SecretBytes secret(typed);
     return crypto_pwhash_str_verify(hash->constData(), secret.data(), secret.size()) == 0;

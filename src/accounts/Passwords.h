@@ -14,8 +14,8 @@ class Settings;
 std::optional<QString> HashPassword(const QString &password);
 
 // True when the typed password matches the stored value. "" matches only an empty entry; a hash
-// matches only its password; any other stored value (a hand edit, an older program's form)
-// matches nothing.
+// matches only its password; any other stored value (a hand edit, an older program's form, a
+// hash whose cost is above the one this program writes) matches nothing.
 bool VerifyPassword(const QString &stored, const QString &typed);
 
 // True when the stored value is a password hash this program can check.

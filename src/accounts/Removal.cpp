@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -40,6 +41,15 @@ public:
             ::close(m_fd);
     }
     Fd(Fd &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Fd &operator=(Fd &&other) noexcept
+    {
+        if (this != &other) {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
     int get() const { return m_fd; }
@@ -90,19 +100,119 @@ Fd openRoot(const QString &root, QString *problem)
     return fd;
 }
 
-// Removes everything inside the folder open as dir, never following a link: links and files
-// are unlinked where they are, folders are emptied through descriptors opened with O_NOFOLLOW,
-// and a folder on another file system (a mount) is left alone and reported.
-bool emptyFolder(int dir, dev_t device, const QString &path, int depth, QString *problem)
+// The mount a name inside dir lies on (name empty: dir itself). A bind mount of a folder of the
+// same file system has the same device number as its parent, so only the mount ID tells it.
+std::optional<quint64> mountIdOf(int dir, const QByteArray &name, int *error)
 {
-    if (depth > MaxDepth) {
-        *problem = QCoreApplication::translate(
-                       "Removal", "The folder %1 is nested too deeply to be removed. Remove it "
-                                  "by hand, then try again.")
-                       .arg(path);
-        return false;
+    struct statx stx
+    {
+    };
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name.isEmpty() ? AT_EMPTY_PATH : 0);
+    if (::statx(dir, name.constData(), flags, STATX_TYPE | STATX_MNT_ID, &stx) != 0) {
+        *error = errno;
+        return std::nullopt;
     }
-    std::vector<QByteArray> names;
+    if (!(stx.stx_mask & STATX_MNT_ID)) {
+        *error = ENOTSUP;
+        return std::nullopt;
+    }
+    return stx.stx_mnt_id;
+}
+
+QString mountedInside(const QString &path)
+{
+    return QCoreApplication::translate("Removal",
+                                       "%1 is a mount point inside the user's folder (another "
+                                       "file system or a bind mount of another folder); Quorvel "
+                                       "does not remove what lies on it. Unmount it, then try "
+                                       "again.")
+        .arg(path);
+}
+
+// One walk of a folder's tree through descriptors, never following a link, refusing a mount
+// inside and a tree deeper than MaxDepth. The first walk only looks, so that a refusal comes
+// before anything is deleted; the second removes every entry but the top folder's keep (the
+// deletion marker), counting what it removed.
+struct FolderWalk
+{
+    bool remove = false;
+    QByteArray keep;
+    quint64 mountId = 0;
+    qsizetype removed = 0;
+    QString problem;
+
+    bool walk(int dir, const QString &path, int depth)
+    {
+        if (depth > MaxDepth) {
+            problem = QCoreApplication::translate(
+                          "Removal", "The folder %1 is nested too deeply to be removed. Remove it "
+                                     "by hand, then try again.")
+                          .arg(path);
+            return false;
+        }
+        std::vector<QByteArray> names;
+        if (!list(dir, path, &names))
+            return false;
+        for (const QByteArray &name : names) {
+            if (depth == 0 && !keep.isEmpty() && name == keep)
+                continue;
+            const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
+            struct stat st
+            {
+            };
+            if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT)
+                    continue;
+                problem = failure(QCoreApplication::translate("Removal", "Could not examine"),
+                                  entryPath, errno);
+                return false;
+            }
+            int error = 0;
+            const std::optional<quint64> mount = mountIdOf(dir, name, &error);
+            if (!mount) {
+                if (error == ENOENT)
+                    continue;
+                problem = failure(QCoreApplication::translate("Removal", "Could not examine"),
+                                  entryPath, error);
+                return false;
+            }
+            if (*mount != mountId) {
+                problem = mountedInside(entryPath);
+                return false;
+            }
+            if (S_ISDIR(st.st_mode)) {
+                Fd sub(::openat(dir, name.constData(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                if (!sub.valid()) {
+                    problem =
+                        failure(QCoreApplication::translate("Removal", "Could not open the folder"),
+                                entryPath, errno);
+                    return false;
+                }
+                if (!walk(sub.get(), entryPath, depth + 1))
+                    return false;
+                if (remove) {
+                    if (::unlinkat(dir, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+                        problem = failure(
+                            QCoreApplication::translate("Removal", "Could not remove the folder"),
+                            entryPath, errno);
+                        return false;
+                    }
+                    ++removed;
+                }
+            } else if (remove) {
+                if (::unlinkat(dir, name.constData(), 0) != 0 && errno != ENOENT) {
+                    problem = failure(QCoreApplication::translate("Removal", "Could not delete"),
+                                      entryPath, errno);
+                    return false;
+                }
+                ++removed;
+            }
+        }
+        return true;
+    }
+
+    bool list(int dir, const QString &path, std::vector<QByteArray> *names)
     {
         const int listing = ::dup(dir);
         DIR *stream = listing >= 0 ? ::fdopendir(listing) : nullptr;
@@ -110,8 +220,8 @@ bool emptyFolder(int dir, dev_t device, const QString &path, int depth, QString 
             const int error = errno;
             if (listing >= 0)
                 ::close(listing);
-            *problem = failure(QCoreApplication::translate("Removal", "Could not read the folder"),
-                               path, error);
+            problem = failure(QCoreApplication::translate("Removal", "Could not read the folder"),
+                              path, error);
             return false;
         }
         ::rewinddir(stream);
@@ -119,62 +229,19 @@ bool emptyFolder(int dir, dev_t device, const QString &path, int depth, QString 
         while (const dirent *entry = ::readdir(stream)) {
             const QByteArray name(entry->d_name);
             if (name != "." && name != "..")
-                names.push_back(name);
+                names->push_back(name);
             errno = 0;
         }
         const int error = errno;
         ::closedir(stream);
         if (error != 0) {
-            *problem = failure(QCoreApplication::translate("Removal", "Could not read the folder"),
-                               path, error);
+            problem = failure(QCoreApplication::translate("Removal", "Could not read the folder"),
+                              path, error);
             return false;
         }
+        return true;
     }
-    for (const QByteArray &name : names) {
-        const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
-        struct stat st
-        {
-        };
-        if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT)
-                continue;
-            *problem = failure(QCoreApplication::translate("Removal", "Could not examine"),
-                               entryPath, errno);
-            return false;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            if (st.st_dev != device) {
-                *problem = QCoreApplication::translate(
-                               "Removal", "%1 is another file system mounted inside the user's "
-                                          "folder; Quorvel does not remove it. Unmount it, then "
-                                          "try again.")
-                               .arg(entryPath);
-                return false;
-            }
-            Fd sub(
-                ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!sub.valid()) {
-                *problem =
-                    failure(QCoreApplication::translate("Removal", "Could not open the folder"),
-                            entryPath, errno);
-                return false;
-            }
-            if (!emptyFolder(sub.get(), device, entryPath, depth + 1, problem))
-                return false;
-            if (::unlinkat(dir, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
-                *problem =
-                    failure(QCoreApplication::translate("Removal", "Could not remove the folder"),
-                            entryPath, errno);
-                return false;
-            }
-        } else if (::unlinkat(dir, name.constData(), 0) != 0 && errno != ENOENT) {
-            *problem = failure(QCoreApplication::translate("Removal", "Could not delete"),
-                               entryPath, errno);
-            return false;
-        }
-    }
-    return true;
-}
+};
 
 // The marker that says a deletion is under way, for whoever finds the folder half emptied.
 bool createMarker(int dir, const QString &path, QString *problem)
@@ -196,67 +263,130 @@ bool createMarker(int dir, const QString &path, QString *problem)
     return true;
 }
 
-// Removes <root>/<user> with everything in it. A folder that is not there is no failure; a
-// link or a file in its place is removed itself, never what it points to.
-bool removeUserFolder(const BlackBox &blackBox, const QString &user, QString *problem)
+bool hasMarker(int dir)
 {
-    const QString path = blackBox.userFolder(user);
-    // A name that cannot be a folder name never had a folder.
-    if (path.isEmpty())
-        return true;
-    const Fd root = openRoot(blackBox.folder(), problem);
-    if (!root.valid())
-        return problem->isEmpty();
-    const QByteArray name = QFile::encodeName(user);
     struct stat st
     {
     };
-    if (::fstatat(root.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT)
-            return true;
-        *problem =
-            failure(QCoreApplication::translate("Removal", "Could not examine"), path, errno);
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        if (::unlinkat(root.get(), name.constData(), 0) != 0 && errno != ENOENT) {
-            *problem =
-                failure(QCoreApplication::translate("Removal", "Could not delete"), path, errno);
-            return false;
-        }
-        return true;
-    }
+    return ::fstatat(dir, QFile::encodeName(Marker).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(st.st_mode);
+}
+
+// A user's folder, opened for its deletion in two steps: emptied (all but the marker, which
+// says the deletion is under way until the folder is gone), then, once the settings no longer
+// hold the user, removed with its marker.
+class UserFolderDeletion
+{
+public:
+    UserFolderDeletion(const BlackBox &blackBox, const QString &user)
+        : m_path(blackBox.userFolder(user)), m_name(QFile::encodeName(user))
     {
-        Fd dir(::openat(root.get(), name.constData(),
-                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!dir.valid()) {
-            *problem = failure(QCoreApplication::translate("Removal", "Could not open the folder"),
-                               path, errno);
-            return false;
-        }
-        struct stat opened
+        // A name that cannot be a folder name never had a folder.
+        if (m_path.isEmpty())
+            return;
+        m_root = openRoot(blackBox.folder(), &m_problem);
+    }
+
+    QString path() const { return m_path; }
+    QString problem() const { return m_problem; }
+    qsizetype removed() const { return m_removed; }
+
+    // Everything inside the folder but the marker: refused, with nothing deleted, when a mount
+    // lies inside or the folder is itself one. A missing folder is no failure; a link or a file
+    // in its place is removed itself, never what it points to.
+    bool empty()
+    {
+        if (!m_root.valid())
+            return m_problem.isEmpty();
+        struct stat st
         {
         };
-        if (::fstat(dir.get(), &opened) != 0) {
-            *problem =
-                failure(QCoreApplication::translate("Removal", "Could not examine"), path, errno);
+        if (::fstatat(m_root.get(), m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                return true;
+            return fail(QCoreApplication::translate("Removal", "Could not examine"), errno);
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            if (::unlinkat(m_root.get(), m_name.constData(), 0) != 0 && errno != ENOENT)
+                return fail(QCoreApplication::translate("Removal", "Could not delete"), errno);
+            ++m_removed;
+            return true;
+        }
+        m_dir = Fd(::openat(m_root.get(), m_name.constData(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!m_dir.valid())
+            return fail(QCoreApplication::translate("Removal", "Could not open the folder"), errno);
+        int error = 0;
+        const std::optional<quint64> outer = mountIdOf(m_root.get(), QByteArray(), &error);
+        const std::optional<quint64> mine = outer ? mountIdOf(m_dir.get(), QByteArray(), &error)
+                                                  : std::nullopt;
+        if (!mine)
+            return fail(QCoreApplication::translate("Removal", "Could not examine"), error);
+        if (*mine != *outer) {
+            m_problem = mountedInside(m_path);
             return false;
         }
-        if (!createMarker(dir.get(), path, problem) ||
-            !emptyFolder(dir.get(), opened.st_dev, path, 0, problem))
+        FolderWalk look;
+        look.mountId = *mine;
+        look.keep = QFile::encodeName(Marker);
+        if (!look.walk(m_dir.get(), m_path, 0)) {
+            m_problem = look.problem;
             return false;
+        }
+        if (!createMarker(m_dir.get(), m_path, &m_problem))
+            return false;
+        FolderWalk removal = look;
+        removal.remove = true;
+        const bool emptied = removal.walk(m_dir.get(), m_path, 0);
+        m_removed += removal.removed;
+        if (!emptied) {
+            m_problem = removal.problem;
+            // The deletion stops here and the user stays: no marker may finish it later.
+            ::unlinkat(m_dir.get(), QFile::encodeName(Marker).constData(), 0);
+        }
+        return emptied;
     }
-    if (::unlinkat(root.get(), name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
-        *problem = failure(QCoreApplication::translate("Removal", "Could not remove the folder"),
-                           path, errno);
+
+    // After a failure of the settings: the user stays, so no marker may finish the deletion.
+    void abandon()
+    {
+        if (m_dir.valid())
+            ::unlinkat(m_dir.get(), QFile::encodeName(Marker).constData(), 0);
+    }
+
+    // The emptied folder goes, its marker last but for the folder itself.
+    bool removeFolder()
+    {
+        if (!m_dir.valid())
+            return true;
+        if (::unlinkat(m_dir.get(), QFile::encodeName(Marker).constData(), 0) != 0 &&
+            errno != ENOENT)
+            return fail(QCoreApplication::translate("Removal", "Could not delete"), errno);
+        if (::unlinkat(m_root.get(), m_name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+            return fail(QCoreApplication::translate("Removal", "Could not remove the folder"),
+                        errno);
+        return true;
+    }
+
+private:
+    bool fail(const QString &what, int error)
+    {
+        m_problem = failure(what, m_path, error);
         return false;
     }
-    return true;
-}
+
+    QString m_path;
+    QByteArray m_name;
+    Fd m_root;
+    Fd m_dir;
+    QString m_problem;
+    qsizetype m_removed = 0;
+};
 
 // Deletes the user's two logs for the ISP. A missing folder or log is passed over; a link in
 // the folder's place is not followed.
-bool removeLogs(const BlackBox &blackBox, const QString &user, const QString &isp, QString *problem)
+bool removeLogs(const BlackBox &blackBox, const QString &user, const QString &isp, QString *problem,
+                qsizetype *removed)
 {
     const QString path = blackBox.userFolder(user);
     if (path.isEmpty())
@@ -281,11 +411,14 @@ bool removeLogs(const BlackBox &blackBox, const QString &user, const QString &is
         // A log outside the user's own folder would not be one of this folder's entries.
         if (file.isEmpty() || QFileInfo(log).path() != path)
             continue;
-        if (::unlinkat(dir.get(), QFile::encodeName(file).constData(), 0) != 0 && errno != ENOENT) {
+        if (::unlinkat(dir.get(), QFile::encodeName(file).constData(), 0) != 0) {
+            if (errno == ENOENT)
+                continue;
             *problem =
                 failure(QCoreApplication::translate("Removal", "Could not delete"), log, errno);
             return false;
         }
+        ++*removed;
     }
     return true;
 }
@@ -303,6 +436,47 @@ QString storeProblem(Settings &settings)
     return QCoreApplication::translate(
                "Removal", "The settings database did not accept the change (%1). Nothing was "
                           "removed from it; try again.")
+        .arg(settings.store().lastError());
+}
+
+// What a deletion that stopped had already removed, for the end of its message.
+QString userStillListed(qsizetype removed)
+{
+    if (removed == 0)
+        return QCoreApplication::translate("Removal",
+                                           " Nothing was removed; the user is still listed.");
+    return QCoreApplication::translate("Removal",
+                                       " Before that, %1 files and folders of the user's Black "
+                                       "box were removed; the user is still listed, with the "
+                                       "password and counters.")
+        .arg(removed);
+}
+
+QString ispStillListed(qsizetype removed)
+{
+    if (removed == 0)
+        return QCoreApplication::translate("Removal",
+                                           " Nothing was removed; the ISP is still listed.");
+    return QCoreApplication::translate("Removal",
+                                       " Before that, %1 Black box logs of the ISP were removed; "
+                                       "the ISP is still listed, with its counters.")
+        .arg(removed);
+}
+
+QString storeProblemAfter(Settings &settings, qsizetype removed, bool user)
+{
+    if (removed == 0)
+        return storeProblem(settings);
+    return (user ? QCoreApplication::translate(
+                       "Removal", "The user's Black box (%1 files and folders) was removed, but "
+                                  "the settings database did not accept the change (%2): the "
+                                  "user is still listed, with the password and counters. Try "
+                                  "again.")
+                 : QCoreApplication::translate(
+                       "Removal", "%1 Black box logs of the ISP were removed, but the settings "
+                                  "database did not accept the change (%2): the ISP is still "
+                                  "listed, with its counters. Try again."))
+        .arg(removed)
         .arg(settings.store().lastError());
 }
 
@@ -358,10 +532,9 @@ RemovalOutcome DeleteUser(Engine &engine, const QString &user)
                                                "Delete the user once the connection has ended.")
                                     .arg(user)};
 
-    QString problem;
-    if (!removeUserFolder(engine.blackBox(), user, &problem))
-        return {Result::Failed,
-                problem + QCoreApplication::translate("Removal", " The user is still listed.")};
+    UserFolderDeletion folder(engine.blackBox(), user);
+    if (!folder.empty())
+        return {Result::Failed, folder.problem() + userStillListed(folder.removed())};
 
     names.removeAll(user);
     SettingsStore::Transaction transaction(settings.store());
@@ -369,13 +542,88 @@ RemovalOutcome DeleteUser(Engine &engine, const QString &user)
         settings.SetUserList(listText(SortedNames(names))) &&
         deleteSectionWith(settings, SettingsBase::userSection(user), QStringLiteral("Password"));
     if (!stored || !transaction.commit()) {
-        // Still listed: give the account its (now empty) folder back, so its lines are kept.
+        // Still listed: the account keeps its (now empty) folder, so its lines are kept, and no
+        // marker is left to finish the deletion later.
+        folder.abandon();
         engine.blackBox().CreateUserFolder(user);
-        return {Result::Failed, storeProblem(settings)};
+        return {Result::Failed, storeProblemAfter(settings, folder.removed(), true)};
     }
     // A user created later under the same name starts from nothing.
     engine.blackBox().DropUnwrittenOfUser(user);
+    if (!folder.removeFolder())
+        return {Result::Removed,
+                folder.problem() +
+                    QCoreApplication::translate("Removal", " The user was deleted; Quorvel "
+                                                           "removes the empty folder at its next "
+                                                           "start.")};
     return {Result::Removed, QString()};
+}
+
+bool DiscardDeletionLeftover(const BlackBox &blackBox, const QString &user, QString *problem)
+{
+    if (blackBox.userFolder(user).isEmpty())
+        return true;
+    QString ignored;
+    const Fd root = openRoot(blackBox.folder(), &ignored);
+    if (!root.valid())
+        return true;
+    const Fd dir(::openat(root.get(), QFile::encodeName(user).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.valid() || !hasMarker(dir.get()))
+        return true;
+    UserFolderDeletion folder(blackBox, user);
+    if (folder.empty() && folder.removeFolder())
+        return true;
+    *problem = folder.problem();
+    return false;
+}
+
+QStringList FinishInterruptedDeletions(Engine &engine)
+{
+    QStringList problems;
+    const std::optional<QString> list = engine.settings().GetUserList();
+    // Without the list nothing can tell a deletion's leftover from an account.
+    if (!list)
+        return problems;
+    const BlackBox &blackBox = engine.blackBox();
+    QString problem;
+    const Fd root = openRoot(blackBox.folder(), &problem);
+    if (root.valid()) {
+        FolderWalk reader;
+        std::vector<QByteArray> entries;
+        if (!reader.list(root.get(), blackBox.folder(), &entries))
+            problems << reader.problem;
+        for (const QByteArray &entry : entries) {
+            const Fd dir(
+                ::openat(root.get(), entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!dir.valid() || !hasMarker(dir.get()))
+                continue;
+            const QString user = QFile::decodeName(entry);
+            if (user == SupervisorName) {
+                // The Supervisor is never deleted: the marker is no deletion of ours.
+                ::unlinkat(dir.get(), QFile::encodeName(Marker).constData(), 0);
+            } else if (NameLists::ListContains(*list, user, true)) {
+                const RemovalOutcome outcome = DeleteUser(engine, user);
+                if (outcome.result == RemovalOutcome::Result::Failed)
+                    problems << outcome.problem;
+            } else if (!DiscardDeletionLeftover(blackBox, user, &problem)) {
+                problems << problem;
+            }
+        }
+    } else if (!problem.isEmpty()) {
+        problems << problem;
+    }
+    // A listed user whose folder went (a deletion stopped after it, by an older version, or by
+    // hand) gets an empty one back: every later line of theirs has a log to go to.
+    if (const std::optional<QString> users = engine.settings().GetUserList()) {
+        for (const QString &user : NameLists::Names(*users)) {
+            const QString folder = blackBox.userFolder(user);
+            if (!folder.isEmpty() && !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink() &&
+                !blackBox.CreateUserFolder(user))
+                problems << blackBox.lastError();
+        }
+    }
+    return problems;
 }
 
 RemovalOutcome RemoveIsp(Engine &engine, const QString &isp)
@@ -401,14 +649,15 @@ RemovalOutcome RemoveIsp(Engine &engine, const QString &isp)
 
     const QStringList userNames = namesOf(*users);
     QString problem;
+    qsizetype removed = 0;
     for (const QString &user : userNames) {
         QString problemHere;
-        if (!removeLogs(engine.blackBox(), user, isp, &problemHere) && problem.isEmpty())
+        if (!removeLogs(engine.blackBox(), user, isp, &problemHere, &removed) &&
+            problem.isEmpty())
             problem = problemHere;
     }
     if (!problem.isEmpty())
-        return {Result::Failed,
-                problem + QCoreApplication::translate("Removal", " The ISP is still listed.")};
+        return {Result::Failed, problem + ispStillListed(removed)};
 
     isps.removeAll(token);
     SettingsStore::Transaction transaction(settings.store());
@@ -422,7 +671,7 @@ RemovalOutcome RemoveIsp(Engine &engine, const QString &isp)
         deleteSectionWith(settings, SettingsBase::ispSection(isp), QStringLiteral("ResetDate")) &&
         stored;
     if (!stored || !transaction.commit())
-        return {Result::Failed, storeProblem(settings)};
+        return {Result::Failed, storeProblemAfter(settings, removed, false)};
     engine.blackBox().DropUnwrittenOfIsp(isp);
     return {Result::Removed, QString()};
 }

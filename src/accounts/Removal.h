@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class BlackBox;
 class Engine;
 class Settings;
 
@@ -24,12 +25,26 @@ struct RemovalOutcome
     QString problem;
 };
 
-// Deletes the user's Black box folder with everything in it, then, in one transaction, writes
-// the user list back sorted without the name and deletes the section Users\{user} with the
-// password and every per-ISP section. A missing folder is no failure. Nothing is followed
-// through a symbolic link and nothing outside the user's own folder is removed: a link inside
-// the folder is removed as a link, a mount inside it is not entered.
+// Empties the user's Black box folder but for the marker patch.dat, then, in one transaction,
+// writes the user list back sorted without the name and deletes the section Users\{user} with
+// the password and every per-ISP section, and only then removes the marker and the folder. A
+// missing folder is no failure. Nothing is followed through a symbolic link and nothing outside
+// the user's own folder is removed: a link inside the folder is removed as a link, and a mount
+// inside it (told by its mount ID, so a bind mount of a folder of the same file system too) is
+// refused before anything is deleted. A process ended half-way leaves the marker, and
+// FinishInterruptedDeletions() finishes the deletion at the next start.
 RemovalOutcome DeleteUser(Engine &engine, const QString &user);
+
+// At start: what a deletion stopped with the process left. A listed user's folder holding the
+// marker is a deletion that did not reach the settings: it is finished. An unlisted user's
+// folder holding it is removed. A listed user without a folder gets an empty one back. The
+// problems met, each saying what failed and what to do.
+QStringList FinishInterruptedDeletions(Engine &engine);
+
+// A folder of that name holding the marker, left by a deletion, goes before an account of the
+// name is made (which would otherwise reuse it and be deleted at the next start). False with
+// *problem when it is there and cannot be removed.
+bool DiscardDeletionLeftover(const BlackBox &blackBox, const QString &user, QString *problem);
 
 // Deletes every listed user's two Black box logs for the ISP, then, in one transaction, takes
 // the ISP out of the ISP list (the other names in their order) and deletes every user's section

@@ -140,6 +140,15 @@ QString BlackBox::blackBoxFolderName() const
     return folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+bool BlackBox::isListedWithoutFolder(const QString &user) const
+{
+    const std::optional<QString> users = m_settings.GetUserList();
+    if (!users || !NameLists::ListContains(*users, user, true))
+        return false;
+    const QFileInfo folder(userFolder(user));
+    return !folder.exists() && !folder.isSymLink();
+}
+
 PrivateFolder BlackBox::openUserFolder(const QString &user) const
 {
     const PrivateFolder data = PrivateFolder::OpenPath(dataFolder(), false);
@@ -190,8 +199,12 @@ bool BlackBox::WriteBlackBoxLine(const QString &user, const QString &isp, QDate 
 
 bool BlackBox::append(const Unwritten &line)
 {
-    // The folder belongs to the account: it is not made here.
-    const PrivateFolder folder = openUserFolder(line.user);
+    // The folder belongs to the account and is made with it; a listed user's folder that has
+    // gone (a deletion stopped half-way by an older version, or removed by hand) is made again,
+    // so that the account's lines are kept.
+    PrivateFolder folder = openUserFolder(line.user);
+    if (!folder.isValid() && isListedWithoutFolder(line.user) && CreateUserFolder(line.user))
+        folder = openUserFolder(line.user);
     if (!folder.isValid()) {
         m_lastError = QStringLiteral("Couldn't write a line of %1's Black box: %2")
                           .arg(line.user, m_lastError);

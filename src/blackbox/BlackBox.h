@@ -30,7 +30,7 @@ public:
     bool CreateUserFolder(const QString &user) const;
 
     // Appends one line to the user's current log for the ISP, when the Blackbox setting is not 0.
-    // The user's folder is not created. Neither the Black box folder, the user's folder nor the
+    // The user's folder is created only for a listed user whose folder is missing. Neither the Black box folder, the user's folder nor the
     // log is followed through a symbolic link. A line that cannot be written is kept, handed to
     // the failure handler with the reason, and tried again by RetryUnwritten(); false then.
     bool WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
@@ -72,6 +72,7 @@ private:
     QString dataFolder() const;
     QString blackBoxFolderName() const;
     PrivateFolder openUserFolder(const QString &user) const;
+    bool isListedWithoutFolder(const QString &user) const;
     bool append(const Unwritten &line);
 
     Settings &m_settings;

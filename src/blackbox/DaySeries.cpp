@@ -3,6 +3,7 @@
 #include "BlackBox.h"
 #include "LogReader.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
@@ -43,7 +44,9 @@ void DaySeries::addToDay(QDate day, qint64 seconds)
         return;
     const qint64 index = m_seconds.isEmpty() ? -1 : first().daysTo(day);
     if (index >= 0 && index < m_seconds.size())
-        m_seconds[index] += seconds;
+        // Lines that overlap (a clock set back, a log edited by hand) never make a day longer
+        // than a day.
+        m_seconds[index] = std::min(SecondsPerDay, m_seconds[index] + seconds);
     else
         m_outside += seconds;
 }
@@ -69,11 +72,35 @@ void DaySeries::addConnection(QDate day, QTime end, qint64 seconds)
     }
 }
 
+qint64 DaySeries::ClampedLength(QTime start, QTime end, qint64 seconds)
+{
+    if (!start.isValid() || !end.isValid() || seconds <= 0)
+        return 0;
+    // From the start's time of day to the end's, across midnight when the end comes earlier.
+    qint64 span = (end.msecsSinceStartOfDay() - start.msecsSinceStartOfDay()) / 1000;
+    if (span < 0)
+        span += SecondsPerDay;
+    if (seconds <= span)
+        return seconds;
+    // Longer than that: whole days more, as many as the written length holds.
+    return span + (seconds - span) / SecondsPerDay * SecondsPerDay;
+}
+
 void DaySeries::addLog(QStringView content, const LogReader &reader)
 {
+    // Lines follow each other in time, the previous period's log before the current one: a
+    // line whose length would reach back over the line before it is cut at that line's end.
+    QDateTime &previousEnd = m_lastEnd;
     for (const LogReader::Fields &f : reader.ParseFields(content)) {
-        if (f.parsed && f.connection)
-            addConnection(f.date, f.end, f.seconds);
+        if (!f.parsed || !f.connection)
+            continue;
+        qint64 length = ClampedLength(f.start, f.end, f.seconds);
+        const QDateTime end(f.date, f.end);
+        if (previousEnd.isValid() && end > previousEnd)
+            length = std::min(length, previousEnd.secsTo(end));
+        if (!previousEnd.isValid() || end > previousEnd)
+            previousEnd = end;
+        addConnection(f.date, f.end, length);
     }
 }
 

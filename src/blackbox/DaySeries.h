@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QStringView>
 
@@ -11,9 +12,11 @@ class BlackBox;
 class LogReader;
 
 // Connection time per calendar day over the previous and the current billing period of one user
-// on one ISP, from the Black box lines. A connection is counted by its length as written and
-// placed so that it ends at its end time on the line's date (the day it ended); a connection
-// across midnight is split between its days. Refused logins are not connection time.
+// on one ISP, from the Black box lines. A connection is placed so that it ends at its end time
+// on the line's date (the day it ended), and a connection across midnight is split between its
+// days. Its length is the written one, but never more than its start and end times allow
+// (ClampedLength), never reaching back over the line before it in its log, and no day holds
+// more than 24 hours. Refused logins are not connection time.
 class DaySeries
 {
 public:
@@ -34,8 +37,13 @@ public:
 
     // One connection of `seconds` that ended on `day` at `end`.
     void addConnection(QDate day, QTime end, qint64 seconds);
-    // Every connection line of one log's content.
+    // Every connection line of one log's content; logs are added oldest first.
     void addLog(QStringView content, const LogReader &reader);
+
+    // The length of a line that began at start and ended at end (times of day) with `seconds`
+    // written: as written when that fits from start to end, else cut to the span from start to
+    // end plus the whole days the written length holds.
+    static qint64 ClampedLength(QTime start, QTime end, qint64 seconds);
 
 private:
     void addToDay(QDate day, qint64 seconds);
@@ -43,6 +51,7 @@ private:
     BillingPeriods m_periods;
     QList<qint64> m_seconds;
     qint64 m_outside = 0;
+    QDateTime m_lastEnd; // the latest end of a line added so far
 };
 
 // The series of user on isp from the user's .old and .log files, for the periods around today

@@ -7,11 +7,16 @@
 #include "Settings.h"
 #include "SettingsStore.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -94,7 +99,40 @@ QString tr(const char *text)
     return QCoreApplication::translate("Export", text);
 }
 
+QStringList exportedNames(const QStringList &names)
+{
+    QStringList out;
+    out.reserve(names.size());
+    for (const QString &name : names)
+        out.append(ExportedName(name));
+    return out;
+}
+
 } // namespace
+
+QString ExportedName(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(name.at(++i));
+        } else if (c.isSurrogate()) {
+            // A byte of the entry name that was not UTF-8 (U+DC00 + the byte).
+            const ushort u = c.unicode();
+            if (u >= 0xDC80 && u <= 0xDCFF)
+                out.append(QStringLiteral("\\x") +
+                           QString::number(u - 0xDC00, 16).toUpper());
+            else
+                out.append(QChar(QChar::ReplacementCharacter));
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
 
 std::optional<ExportFormat> ExportFormatNamed(const QString &name)
 {
@@ -123,7 +161,7 @@ QByteArray ExportCounters(const Settings &settings, ExportFormat format)
         QByteArray out = csvRow(header);
         for (const QString &user : users) {
             for (const QString &isp : isps) {
-                QStringList row{user, isp};
+                QStringList row{ExportedName(user), ExportedName(isp)};
                 for (const SettingsKey *key : pairKeys)
                     row.append(
                         csvNumber(intValue(settings, SettingsBase::pairSection(user, isp), *key)));
@@ -137,7 +175,7 @@ QByteArray ExportCounters(const Settings &settings, ExportFormat format)
 
     QJsonArray ispArray;
     for (const QString &isp : isps) {
-        QJsonObject object{{QStringLiteral("name"), isp}};
+        QJsonObject object{{QStringLiteral("name"), ExportedName(isp)}};
         for (const SettingsKey *key : ispKeys)
             object.insert(QLatin1String(key->key),
                           jsonNumber(intValue(settings, SettingsBase::ispSection(isp), *key)));
@@ -146,7 +184,8 @@ QByteArray ExportCounters(const Settings &settings, ExportFormat format)
     QJsonArray pairs;
     for (const QString &user : users) {
         for (const QString &isp : isps) {
-            QJsonObject object{{QStringLiteral("user"), user}, {QStringLiteral("isp"), isp}};
+            QJsonObject object{{QStringLiteral("user"), ExportedName(user)},
+                               {QStringLiteral("isp"), ExportedName(isp)}};
             for (const SettingsKey *key : pairKeys)
                 object.insert(
                     QLatin1String(key->key),
@@ -157,7 +196,7 @@ QByteArray ExportCounters(const Settings &settings, ExportFormat format)
     const QJsonObject root{
         {QStringLiteral("format"), QStringLiteral("quorvel-counters")},
         {QStringLiteral("version"), 1},
-        {QStringLiteral("users"), QJsonArray::fromStringList(users)},
+        {QStringLiteral("users"), QJsonArray::fromStringList(exportedNames(users))},
         {QStringLiteral("isps"), ispArray},
         {QStringLiteral("pairs"), pairs},
     };
@@ -175,59 +214,187 @@ QList<ExportedLine> LogLinesOf(const BlackBox &blackBox, const LogReader &reader
     return out;
 }
 
-QByteArray ExportLines(const QList<ExportedLine> &lines, ExportFormat format)
-{
-    const auto period = [](const ExportedLine &l) {
-        return l.previous ? QStringLiteral("previous") : QStringLiteral("current");
-    };
-    const auto date = [](const LogLine &l) {
-        return l.parsed ? l.date.toString(Qt::ISODate) : QString();
-    };
-    const auto time = [](const LogLine &l, QTime t) {
-        return l.parsed ? t.toString(QStringLiteral("HH:mm:ss")) : QString();
-    };
+namespace {
 
-    if (format == ExportFormat::Csv) {
-        QByteArray out = csvRow(
+QString period(const ExportedLine &l)
+{
+    return l.previous ? QStringLiteral("previous") : QStringLiteral("current");
+}
+
+QString dateOf(const LogLine &l)
+{
+    return l.parsed ? l.date.toString(Qt::ISODate) : QString();
+}
+
+QString timeOf(const LogLine &l, QTime t)
+{
+    return l.parsed ? t.toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
+QByteArray csvLine(const ExportedLine &e)
+{
+    const LogLine &l = e.line;
+    return csvRow({ExportedName(e.user), ExportedName(e.isp), period(e),
+                   l.parsed ? QStringLiteral("true") : QStringLiteral("false"), dateOf(l),
+                   timeOf(l, l.start), timeOf(l, l.end),
+                   l.parsed ? QString::number(l.seconds) : QString(),
+                   l.parsed ? markName(l.mark) : QString(), l.markText, l.user, l.text});
+}
+
+// A JSON string, quotes included: what RFC 8259 says must be escaped is, the rest stays UTF-8.
+void appendJsonString(QByteArray &out, const QString &text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+// One line's object on one line of text, written by hand: a QJsonObject a line costs more than
+// reading the line.
+QByteArray jsonLine(const ExportedLine &e)
+{
+    const LogLine &l = e.line;
+    QByteArray out;
+    out.reserve(256 + 2 * l.text.size());
+    const auto field = [&out](const char *key, const QString &value) {
+        out += ", \"";
+        out += key;
+        out += "\": ";
+        appendJsonString(out, value);
+    };
+    out += "{\"user\": ";
+    appendJsonString(out, ExportedName(e.user));
+    field("isp", ExportedName(e.isp));
+    field("period", period(e));
+    out += l.parsed ? ", \"parsed\": true" : ", \"parsed\": false";
+    if (l.parsed) {
+        field("date", dateOf(l));
+        field("start", timeOf(l, l.start));
+        field("end", timeOf(l, l.end));
+        out += ", \"seconds\": " + QByteArray::number(l.seconds);
+        field("mark", markName(l.mark));
+        field("markText", l.markText);
+        if (l.mark == LogLine::Mark::BadPassword)
+            field("loginUser", l.user);
+    }
+    field("line", l.text);
+    out += '}';
+    return out;
+}
+
+} // namespace
+
+// Bytes on their way to the device, a block at a time; the first failure is kept and ends
+// every later write.
+class LineExportWriter::Sink
+{
+public:
+    explicit Sink(QIODevice &out) : m_out(out) {}
+    bool put(const QByteArray &bytes)
+    {
+        m_pending += bytes;
+        return m_pending.size() < BlockSize || flush();
+    }
+    bool flush()
+    {
+        if (!m_error.isEmpty())
+            return false;
+        if (!m_pending.isEmpty() && m_out.write(m_pending) != m_pending.size()) {
+            m_error = m_out.errorString();
+            if (m_error.isEmpty())
+                m_error = tr("the output took only part of it");
+            return false;
+        }
+        m_pending.clear();
+        return true;
+    }
+    QString error() const { return m_error; }
+
+private:
+    static constexpr qsizetype BlockSize = 65536;
+    QIODevice &m_out;
+    QByteArray m_pending;
+    QString m_error;
+};
+
+LineExportWriter::LineExportWriter(QIODevice &out, ExportFormat format)
+    : m_sink(std::make_unique<Sink>(out)), m_format(format)
+{
+}
+
+LineExportWriter::~LineExportWriter() = default;
+
+bool LineExportWriter::begin()
+{
+    if (m_format == ExportFormat::Csv)
+        return m_sink->put(csvRow(
             {QStringLiteral("user"), QStringLiteral("isp"), QStringLiteral("period"),
              QStringLiteral("parsed"), QStringLiteral("date"), QStringLiteral("start"),
              QStringLiteral("end"), QStringLiteral("seconds"), QStringLiteral("mark"),
-             QStringLiteral("markText"), QStringLiteral("loginUser"), QStringLiteral("line")});
-        for (const ExportedLine &e : lines) {
-            const LogLine &l = e.line;
-            out += csvRow({e.user, e.isp, period(e),
-                           l.parsed ? QStringLiteral("true") : QStringLiteral("false"), date(l),
-                           time(l, l.start), time(l, l.end),
-                           l.parsed ? QString::number(l.seconds) : QString(),
-                           l.parsed ? markName(l.mark) : QString(), l.markText, l.user, l.text});
-        }
-        return out;
-    }
+             QStringLiteral("markText"), QStringLiteral("loginUser"), QStringLiteral("line")}));
+    return m_sink->put("{\n    \"format\": \"quorvel-blackbox\",\n    \"version\": 1,\n"
+                       "    \"lines\": [");
+}
 
-    QJsonArray array;
-    for (const ExportedLine &e : lines) {
-        const LogLine &l = e.line;
-        QJsonObject object{{QStringLiteral("user"), e.user},
-                           {QStringLiteral("isp"), e.isp},
-                           {QStringLiteral("period"), period(e)},
-                           {QStringLiteral("parsed"), l.parsed},
-                           {QStringLiteral("line"), l.text}};
-        if (l.parsed) {
-            object.insert(QStringLiteral("date"), date(l));
-            object.insert(QStringLiteral("start"), time(l, l.start));
-            object.insert(QStringLiteral("end"), time(l, l.end));
-            object.insert(QStringLiteral("seconds"), l.seconds);
-            object.insert(QStringLiteral("mark"), markName(l.mark));
-            object.insert(QStringLiteral("markText"), l.markText);
-            if (l.mark == LogLine::Mark::BadPassword)
-                object.insert(QStringLiteral("loginUser"), l.user);
-        }
-        array.append(object);
-    }
-    const QJsonObject root{{QStringLiteral("format"), QStringLiteral("quorvel-blackbox")},
-                           {QStringLiteral("version"), 1},
-                           {QStringLiteral("lines"), array}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+bool LineExportWriter::add(const ExportedLine &line)
+{
+    if (m_format == ExportFormat::Csv)
+        return m_sink->put(csvLine(line));
+    const QByteArray separator = m_count++ == 0 ? QByteArray("\n        ") : QByteArray(",\n        ");
+    return m_sink->put(separator + jsonLine(line));
+}
+
+bool LineExportWriter::end()
+{
+    if (m_format == ExportFormat::Json &&
+        !m_sink->put(m_count == 0 ? QByteArray("]\n}\n") : QByteArray("\n    ]\n}\n")))
+        return false;
+    return m_sink->flush();
+}
+
+QString LineExportWriter::error() const
+{
+    return m_sink->error();
+}
+
+QByteArray ExportLines(const QList<ExportedLine> &lines, ExportFormat format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    LineExportWriter writer(buffer, format);
+    writer.begin();
+    for (const ExportedLine &line : lines)
+        writer.add(line);
+    writer.end();
+    return bytes;
 }
 
 int RunExport(const QString &dataFolder, const ExportRequest &request, QIODevice &out,
@@ -246,50 +413,92 @@ int RunExport(const QString &dataFolder, const ExportRequest &request, QIODevice
     }
     Settings settings(store);
 
-    QByteArray bytes;
     if (request.what == ExportRequest::What::Counters) {
-        bytes = ExportCounters(settings, request.format);
-    } else {
-        const std::optional<QString> userList = settings.GetUserList();
-        const std::optional<QString> ispList = settings.GetIspList();
-        if (!userList || !ispList) {
-            *error = tr("Couldn't read the user and ISP lists: %1").arg(store.lastError());
+        LineExportWriter::Sink sink(out);
+        if (!sink.put(ExportCounters(settings, request.format)) || !sink.flush()) {
+            *error = tr("Couldn't write the export: %1").arg(sink.error());
             return 1;
         }
-        QStringList users = NameLists::Names(*userList);
-        QStringList isps;
-        for (const QString &token : NameLists::Names(*ispList))
-            isps.append(IspNameFromToken(token));
-        if (!request.user.isEmpty()) {
-            if (!users.contains(request.user)) {
-                *error = tr("There is no user named \"%1\". The users are: %2.")
-                             .arg(request.user, users.join(QStringLiteral(", ")));
-                return 2;
-            }
-            users = QStringList{request.user};
-        }
-        if (!request.isp.isEmpty()) {
-            if (!isps.contains(request.isp)) {
-                *error = tr("There is no ISP named \"%1\". The ISPs are: %2.")
-                             .arg(request.isp, isps.join(QStringLiteral(", ")));
-                return 2;
-            }
-            isps = QStringList{request.isp};
-        }
-        // The writer's folder layout only: no name list walk, no folder made.
-        NameLists names(settings);
-        const BlackBox blackBox(settings, names, dataFolder + QStringLiteral("/blackbox"));
-        const LogReader reader;
-        QList<ExportedLine> lines;
-        for (const QString &user : users) {
-            for (const QString &isp : isps)
-                lines += LogLinesOf(blackBox, reader, user, isp);
-        }
-        bytes = ExportLines(lines, request.format);
+        return 0;
     }
-    if (out.write(bytes) != bytes.size()) {
-        *error = tr("Couldn't write the export: %1").arg(out.errorString());
+    const std::optional<QString> userList = settings.GetUserList();
+    const std::optional<QString> ispList = settings.GetIspList();
+    if (!userList || !ispList) {
+        *error = tr("Couldn't read the user and ISP lists: %1").arg(store.lastError());
         return 1;
     }
+    QStringList users = NameLists::Names(*userList);
+    QStringList isps;
+    for (const QString &token : NameLists::Names(*ispList))
+        isps.append(IspNameFromToken(token));
+    // Names are asked for as the export writes them.
+    const auto named = [](const QStringList &names, const QString &asked) {
+        for (const QString &name : names) {
+            if (name == asked || ExportedName(name) == asked)
+                return name;
+        }
+        return QString();
+    };
+    if (!request.user.isEmpty()) {
+        const QString user = named(users, request.user);
+        if (user.isEmpty()) {
+            *error = tr("There is no user named \"%1\". The users are: %2.")
+                         .arg(request.user, exportedNames(users).join(QStringLiteral(", ")));
+            return 2;
+        }
+        users = QStringList{user};
+    }
+    if (!request.isp.isEmpty()) {
+        const QString isp = named(isps, request.isp);
+        if (isp.isEmpty()) {
+            *error = tr("There is no ISP named \"%1\". The ISPs are: %2.")
+                         .arg(request.isp, exportedNames(isps).join(QStringLiteral(", ")));
+            return 2;
+        }
+        isps = QStringList{isp};
+    }
+    // The writer's folder layout only: no name list walk, no folder made.
+    NameLists names(settings);
+    const BlackBox blackBox(settings, names, dataFolder + QStringLiteral("/blackbox"));
+    const LogReader reader;
+    // Line by line from each log to the output: a log of any length takes the memory of a line.
+    LineExportWriter writer(out, request.format);
+    const auto writeFailed = [&] {
+        *error = tr("Couldn't write the export: %1").arg(writer.error());
+        return 1;
+    };
+    if (!writer.begin())
+        return writeFailed();
+    for (const QString &user : users) {
+        for (const QString &isp : isps) {
+            for (const bool previous : {true, false}) {
+                const int fd = blackBox.OpenLogForReading(user, isp, previous);
+                // A log not written yet has no lines.
+                if (fd < 0)
+                    continue;
+                bool written = true;
+                int readError = 0;
+                const bool read = reader.ParseFile(
+                    fd,
+                    [&](LogLine &&line) {
+                        written = writer.add({user, isp, previous, std::move(line)});
+                        return written;
+                    },
+                    &readError);
+                ::close(fd);
+                if (!written)
+                    return writeFailed();
+                if (!read) {
+                    *error = tr("Couldn't read the Black box log %1: %2")
+                                 .arg(previous ? blackBox.previousLogPath(user, isp)
+                                               : blackBox.currentLogPath(user, isp),
+                                      QString::fromLocal8Bit(std::strerror(readError)));
+                    return 1;
+                }
+            }
+        }
+    }
+    if (!writer.end())
+        return writeFailed();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class BlackBox;
@@ -19,6 +20,11 @@ class Settings;
 // docs/export.md describes both formats.
 enum class ExportFormat { Csv, Json };
 std::optional<ExportFormat> ExportFormatNamed(const QString &name);
+
+// A name as the exports write it: UTF-8 as it stands, and each byte of an entry name that was
+// not UTF-8 (held as U+DC00 + the byte, see IspNameFromBytes) as the text \xHH, so that two
+// names that differ only in such bytes stay two names. The exports also take a name in this form.
+QString ExportedName(const QString &name);
 
 // Every user of the user list on every ISP of the ISP list: the pair's keys, then the ISP's
 // billing day and totals. A value that cannot be read is empty in CSV and null in JSON.
@@ -36,6 +42,30 @@ struct ExportedLine
 QList<ExportedLine> LogLinesOf(const BlackBox &blackBox, const LogReader &reader,
                                const QString &user, const QString &isp);
 QByteArray ExportLines(const QList<ExportedLine> &lines, ExportFormat format);
+
+// Exported lines written one at a time (the header first, the end last), so that a log of any
+// length goes out in the memory of one line. Each call is false once a write failed, and
+// error() says why; end() writes what is left.
+class LineExportWriter
+{
+public:
+    LineExportWriter(QIODevice &out, ExportFormat format);
+    ~LineExportWriter();
+    LineExportWriter(const LineExportWriter &) = delete;
+    LineExportWriter &operator=(const LineExportWriter &) = delete;
+    bool begin();
+    bool add(const ExportedLine &line);
+    bool end();
+    QString error() const;
+
+    // Bytes on their way to the device, checked as they go.
+    class Sink;
+
+private:
+    std::unique_ptr<Sink> m_sink;
+    ExportFormat m_format;
+    qsizetype m_count = 0;
+};
 
 // quorvel --export and --export-log, against the store and the Black boxes of dataFolder,
 // read only: the store is opened read-only and the instance lock is never taken, so it runs

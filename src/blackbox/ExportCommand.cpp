@@ -6,6 +6,11 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QString tr(const char *text)
@@ -57,14 +62,26 @@ int RunExportCommand(ExportRequest::What what, const QString &formatName, const 
     request.user = names.value(0);
     request.isp = names.value(1);
 
+    // Straight to the descriptor: every write's failure (a full disk, a closed pipe, an output
+    // not open for writing) comes back here, and the close is checked too.
+    std::fflush(out);
+    const int fd = ::fileno(out);
+    const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
     QFile output;
-    if (!output.open(out, QIODevice::WriteOnly)) {
-        print(err, tr("quorvel: Couldn't write to the standard output.\n"));
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY ||
+        !output.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                     QFileDevice::DontCloseHandle)) {
+        print(err, tr("quorvel: Couldn't write the export: the standard output is closed or not "
+                     "open for writing.\n"));
         return 1;
     }
     QString error;
-    const int status = RunExport(DefaultDataFolder(), request, output, &error);
+    int status = RunExport(DefaultDataFolder(), request, output, &error);
     output.close();
+    if (status == 0 && ::close(fd) != 0 && errno != EINTR) {
+        error = tr("Couldn't write the export: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        status = 1;
+    }
     if (status != 0)
         print(err, QStringLiteral("quorvel: ") + error + QLatin1Char('\n'));
     return status;

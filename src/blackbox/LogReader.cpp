@@ -3,8 +3,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -529,19 +532,104 @@ QList<QStringView> LogReader::SplitLines(QStringView content)
     QList<QStringView> lines;
     lines.reserve(content.size() / 64 + 1);
     qsizetype begin = 0;
-    while (begin < content.size()) {
-        qsizetype end = content.indexOf(QLatin1Char('\n'), begin);
-        const qsizetype next = end < 0 ? content.size() : end + 1;
-        if (end < 0)
-            end = content.size();
-        qsizetype stop = end;
-        if (stop > begin && content.at(stop - 1) == QLatin1Char('\r'))
-            --stop;
-        lines.append(content.mid(begin, stop - begin));
-        begin = next;
+    const qsizetype size = content.size();
+    while (begin < size) {
+        // A line ends at LF, CR LF or a CR alone.
+        qsizetype end = begin;
+        while (end < size && content.at(end) != QLatin1Char('\n') &&
+               content.at(end) != QLatin1Char('\r'))
+            ++end;
+        lines.append(content.mid(begin, end - begin));
+        if (end < size && content.at(end) == QLatin1Char('\r') && end + 1 < size &&
+            content.at(end + 1) == QLatin1Char('\n'))
+            ++end;
+        begin = end + 1;
     }
     return lines;
 }
+
+namespace {
+
+// The lines of a log file read through its descriptor a block at a time, so that a log of any
+// length takes the memory of one line; rewind() starts again from the top.
+class FileLines
+{
+public:
+    explicit FileLines(int fd) : m_fd(fd) {}
+
+    bool rewind()
+    {
+        m_buffer.clear();
+        m_pos = 0;
+        m_eof = false;
+        m_error = 0;
+        return ::lseek(m_fd, 0, SEEK_SET) == 0 || (m_error = errno, false);
+    }
+    int error() const { return m_error; }
+
+    // The next line without its line end (LF, CR LF or a CR alone); false at the end.
+    bool next(QString *line)
+    {
+        QByteArray bytes;
+        for (;;) {
+            const qsizetype size = m_buffer.size();
+            qsizetype end = m_pos;
+            const char *data = m_buffer.constData();
+            while (end < size && data[end] != '\n' && data[end] != '\r')
+                ++end;
+            bytes.append(data + m_pos, end - m_pos);
+            m_pos = end;
+            if (end < size) {
+                const bool cr = data[end] == '\r';
+                ++m_pos;
+                // A CR may be the first half of CR LF in the next block.
+                if (cr && (m_pos < size || fill()) && m_buffer.at(m_pos) == '\n')
+                    ++m_pos;
+                *line = QString::fromUtf8(bytes);
+                return true;
+            }
+            if (!fill()) {
+                if (bytes.isEmpty())
+                    return false;
+                *line = QString::fromUtf8(bytes);
+                return true;
+            }
+        }
+    }
+
+private:
+    // Reads the next block in place of what was used; false at the end or on an error.
+    bool fill()
+    {
+        if (m_eof)
+            return false;
+        m_buffer.resize(65536);
+        for (;;) {
+            const ssize_t n = ::read(m_fd, m_buffer.data(), size_t(m_buffer.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n < 0)
+                    m_error = errno;
+                m_eof = true;
+                m_buffer.clear();
+                m_pos = 0;
+                return false;
+            }
+            m_buffer.resize(n);
+            m_pos = 0;
+            return true;
+        }
+    }
+
+    int m_fd;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+    int m_error = 0;
+};
+
+} // namespace
 
 // Finds the forms that read the file and hands each line's fields to visit(index, split, date,
 // start, end); date and times are nullopt where the line is not of the Black box's form. Without
@@ -554,9 +642,9 @@ QList<QStringView> LogReader::SplitLines(QStringView content)
 // regional settings changed during the period), each line is read in the first form that reads
 // it. When the form that read every line left dates out of order, a later form that reads every
 // line with fewer dates out of order is taken instead (M/d/yy against d/M/yy).
-template <typename Visit, typename Reset>
-void LogReader::parseAll(const QList<QStringView> &lines, bool wantStart, Visit visit,
-                         Reset reset) const
+template <typename Lines, typename Visit, typename Reset>
+LogReader::Choice LogReader::parseAll(Lines forEachLine, bool wantStart, Visit visit,
+                                      Reset reset) const
 {
     const auto anyDate = [&](QStringView text) -> std::optional<QDate> {
         for (const auto &form : m_dateForms) {
@@ -576,17 +664,21 @@ void LogReader::parseAll(const QList<QStringView> &lines, bool wantStart, Visit 
     const auto inversionsUnder = [&](const Form &form) -> std::optional<qsizetype> {
         qsizetype inversions = 0;
         QDate previous;
-        for (const QStringView line : lines) {
+        bool all = true;
+        forEachLine([&](qsizetype, QStringView line) {
             const Split s(line);
             if (!s.ok)
-                continue;
+                return true;
             const std::optional<QDate> d = form.date(s.date, m_reference);
             if (!d)
-                return std::nullopt;
+                return all = false;
             if (previous.isValid() && *d < previous)
                 ++inversions;
             previous = *d;
-        }
+            return true;
+        });
+        if (!all)
+            return std::nullopt;
         return inversions;
     };
 
@@ -600,8 +692,8 @@ void LogReader::parseAll(const QList<QStringView> &lines, bool wantStart, Visit 
         bool restart = false;
         qsizetype inversions = 0;
         QDate previous;
-        for (qsizetype i = 0; i < lines.size() && !restart; ++i) {
-            const Split s(lines.at(i));
+        forEachLine([&](qsizetype i, QStringView line) {
+            const Split s(line);
             std::optional<QDate> date;
             std::optional<QTime> start;
             std::optional<QTime> end;
@@ -611,7 +703,7 @@ void LogReader::parseAll(const QList<QStringView> &lines, bool wantStart, Visit 
                 if (!date && !anyDateForm) {
                     anyDateForm = ++dateForm == m_dateForms.size();
                     restart = true;
-                    break;
+                    return false;
                 }
                 const Form *form = anyTimeForm ? nullptr : m_timeForms[timeForm].get();
                 end = form ? form->time(s.end) : anyTime(s.end);
@@ -620,7 +712,7 @@ void LogReader::parseAll(const QList<QStringView> &lines, bool wantStart, Visit 
                 if (form && (!end || (wantStart && !start))) {
                     anyTimeForm = ++timeForm == m_timeForms.size();
                     restart = true;
-                    break;
+                    return false;
                 }
                 if (date) {
                     if (previous.isValid() && *date < previous)
@@ -629,7 +721,8 @@ void LogReader::parseAll(const QList<QStringView> &lines, bool wantStart, Visit 
                 }
             }
             visit(static_cast<size_t>(i), s, date, start, end);
-        }
+            return true;
+        });
         if (restart)
             continue;
         if (!anyDateForm && inversions > 0 && !orderChecked) {
@@ -648,9 +741,95 @@ void LogReader::parseAll(const QList<QStringView> &lines, bool wantStart, Visit 
                 continue;
             }
         }
-        return;
+        return Choice{dateForm, timeForm, anyDateForm, anyTimeForm};
     }
 }
+
+template <typename Lines>
+void LogReader::forEachUnder(const Choice &choice, Lines forEachLine, bool wantStart,
+                             const std::function<void(qsizetype, const Split &,
+                                                      const std::optional<QDate> &,
+                                                      const std::optional<QTime> &,
+                                                      const std::optional<QTime> &)> &visit) const
+{
+    const auto anyDate = [&](QStringView text) -> std::optional<QDate> {
+        for (const auto &form : m_dateForms) {
+            if (const auto d = form->date(text, m_reference))
+                return d;
+        }
+        return std::nullopt;
+    };
+    const auto anyTime = [&](QStringView text) -> std::optional<QTime> {
+        for (const auto &form : m_timeForms) {
+            if (const auto t = form->time(text))
+                return t;
+        }
+        return std::nullopt;
+    };
+    forEachLine([&](qsizetype i, QStringView line) {
+        const Split s(line);
+        std::optional<QDate> date;
+        std::optional<QTime> start;
+        std::optional<QTime> end;
+        if (s.ok) {
+            date = choice.anyDateForm ? anyDate(s.date)
+                                      : m_dateForms[choice.dateForm]->date(s.date, m_reference);
+            const Form *form = choice.anyTimeForm ? nullptr : m_timeForms[choice.timeForm].get();
+            end = form ? form->time(s.end) : anyTime(s.end);
+            if (wantStart)
+                start = form ? form->time(s.start) : anyTime(s.start);
+        }
+        visit(i, s, date, start, end);
+        return true;
+    });
+}
+
+LogLine LogReader::lineOf(QStringView text, const Split &s, const std::optional<QDate> &date,
+                          const std::optional<QTime> &start, const std::optional<QTime> &end)
+{
+    LogLine line;
+    line.text = text.toString();
+    if (s.ok && date && start && end) {
+        line.parsed = true;
+        line.date = *date;
+        line.start = *start;
+        line.end = *end;
+        line.seconds = clampSeconds(s.seconds);
+        line.markText = s.mark.toString();
+        static const QString badPassword = QStringLiteral("(bad password: ");
+        if (s.mark.isEmpty()) {
+            line.mark = LogLine::Mark::None;
+        } else if (s.mark == QLatin1StringView("*")) {
+            line.mark = LogLine::Mark::Quit;
+        } else if (s.mark == QLatin1StringView("(login timeout)")) {
+            line.mark = LogLine::Mark::LoginTimeout;
+        } else if (s.mark == QLatin1StringView("(aborted login)")) {
+            line.mark = LogLine::Mark::AbortedLogin;
+        } else if (s.mark.startsWith(badPassword) && s.mark.endsWith(QLatin1Char(')'))) {
+            line.mark = LogLine::Mark::BadPassword;
+            line.user =
+                s.mark.mid(badPassword.size(), s.mark.size() - badPassword.size() - 1).toString();
+        } else {
+            line.mark = LogLine::Mark::Other;
+        }
+    }
+    return line;
+}
+
+namespace {
+
+// forEachLine over lines held in memory.
+auto inMemory(const QList<QStringView> &lines)
+{
+    return [&lines](const auto &f) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!f(i, lines.at(i)))
+                return;
+        }
+    };
+}
+
+} // namespace
 
 QList<LogLine> LogReader::Parse(const QByteArray &content) const
 {
@@ -660,36 +839,57 @@ QList<LogLine> LogReader::Parse(const QByteArray &content) const
     out.reserve(lines.size());
     const auto visit = [&](size_t i, const Split &s, const std::optional<QDate> &date,
                            const std::optional<QTime> &start, const std::optional<QTime> &end) {
-        LogLine line;
-        line.text = lines.at(static_cast<qsizetype>(i)).toString();
-        if (s.ok && date && start && end) {
-            line.parsed = true;
-            line.date = *date;
-            line.start = *start;
-            line.end = *end;
-            line.seconds = clampSeconds(s.seconds);
-            line.markText = s.mark.toString();
-            static const QString badPassword = QStringLiteral("(bad password: ");
-            if (s.mark.isEmpty()) {
-                line.mark = LogLine::Mark::None;
-            } else if (s.mark == QLatin1StringView("*")) {
-                line.mark = LogLine::Mark::Quit;
-            } else if (s.mark == QLatin1StringView("(login timeout)")) {
-                line.mark = LogLine::Mark::LoginTimeout;
-            } else if (s.mark == QLatin1StringView("(aborted login)")) {
-                line.mark = LogLine::Mark::AbortedLogin;
-            } else if (s.mark.startsWith(badPassword) && s.mark.endsWith(QLatin1Char(')'))) {
-                line.mark = LogLine::Mark::BadPassword;
-                line.user = s.mark.mid(badPassword.size(), s.mark.size() - badPassword.size() - 1)
-                                .toString();
-            } else {
-                line.mark = LogLine::Mark::Other;
-            }
-        }
-        out.append(std::move(line));
+        out.append(lineOf(lines.at(static_cast<qsizetype>(i)), s, date, start, end));
     };
-    parseAll(lines, true, visit, [&] { out.clear(); });
+    parseAll(inMemory(lines), true, visit, [&] { out.clear(); });
     return out;
+}
+
+bool LogReader::ParseFile(int fd, const std::function<bool(LogLine &&)> &visit, int *error) const
+{
+    FileLines file(fd);
+    bool readOk = true;
+    // Each pass reads the file from its top; a read that fails ends the pass and the whole.
+    const auto forEachLine = [&](const auto &f) {
+        if (!readOk || !file.rewind()) {
+            readOk = false;
+            return;
+        }
+        QString line;
+        for (qsizetype i = 0; file.next(&line); ++i) {
+            if (!f(i, QStringView(line)))
+                return;
+        }
+        if (file.error() != 0)
+            readOk = false;
+    };
+    const auto none = [](size_t, const Split &, const std::optional<QDate> &,
+                         const std::optional<QTime> &, const std::optional<QTime> &) {};
+    const Choice choice = parseAll(forEachLine, true, none, [] {});
+    bool visited = true;
+    QString current;
+    if (readOk) {
+        // The lines again, each read under the forms found, handed on as it is read.
+        if (!file.rewind()) {
+            readOk = false;
+        } else {
+            for (qsizetype i = 0; visited && file.next(&current); ++i) {
+                forEachUnder(
+                    choice,
+                    [&](const auto &f) { f(i, QStringView(current)); },
+                    true,
+                    [&](qsizetype, const Split &s, const std::optional<QDate> &date,
+                        const std::optional<QTime> &start, const std::optional<QTime> &end) {
+                        visited = visit(lineOf(current, s, date, start, end));
+                    });
+            }
+            if (file.error() != 0)
+                readOk = false;
+        }
+    }
+    if (!readOk && error)
+        *error = file.error() ? file.error() : EIO;
+    return readOk && visited;
 }
 
 QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const
@@ -698,11 +898,12 @@ QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const
     QList<Fields> out;
     out.reserve(lines.size());
     const auto visit = [&](size_t, const Split &s, const std::optional<QDate> &date,
-                           const std::optional<QTime> &, const std::optional<QTime> &end) {
+                           const std::optional<QTime> &start, const std::optional<QTime> &end) {
         Fields f;
-        if (s.ok && date && end) {
+        if (s.ok && date && start && end) {
             f.parsed = true;
             f.date = *date;
+            f.start = *start;
             f.end = *end;
             f.seconds = clampSeconds(s.seconds);
             f.connection = s.mark != QLatin1StringView("(login timeout)") &&
@@ -711,6 +912,6 @@ QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const
         }
         out.append(f);
     };
-    parseAll(lines, false, visit, [&] { out.clear(); });
+    parseAll(inMemory(lines), true, visit, [&] { out.clear(); });
     return out;
 }

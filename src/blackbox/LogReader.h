@@ -8,7 +8,9 @@
 #include <QStringView>
 #include <QTime>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One line of a Black box log, read back into its fields.
@@ -55,14 +57,20 @@ public:
     LogReader(const LogReader &) = delete;
     LogReader &operator=(const LogReader &) = delete;
 
-    // Every line of one log file's content (UTF-8, CR LF or LF line ends); a last line without
-    // its line end counts, an empty last line does not.
+    // Every line of one log file's content (UTF-8, CR LF, LF or CR line ends); a last line
+    // without its line end counts, an empty last line does not.
     QList<LogLine> Parse(const QByteArray &content) const;
+    // The same lines read from a log file's descriptor (seekable; not closed here), each handed
+    // to visit as it is read, in the memory of one line whatever the file's length: the file is
+    // read once or more to find its forms, then once more for the lines. visit returns false to
+    // stop. False when visit stopped or the file could not be read (*error: the errno).
+    bool ParseFile(int fd, const std::function<bool(LogLine &&)> &visit, int *error) const;
 
     // The fields of every line without copying its texts: what the day series needs.
     struct Fields
     {
         QDate date;
+        QTime start;
         QTime end;
         qint32 seconds = 0;
         bool parsed = false;
@@ -70,15 +78,31 @@ public:
     };
     QList<Fields> ParseFields(QStringView content) const;
 
-    // The lines of content, without their line ends.
+    // The lines of content, without their line ends (LF, CR LF or a CR alone).
     static QList<QStringView> SplitLines(QStringView content);
 
     class Form;
 
 private:
     struct Split;
-    template <typename Visit, typename Reset>
-    void parseAll(const QList<QStringView> &lines, bool wantStart, Visit visit, Reset reset) const;
+    // The forms a file's lines read under: an index into each list, or any of them.
+    struct Choice
+    {
+        size_t dateForm = 0;
+        size_t timeForm = 0;
+        bool anyDateForm = false;
+        bool anyTimeForm = false;
+    };
+    template <typename Lines, typename Visit, typename Reset>
+    Choice parseAll(Lines forEachLine, bool wantStart, Visit visit, Reset reset) const;
+    template <typename Lines>
+    void forEachUnder(const Choice &choice, Lines forEachLine, bool wantStart,
+                      const std::function<void(qsizetype, const Split &,
+                                               const std::optional<QDate> &,
+                                               const std::optional<QTime> &,
+                                               const std::optional<QTime> &)> &visit) const;
+    static LogLine lineOf(QStringView text, const Split &s, const std::optional<QDate> &date,
+                          const std::optional<QTime> &start, const std::optional<QTime> &end);
 
     std::vector<std::unique_ptr<Form>> m_dateForms;
     std::vector<std::unique_ptr<Form>> m_timeForms;

@@ -39,6 +39,9 @@ private Q_SLOTS:
 
 private:
     QString m_hashOfSecret;
+    QString m_higherTimeCost;
+    QString m_higherMemoryCost;
+    QString m_lowerCost;
 };
 
 namespace {
@@ -51,6 +54,22 @@ void tst_Accounts::initTestCase()
     const std::optional<QString> hash = HashPassword(QStringLiteral("secret"));
     QVERIFY(hash);
     m_hashOfSecret = *hash;
+    // Hashes of the same password at other costs, as another program could write them.
+    const auto hashAt = [](unsigned long long ops, size_t mem) {
+        char out[crypto_pwhash_STRBYTES];
+        const QByteArray secret("secret");
+        if (crypto_pwhash_str_alg(out, secret.constData(), size_t(secret.size()), ops, mem,
+                                  crypto_pwhash_ALG_ARGON2ID13) != 0)
+            return QString();
+        return QString::fromLatin1(out);
+    };
+    m_higherTimeCost = hashAt(crypto_pwhash_OPSLIMIT_INTERACTIVE + 1,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    m_higherMemoryCost = hashAt(crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                crypto_pwhash_MEMLIMIT_INTERACTIVE * 2);
+    m_lowerCost = hashAt(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+    QVERIFY(!m_higherTimeCost.isEmpty() && !m_higherMemoryCost.isEmpty() &&
+            !m_lowerCost.isEmpty());
 }
 
 void tst_Accounts::verify_data()
@@ -76,6 +95,14 @@ void tst_Accounts::verify_data()
     QTest::newRow("hash with text after a NUL")
         << hash + QChar(0) + QStringLiteral("x") << "secret" << false;
     QTest::newRow("hash cut short") << hash.left(hash.size() - 4) << "secret" << false;
+    // Costs above the ones the program writes are refused without being computed; lower ones
+    // are checked.
+    QTest::newRow("higher time cost") << m_higherTimeCost << "secret" << false;
+    QTest::newRow("higher memory cost") << m_higherMemoryCost << "secret" << false;
+    QTest::newRow("huge costs written by hand")
+        << QString(hash).replace(QStringLiteral("m=65536,t=2"), QStringLiteral("m=4294967295,t=4294967295"))
+        << "secret" << false;
+    QTest::newRow("lower cost") << m_lowerCost << "secret" << true;
 }
 
 void tst_Accounts::verify()

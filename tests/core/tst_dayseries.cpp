@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(LogLine::Mark)
 
 namespace {
@@ -38,6 +40,8 @@ QLocale locale(const char *name)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Written)
+
 class tst_DaySeries : public QObject
 {
     Q_OBJECT
@@ -57,6 +61,11 @@ private Q_SLOTS:
     void seriesFromTwoRegionalForms();
     void connectionSplitAcrossDays_data();
     void connectionSplitAcrossDays();
+    void linesHoldTheirTimes_data();
+    void linesHoldTheirTimes();
+    void crOnlyLineEnds();
+    void fileReadsAsContent_data();
+    void fileReadsAsContent();
     void seriesFromTheFiles();
     void aLinkedLogIsNotFollowed();
 };
@@ -326,6 +335,116 @@ void tst_DaySeries::connectionSplitAcrossDays()
     // Only what lies outside the two periods is set apart; nothing is lost.
     QCOMPARE(series.total(series.first(), series.last()) + series.outside(), seconds);
     QCOMPARE(series.outside(), outside);
+}
+
+void tst_DaySeries::linesHoldTheirTimes_data()
+{
+    QTest::addColumn<QList<Written>>("lines"); // one log, in file order
+    QTest::addColumn<QList<qint64>>("perDay"); // 2026-03-01 to 03-03
+    QTest::addColumn<qint64>("before");        // the days of February together
+    const auto at = [](int h, int m = 0) { return QTime(h, m, 0); };
+    QTest::newRow("longer than its start and end allow")
+        << QList<Written>{{QDate(2026, 3, 2), at(9), at(10), 5 * 3600, {}}}
+        << QList<qint64>{0, 3600, 0} << qint64(0);
+    QTest::newRow("whole days more are kept")
+        << QList<Written>{{QDate(2026, 3, 3), at(23), at(1), 26 * 3600, {}}}
+        << QList<qint64>{3600, 86400, 3600} << qint64(0);
+    QTest::newRow("a line reaching back over the one before")
+        << QList<Written>{{QDate(2026, 3, 2), at(9), at(11), 7200, {}},
+                          {QDate(2026, 3, 2), at(10), at(12), 7200, {}}}
+        << QList<qint64>{0, 3 * 3600, 0} << qint64(0);
+    QTest::newRow("lines out of order fill a day to 24 hours at most")
+        << QList<Written>{{QDate(2026, 3, 2), at(0), at(23), 23 * 3600, {}},
+                          {QDate(2026, 3, 2), at(1), at(22), 21 * 3600, {}}}
+        << QList<qint64>{0, 86400, 0} << qint64(0);
+    QTest::newRow("596 523 hours after a line")
+        << QList<Written>{{QDate(2026, 3, 1), at(11), at(12), 3600, {}},
+                          {QDate(2026, 3, 2), at(9), at(10), std::numeric_limits<qint32>::max(), {}}}
+        << QList<qint64>{3600 + 12 * 3600, 10 * 3600, 0} << qint64(0);
+}
+
+// A line's written length is only believed as far as its own start and end times, the line
+// before it and the length of a day allow.
+void tst_DaySeries::linesHoldTheirTimes()
+{
+    QFETCH(QList<Written>, lines);
+    QFETCH(QList<qint64>, perDay);
+    QFETCH(qint64, before);
+    const LogReader reader(locale("en_US"), QDate(2026, 3, 10));
+    DaySeries series(BillingPeriods::Around(1, QDate(2026, 3, 10)));
+    series.addLog(QString::fromUtf8(logIn(locale("en_US"), lines)), reader);
+    for (qsizetype i = 0; i < perDay.size(); ++i)
+        QCOMPARE(series.seconds(QDate(2026, 3, 1).addDays(i)), perDay[i]);
+    QCOMPARE(series.total(series.first(), QDate(2026, 2, 28)), before);
+    for (QDate day = series.first(); day <= series.last(); day = day.addDays(1))
+        QVERIFY(series.seconds(day) <= 86400);
+}
+
+void tst_DaySeries::crOnlyLineEnds()
+{
+    const QByteArray content = logIn(locale("en_US"),
+                                     {{QDate(2026, 3, 1), QTime(9, 0), QTime(9, 1), 60, {}},
+                                      {QDate(2026, 3, 2), QTime(9, 0), QTime(9, 2), 120, {}}})
+                                   .replace("\r\n", "\r");
+    const QList<LogLine> lines = LogReader(locale("en_US"), QDate(2026, 3, 10)).Parse(content);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].parsed && lines[1].parsed);
+    QCOMPARE(lines[1].seconds, 120);
+}
+
+void tst_DaySeries::fileReadsAsContent_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QList<Written> three = {
+        {QDate(2026, 3, 1), QTime(9, 0), QTime(9, 1), 60, {}},
+        {QDate(2026, 3, 13), QTime(22, 0), QTime(23, 0), 3600, QStringLiteral("*")},
+        {QDate(2026, 3, 14), QTime(8, 0), QTime(8, 0, 15), 15, QStringLiteral("(login timeout)")},
+    };
+    const QByteArray us = logIn(locale("en_US"), three);
+    QTest::newRow("CR LF") << us;
+    QTest::newRow("LF") << QByteArray(us).replace("\r\n", "\n");
+    QTest::newRow("CR alone") << QByteArray(us).replace("\r\n", "\r");
+    QTest::newRow("no end after the last line") << us.chopped(2);
+    // The CR of a CR LF as the last byte of a block read, its LF the first of the next.
+    QTest::newRow("CR LF across a block") << QByteArray(65535, 'x') + "\r\n" + us;
+    QTest::newRow("a line longer than a block") << QByteArray(200000, 'y') + "\n" + us;
+    // The reader's own form fails on the 13th: the file is read again under the next forms.
+    QTest::newRow("forms found on a later pass") << logIn(locale("de_DE"), three);
+    QTest::newRow("forms changed within the file") << us + logIn(locale("fr_FR"), three);
+    QTest::newRow("empty") << QByteArray();
+}
+
+// A log read from its file a line at a time reads as the same content read whole.
+void tst_DaySeries::fileReadsAsContent()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    QCOMPARE(file.write(content), content.size());
+    QVERIFY(file.flush());
+    const LogReader reader(locale("en_US"), QDate(2026, 3, 15));
+    const QList<LogLine> whole = reader.Parse(content);
+    QList<LogLine> streamed;
+    int error = 0;
+    QVERIFY(reader.ParseFile(
+        file.handle(),
+        [&](LogLine &&line) {
+            streamed.append(std::move(line));
+            return true;
+        },
+        &error));
+    QCOMPARE(streamed.size(), whole.size());
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        QCOMPARE(streamed[i].text, whole[i].text);
+        QCOMPARE(streamed[i].parsed, whole[i].parsed);
+        QCOMPARE(streamed[i].date, whole[i].date);
+        QCOMPARE(streamed[i].start, whole[i].start);
+        QCOMPARE(streamed[i].end, whole[i].end);
+        QCOMPARE(streamed[i].seconds, whole[i].seconds);
+        QCOMPARE(streamed[i].markText, whole[i].markText);
+    }
+    if (!content.isEmpty())
+        QVERIFY(whole.last().parsed);
 }
 
 void tst_DaySeries::seriesFromTheFiles()

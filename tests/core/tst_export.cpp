@@ -134,6 +134,7 @@ private Q_SLOTS:
     void logLines_data();
     void logLines();
     void unknownUserOrIsp();
+    void namesWithBytesThatAreNotUtf8();
     void formatNames();
 };
 
@@ -384,6 +385,47 @@ void tst_Export::unknownUserOrIsp()
     QCOMPARE(RunExport(f.dataFolder(), request, out, &error), 2);
     QVERIFY2(error.contains(AwkwardIsp), qPrintable(error));
     QVERIFY(out.data().isEmpty());
+}
+
+// Entry names that differ only in bytes that are not UTF-8 are two ISPs in the store; they
+// export as two names too, in valid UTF-8, and either is asked for by its exported name.
+void tst_Export::namesWithBytesThatAreNotUtf8()
+{
+    CoreFixture f;
+    const QString e9 = IspNameFromBytes(QByteArray("Caf\xe9 1"));
+    const QString e8 = IspNameFromBytes(QByteArray("Caf\xe8 1"));
+    f.addIsp(e9);
+    f.addIsp(e8);
+    f.settings.SetDayTime(SupervisorName, e9, 9);
+    f.settings.SetDayTime(SupervisorName, e8, 8);
+    QVERIFY(f.blackBox.WriteBlackBoxLine(SupervisorName, e9, QDate(2026, 3, 10), QTime(9, 0),
+                                         QTime(9, 1), 60, QString()));
+    const QStringList expected{QStringLiteral("Caf\\xE9 1"), QStringLiteral("Caf\\xE8 1")};
+
+    const QByteArray csv = ExportCounters(f.settings, ExportFormat::Csv);
+    QCOMPARE(QString::fromUtf8(csv).toUtf8(), csv);
+    const QList<QStringList> rows = readCsv(csv);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE((QStringList{rows[1][1], rows[2][1]}), expected);
+    const QJsonObject json = readJson(ExportCounters(f.settings, ExportFormat::Json));
+    const QJsonArray isps = json.value("isps").toArray();
+    QCOMPARE(isps.size(), 2);
+    QCOMPARE((QStringList{isps[0].toObject().value("name").toString(),
+                          isps[1].toObject().value("name").toString()}),
+             expected);
+
+    ExportRequest request;
+    request.what = ExportRequest::What::Log;
+    request.format = ExportFormat::Json;
+    request.isp = expected[0];
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QString error;
+    QCOMPARE(RunExport(f.dir.path(), request, out, &error), 0);
+    const QJsonArray lines = readJson(bytes).value("lines").toArray();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0].toObject().value("isp").toString(), expected[0]);
 }
 
 void tst_Export::formatNames()

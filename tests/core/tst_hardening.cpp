@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 #include "DataFolder.h"
+#include "Mounts.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -100,49 +101,6 @@ struct LibraryEngine
             f.clock.advance(1);
         }
     }
-};
-
-// A small tmpfs, mounted for one test and gone with it.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString &where) : m_where(where)
-    {
-        QDir().mkpath(where);
-        m_mounted = ::mount("tmpfs", QFile::encodeName(where).constData(), "tmpfs", 0,
-                            "size=512k,mode=0700") == 0;
-        m_error = errno;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_where).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    QString why() const { return QString::fromLocal8Bit(std::strerror(m_error)); }
-    // Fills what is left with one file; true when the disk is full afterwards.
-    bool fill()
-    {
-        const int fd = ::open(QFile::encodeName(filler()).constData(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return false;
-        const QByteArray block(4096, 'x');
-        while (::write(fd, block.constData(), size_t(block.size())) > 0) {
-        }
-        while (::write(fd, "x", 1) > 0) {
-        }
-        const bool full = errno == ENOSPC;
-        ::close(fd);
-        return full;
-    }
-    void makeRoom() { QFile::remove(filler()); }
-
-private:
-    QString filler() const { return m_where + QStringLiteral("/filler"); }
-    QString m_where;
-    bool m_mounted = false;
-    int m_error = 0;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -104,8 +105,16 @@ public:
         return QString();
     }
 
+    // Stops the scheduler where it is (SIGSTOP), as a hung print server; false resumes it.
+    bool freeze(bool frozen)
+    {
+        const qint64 pid = m_process.processId();
+        return pid > 0 && ::kill(pid_t(pid), frozen ? SIGSTOP : SIGCONT) == 0;
+    }
+
     void stop()
     {
+        freeze(false);
         if (m_process.state() != QProcess::NotRunning) {
             m_process.terminate();
             if (!m_process.waitForFinished(5000)) {

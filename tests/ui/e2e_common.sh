@@ -90,14 +90,15 @@ e2e_start_xvfb() {
   export DISPLAY=:$(cat "$tmp/display")
 }
 
-# Starts quorvel ($1) and waits until it holds its instance lock, then a second more for its
-# windows and its probe; sets qpid.
+# Starts quorvel ($1) and waits until it listens for second starts (beside its instance lock in
+# the data folder), then a second more for its windows and its probe; sets qpid. Half a minute
+# at most: a sanitizer build under a full parallel suite can take several seconds to start.
 e2e_start_quorvel() {
   "$1" >"$tmp/quorvel.log" 2>&1 &
   qpid=$!
   pids+=("$qpid")
-  for _ in $(seq 100); do [ -e "$XDG_RUNTIME_DIR/quorvel.lock" ] && break; sleep 0.05; done
-  [ -e "$XDG_RUNTIME_DIR/quorvel.lock" ] || fail "quorvel did not start: $(cat "$tmp/quorvel.log")"
+  for _ in $(seq 600); do [ -S "$XDG_DATA_HOME/quorvel/quorvel.socket" ] && break; sleep 0.05; done
+  [ -S "$XDG_DATA_HOME/quorvel/quorvel.socket" ] || fail "quorvel did not start: $(cat "$tmp/quorvel.log")"
   sleep 1
 }
 

@@ -39,6 +39,16 @@ query() {
   sqlite3 "$store" "SELECT value FROM setting WHERE section_fold = 'users\\supervisor\\$isp' AND key_fold = '$1';"
 }
 
+# 0. A second start from another session's runtime folder meets the same store's lock: it brings
+# the running one forward, prints one line and ends with status 0, while the first goes on.
+mkdir -m 700 "$tmp/runtime2"
+second_status=0
+XDG_RUNTIME_DIR=$tmp/runtime2 timeout 20 "$quorvel" >"$tmp/second.log" 2>&1 || second_status=$?
+[ "$second_status" -eq 0 ] || fail "a second start ended with status $second_status: $(cat "$tmp/second.log")"
+[ "$(wc -l <"$tmp/second.log")" -eq 1 ] || fail "a second start said more than one line: $(cat "$tmp/second.log")"
+grep -q "already running" "$tmp/second.log" || fail "a second start said: $(cat "$tmp/second.log")"
+kill -0 "$qpid" 2>/dev/null || fail "the first quorvel ended at a second start: $(cat "$tmp/quorvel.log")"
+
 # 1. A link up for four seconds, then hung up by its end.
 e2e_link_up "$fake_pppd" "$isp"
 sleep 4
@@ -60,6 +70,6 @@ tail -n 1 "$log" | tr -d '\r' | grep -q '^- .* seconds\. \*$' || fail "the last 
 [ "$(query lastsessiontime)" -ge 2 ] || fail "LastSessionTime is '$(query lastsessiontime)'"
 total=$(query daytime)
 [ "$total" -gt "$day" ] || fail "the second connection added nothing to DayTime ($day, then $total)"
-[ ! -e "$XDG_RUNTIME_DIR/quorvel.lock" ] || fail "the instance lock was left behind"
+[ ! -e "$XDG_DATA_HOME/quorvel/quorvel.socket" ] || fail "the socket for second starts was left behind"
 echo "OK: stored DayTime $total s over two connections; Black box:"
 cat "$log"

@@ -74,7 +74,7 @@ wait_for() { # seconds, then a command
 "$quorvel" >"$tmp/quorvel.log" 2>&1 &
 qpid=$!
 pids+=("$qpid")
-wait_for 30 test -e "$XDG_RUNTIME_DIR/quorvel.lock" || fail "quorvel did not start: $(cat "$tmp/quorvel.log")"
+wait_for 30 test -S "$XDG_DATA_HOME/quorvel/quorvel.socket" || fail "quorvel did not start: $(cat "$tmp/quorvel.log")"
 
 # 1. No tray: the window is on the screen, with the product caption.
 wait_for 30 mapped || fail "without a tray the main window is not shown: $(xwininfo -root -tree)"

@@ -10,10 +10,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
+#include "InstanceLock.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -39,13 +43,16 @@ private Q_SLOTS:
     void logAsCsvForOneUser();
     void badArguments_data();
     void badArguments();
+    void lostOutputFails_data();
+    void lostOutputFails();
 
 private:
-    Run run(const QStringList &arguments) const;
+    enum class Output { Captured, Full, Closed };
+    Run run(const QStringList &arguments, Output output = Output::Captured) const;
 
     QTemporaryDir m_dir;
     SettingsStore m_store; // the running instance's connection, open throughout
-    std::unique_ptr<QLockFile> m_lock;
+    InstanceLock m_lock;
 };
 
 void tst_ExportCli::initTestCase()
@@ -65,11 +72,10 @@ void tst_ExportCli::initTestCase()
               "- 3/10/26   10:00:00 PM   10:00:42 PM  42 seconds. *\r\n");
     log.close();
     // The instance lock, as a running Quorvel holds it.
-    m_lock = std::make_unique<QLockFile>(m_dir.path() + QStringLiteral("/runtime/quorvel.lock"));
-    QVERIFY(m_lock->tryLock(0));
+    QCOMPARE(m_lock.take(data), InstanceLock::Result::Held);
 }
 
-Run tst_ExportCli::run(const QStringList &arguments) const
+Run tst_ExportCli::run(const QStringList &arguments, Output output) const
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -79,6 +85,10 @@ Run tst_ExportCli::run(const QStringList &arguments) const
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
     process.setProcessEnvironment(env);
+    if (output == Output::Full)
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    if (output == Output::Closed)
+        process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
     process.start(QStringLiteral(QUORVEL_PROGRAM), arguments);
     Run result;
     if (!process.waitForFinished(30000))
@@ -102,7 +112,7 @@ void tst_ExportCli::countersAsJson()
     QCOMPARE(pairs.at(1).toObject().value("isp").toString(), Isp);
     QCOMPARE(pairs.at(1).toObject().value("DayTime").toInt(), 1234);
     // The instance goes on as before.
-    QVERIFY(m_lock->isLocked());
+    QVERIFY(m_lock.held());
     QVERIFY(Settings(m_store).SetDayTime(Ann, Isp, 1235));
 }
 
@@ -145,6 +155,34 @@ void tst_ExportCli::badArguments()
     QCOMPARE(r.status, status);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(QString::fromLocal8Bit(r.err).contains(message), r.err.constData());
+}
+
+void tst_ExportCli::lostOutputFails_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("closed"); // standard output closed, else a full disk (/dev/full)
+    QTest::addColumn<QString>("why");
+    QTest::newRow("counters to a full disk") << QStringList{"--export", "csv"} << false
+                                             << QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("log to a full disk") << QStringList{"--export-log", "json"} << false
+                                        << QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("log to a closed output") << QStringList{"--export-log", "csv"} << true
+                                            << QStringLiteral("standard output");
+}
+
+// Output that never arrived is an error, with what failed: never a status of 0.
+void tst_ExportCli::lostOutputFails()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, closed);
+    QFETCH(QString, why);
+    const Run r = run(arguments, closed ? Output::Closed : Output::Full);
+    QCOMPARE(r.status, 1);
+    const QString said = QString::fromLocal8Bit(r.err);
+    QVERIFY2(said.contains(why, Qt::CaseInsensitive), r.err.constData());
+    QCOMPARE(said.count(QLatin1Char('\n')), 1);
+    // Nothing of the store or the logs changed on the way.
+    QCOMPARE(Settings(m_store).GetDayTime(Ann, Isp).value_or(-1) > 0, true);
 }
 
 QTEST_GUILESS_MAIN(tst_ExportCli)

@@ -95,7 +95,7 @@ void tst_Help::noBrowserShowsTheOwnWindow()
     FakeProbe probe;
     QuorvelApp::Options o;
     o.dataFolder = m_dir->filePath(QStringLiteral("data"));
-    o.lockFolder = m_dir->filePath(QStringLiteral("run"));
+    o.runtimeFolder = m_dir->filePath(QStringLiteral("run"));
     o.clock = &clock;
     o.probe = &probe;
     o.helpPage = m_dir->filePath(QStringLiteral("index.html"));

@@ -3,6 +3,8 @@
 #include "Messages.h"
 #include "ModalAnswerer.h"
 #include "PrivateCups.h"
+#include "BlackBoxPrinting.h"
+#include "UiFixture.h"
 #include "frmBlackbox.h"
 
 #include <QComboBox>
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void printsTheBoxOfTheTabInFront();
     void failures_data();
     void failures();
+    void frozenServerStopsNothing();
 
 private:
     PrivateCups m_cups;
@@ -183,6 +186,49 @@ void tst_Printing::failures()
     QVERIFY(w.cmdPrint->isEnabled());
     if (!noDefault)
         QVERIFY(m_cups.setAccepting(true));
+}
+
+// A print server that hangs holds up nothing: while the print waits for it, the real tick goes
+// on timing the connection and its session limit cuts it; the print then gives up and says so.
+void tst_Printing::frozenServerStopsNothing()
+{
+    UiFixture f;
+    f.addIsp(Isp);
+    f.settings.SetMaxSessionTime(S, Isp, 3);
+    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 1), QTime(9, 0), QTime(9, 1), 60, "");
+    // The real timer drives the tick, each of its firings a second of the fake clock.
+    QObject::connect(f.window.tmrTimer, &QTimer::timeout, [&] { f.clock.advance(1); });
+    f.window.tmrTimer->setInterval(100);
+    SetPrintWaitLimit(std::chrono::seconds(4));
+    frmBlackbox w(f.engine, S);
+    w.show();
+    QVERIFY(m_cups.freeze(true));
+    f.probe.up(Isp);
+    f.window.tmrTimer->start();
+
+    int hangUpsWhenToldSo = -1;
+    ModalAnswerer answers;
+    answers.thenSkipping([](QWidget *shown) { return !qobject_cast<QMessageBox *>(shown); },
+                         [](QWidget *box) {
+                             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+                         });
+    answers.thenSkipping([](QWidget *shown) { return !qobject_cast<QMessageBox *>(shown); },
+                         [&](QWidget *box) {
+                             hangUpsWhenToldSo = f.probe.hangUps();
+                             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+                         });
+    w.cmdPrint->click();
+    f.window.tmrTimer->stop();
+    QVERIFY(m_cups.freeze(false));
+    QVERIFY(answers.seen.size() >= 2);
+    QCOMPARE(answers.seen[1].text, QStringLiteral("Couldn't print"));
+    // The limit cut the line while the print was still waiting for the server.
+    QVERIFY(hangUpsWhenToldSo >= 1);
+    QVERIFY(!f.probe.isUp());
+    QVERIFY(f.settings.GetDayTime(S, Isp).value_or(0) >= 3);
+    // The job left behind ends once the server answers again.
+    QTRY_COMPARE_WITH_TIMEOUT(PrintJobsRunning(), 0, 60000);
+    SetPrintWaitLimit(std::chrono::seconds(30));
 }
 
 QTEST_MAIN(tst_Printing)

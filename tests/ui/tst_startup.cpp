@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
+#include "InstanceLock.h"
 #include "IspName.h"
 #include "Messages.h"
 #include "ModalAnswerer.h"
@@ -16,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QLockFile>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -38,6 +38,8 @@ private Q_SLOTS:
     void offScreenPositionIsCentred();
     void secondInstanceRefused();
     void secondLaunchShowsTheFirst();
+    void oneInstancePerStore_data();
+    void oneInstancePerStore();
     void secondLaunchBringsAnOpenDialogForward();
     void damagedStoreIsKeptAndReported();
     void quitWithTimedConnection();
@@ -61,6 +63,7 @@ private:
     FakeClock m_clock;
     FakeProbe m_probe;
     QStringList m_events; // what was shown and opened, in order
+    QString m_longData;   // a data folder of its own, when set
 };
 
 namespace {
@@ -78,6 +81,7 @@ void tst_Startup::init()
     m_clock = FakeClock(QDateTime(QDate(2026, 3, 10), QTime(9, 15, 2)));
     m_probe = FakeProbe();
     m_events.clear();
+    m_longData.clear();
     QFile help(m_dir->filePath(QStringLiteral("help.html")));
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.write("<html></html>");
@@ -86,8 +90,8 @@ void tst_Startup::init()
 QuorvelApp::Options tst_Startup::options(bool watchSignals)
 {
     QuorvelApp::Options o;
-    o.dataFolder = m_dir->filePath(QStringLiteral("data"));
-    o.lockFolder = m_dir->filePath(QStringLiteral("run"));
+    o.dataFolder = m_longData.isEmpty() ? m_dir->filePath(QStringLiteral("data")) : m_longData;
+    o.runtimeFolder = m_dir->filePath(QStringLiteral("run"));
     o.clock = &m_clock;
     o.probe = &m_probe;
     o.helpPage = m_dir->filePath(QStringLiteral("help.html"));
@@ -220,11 +224,12 @@ void tst_Startup::offScreenPositionIsCentred()
     QCOMPARE(app.mainWindow()->x(), qRound(app.settings()->GetXPos().value() / 15.0));
 }
 
+// Another process holds the store's lock but cannot be reached to come forward: the refusal
+// is said, and nothing is touched.
 void tst_Startup::secondInstanceRefused()
 {
-    QDir().mkpath(options().lockFolder);
-    QLockFile running(options().lockFolder + QStringLiteral("/quorvel.lock"));
-    QVERIFY(running.tryLock(0));
+    InstanceLock running;
+    QCOMPARE(running.take(options().dataFolder), InstanceLock::Result::Held);
     {
         ModalAnswerer answers;
         answers.thenPress(QMessageBox::Ok);
@@ -241,7 +246,7 @@ void tst_Startup::secondInstanceRefused()
         QVERIFY(!QFile::exists(app.settingsFileName()));
         QVERIFY(!app.mainWindow());
     }
-    running.unlock();
+    running.release();
     // Once the first instance is gone, the program starts.
     ModalAnswerer more;
     more.thenPress(QMessageBox::Ok);
@@ -250,6 +255,7 @@ void tst_Startup::secondInstanceRefused()
     QCOMPARE(next.start(), QuorvelApp::StartResult::Running);
 }
 
+// A second launch brings the running one forward and says nothing more in a window.
 void tst_Startup::secondLaunchShowsTheFirst()
 {
     seedKnownRun(Isp);
@@ -257,23 +263,79 @@ void tst_Startup::secondLaunchShowsTheFirst()
     QCOMPARE(first.start(), QuorvelApp::StartResult::Running);
     QVERIFY(!first.mainWindow()->isVisible());
     QVERIFY(QFileInfo(first.socketName()).exists());
+    QCOMPARE(QFileInfo(first.socketName()).path(), options().dataFolder);
 
-    bool shownBeforeMessage = false;
     ModalAnswerer answers;
-    answers.then([&](QWidget *w) {
-        // The running one came forward before the refusal was said.
-        shownBeforeMessage = first.mainWindow()->isVisible();
-        qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
-    });
     QuorvelApp second(options());
-    QCOMPARE(second.start(), QuorvelApp::StartResult::AnotherInstance);
-    QCOMPARE(answers.seen.size(), 1);
-    QCOMPARE(answers.seen[0].text, QuorvelApp::AnotherInstanceText());
-    QVERIFY(shownBeforeMessage);
+    QCOMPARE(second.start(), QuorvelApp::StartResult::ShownRunning);
+    QCOMPARE(answers.seen.size(), 0);
     QVERIFY(first.mainWindow()->isVisible());
     QVERIFY(!first.engine()->state().TimerInCaption);
     QCOMPARE(first.mainWindow()->windowTitle(), QStringLiteral("Quorvel 3.0"));
     QVERIFY(!second.mainWindow());
+}
+
+void tst_Startup::oneInstancePerStore_data()
+{
+    QTest::addColumn<QString>("secondRuntime"); // the second start's runtime folder
+    QTest::addColumn<bool>("longDataPath");     // too long for a socket beside the lock
+    QTest::addColumn<int>("result");
+    QTest::newRow("another runtime folder")
+        << QStringLiteral("other-run") << false << int(QuorvelApp::StartResult::ShownRunning);
+    QTest::newRow("a runtime folder that cannot be made")
+        << QStringLiteral("help.html/run") << false << int(QuorvelApp::StartResult::ShownRunning);
+    // The socket goes to the runtime folder: the same one finds it, another cannot, and the
+    // lock still refuses the second start.
+    QTest::newRow("long data path, the same runtime folder")
+        << QStringLiteral("run") << true << int(QuorvelApp::StartResult::ShownRunning);
+    QTest::newRow("long data path, another runtime folder")
+        << QStringLiteral("other-run") << true << int(QuorvelApp::StartResult::AnotherInstance);
+}
+
+// Two starts on the same store from sessions with different runtime folders (another login of
+// the account, su, a session without one): the second is refused, and a connection is timed
+// and counted once.
+void tst_Startup::oneInstancePerStore()
+{
+    QFETCH(QString, secondRuntime);
+    QFETCH(bool, longDataPath);
+    QFETCH(int, result);
+    if (longDataPath)
+        m_longData = m_dir->filePath(QString(120, QLatin1Char('d')));
+    seedKnownRun(Isp);
+    QuorvelApp first(options());
+    QCOMPARE(QFileInfo(first.socketName()).path(),
+             longDataPath ? options().runtimeFolder : options().dataFolder);
+    QCOMPARE(first.start(), QuorvelApp::StartResult::Running);
+    // The real tick runs; the fake clock moves a second for each of its seconds.
+    const auto runFor = [this](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            QTest::qWait(1100);
+            m_clock.advance(1);
+        }
+    };
+    m_probe.up(Isp);
+    runFor(2);
+
+    QuorvelApp::Options elsewhere = options();
+    elsewhere.runtimeFolder = m_dir->filePath(secondRuntime);
+    ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok); // the refusal, where the running one cannot be reached
+    QuorvelApp second(elsewhere);
+    QCOMPARE(int(second.start()), result);
+    QCOMPARE(answers.seen.size(), result == int(QuorvelApp::StartResult::ShownRunning) ? 0 : 1);
+    QVERIFY(!second.mainWindow());
+    if (secondRuntime != QLatin1String("run"))
+        QVERIFY(!QFileInfo::exists(elsewhere.runtimeFolder));
+    m_longData.clear();
+
+    runFor(2);
+    m_probe.down();
+    QTRY_VERIFY(!first.engine()->state().TimingActive);
+    QCOMPARE(first.settings()->GetDayNbConnect(Sup, Isp).value_or(-1), 1);
+    QFile log(first.engine()->blackBox().currentLogPath(Sup, Isp));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll().count("\r\n"), 1);
 }
 
 void tst_Startup::secondLaunchBringsAnOpenDialogForward()
@@ -297,10 +359,9 @@ void tst_Startup::secondLaunchBringsAnOpenDialogForward()
             static_cast<frmAboutBox *>(about)->cmdOK->click();
         });
     });
-    answers.thenPress(QMessageBox::Ok); // the second start's refusal
     first.mainWindow()->cmdAbout->click();
-    QCOMPARE(answers.seen.size(), 2);
-    QCOMPARE(result, QuorvelApp::StartResult::AnotherInstance);
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(result, QuorvelApp::StartResult::ShownRunning);
     QVERIFY(mainHidden);
     QVERIFY(aboutShown);
     QVERIFY(first.mainWindow()->isVisible());

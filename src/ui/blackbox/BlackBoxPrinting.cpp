@@ -1,12 +1,21 @@
 #include "BlackBoxPrinting.h"
 
+#include <QEventLoop>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include <cups/cups.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 namespace {
+
+std::atomic<long long> waitLimitMs{30000};
+std::atomic<int> jobsRunning{0};
 
 // Qt's CUPS print engine submits the finished document in QPainter::end() with cupsPrintFile()
 // and drops its result, so a destination that refuses the job (stopped accepting, gone, the
@@ -17,9 +26,9 @@ bool submissionSucceeded()
     return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
-} // namespace
-
-PrintOutcome PrintLinesOnDefaultPrinter(const QStringList &lines, const QString &documentName)
+// The whole print, on the thread that calls it: every CUPS request of one document (and the
+// status cupsLastError() keeps per thread) stays on that thread.
+PrintOutcome printNow(const QStringList &lines, const QString &documentName)
 {
     const QPrinterInfo destination = QPrinterInfo::defaultPrinter();
     if (destination.isNull())
@@ -56,4 +65,51 @@ PrintOutcome PrintLinesOnDefaultPrinter(const QStringList &lines, const QString 
     if (!painter.end() || !submissionSucceeded())
         return PrintOutcome::Failed;
     return PrintOutcome::Printed;
+}
+
+struct Job
+{
+    std::atomic<bool> done{false};
+    PrintOutcome outcome = PrintOutcome::Failed;
+};
+
+} // namespace
+
+void SetPrintWaitLimit(std::chrono::milliseconds limit)
+{
+    waitLimitMs = limit.count();
+}
+
+int PrintJobsRunning()
+{
+    return jobsRunning;
+}
+
+PrintOutcome PrintLinesOnDefaultPrinter(const QStringList &lines, const QString &documentName)
+{
+    auto job = std::make_shared<Job>();
+    ++jobsRunning;
+    // The thread owns what it needs; a job the caller stopped waiting for ends on its own.
+    std::thread([job, lines, documentName] {
+        job->outcome = printNow(lines, documentName);
+        job->done = true;
+        --jobsRunning;
+    }).detach();
+
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (job->done)
+            loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start();
+    limit.start(std::chrono::milliseconds(waitLimitMs.load()));
+    // Timers and other events run meanwhile; a second Print press does not start a second job.
+    if (!job->done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return job->done ? job->outcome : PrintOutcome::NoAnswer;
 }

@@ -239,6 +239,10 @@ void frmBlackbox::print()
         outcome == PrintOutcome::NoDestination
             ? tr("The system has no default printer. Choose one in the system's printer "
                  "settings, then press Print again.")
+        : outcome == PrintOutcome::NoAnswer
+            ? tr("The print server did not answer. The document may still be printed once it "
+                 "answers; check the print queue in the system's printer settings before "
+                 "pressing Print again.")
             : tr("The default printer did not take the document. Check that it is connected "
                  "and accepting jobs in the system's printer settings, then press Print again.");
     ShowMessageExplained(this, QMessageBox::Critical, tr("Error"), tr("Couldn't print"), why);

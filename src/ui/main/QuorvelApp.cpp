@@ -10,6 +10,7 @@
 #include "NameLists.h"
 #include "ProbeClient.h"
 #include "ProgramPaths.h"
+#include "Removal.h"
 #include "Settings.h"
 #include "SettingsStore.h"
 #include "SignalWatcher.h"
@@ -27,13 +28,16 @@
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <cstdio>
+#include <sys/un.h>
 
 namespace {
 
@@ -79,8 +83,6 @@ QuorvelApp::QuorvelApp(Options options, QObject *parent)
 {
     if (m_options.dataFolder.isEmpty())
         m_options.dataFolder = DefaultDataFolder();
-    if (m_options.lockFolder.isEmpty())
-        m_options.lockFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (m_options.configHome.isEmpty())
         m_options.configHome = Autostart::DefaultConfigHome();
     if (m_options.program.isEmpty())
@@ -115,12 +117,40 @@ QuorvelApp::~QuorvelApp()
 
 QString QuorvelApp::lockFileName() const
 {
-    return m_options.lockFolder + QStringLiteral("/quorvel.lock");
+    return InstanceLock::FileName(m_options.dataFolder);
 }
 
 QString QuorvelApp::socketName() const
 {
-    return m_options.lockFolder + QStringLiteral("/quorvel.socket");
+    if (!m_socketName.isEmpty())
+        return m_socketName;
+    const QString beside = m_options.dataFolder + QStringLiteral("/quorvel.socket");
+    if (QFile::encodeName(beside).size() < qsizetype(sizeof(sockaddr_un::sun_path))) {
+        m_socketName = beside;
+        return m_socketName;
+    }
+    // Too long for a socket's address: the runtime folder, under a name of this data folder.
+    QString runtime = m_options.runtimeFolder;
+    if (runtime.isEmpty()) {
+        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        const QString asked = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (asked.isEmpty() || QDir::cleanPath(runtime) != QDir::cleanPath(asked)) {
+            // Qt falls back to a folder of its own in /tmp when XDG_RUNTIME_DIR is unset or
+            // unusable: said, since a start from a session with a usable one looks elsewhere.
+            std::fprintf(stderr, "quorvel: %s\n",
+                         qPrintable(tr("XDG_RUNTIME_DIR (%1) cannot be used; a second start "
+                                       "finds this Quorvel through %2 instead.")
+                                        .arg(asked.isEmpty() ? tr("not set") : asked,
+                                             QDir::toNativeSeparators(runtime))));
+        }
+    }
+    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(m_options.dataFolder),
+                                                    QCryptographicHash::Sha256)
+                               .toHex()
+                               .left(16);
+    m_socketName =
+        runtime + QStringLiteral("/quorvel-") + QString::fromLatin1(key) + QStringLiteral(".socket");
+    return m_socketName;
 }
 
 QString QuorvelApp::settingsFileName() const
@@ -131,6 +161,11 @@ QString QuorvelApp::settingsFileName() const
 QString QuorvelApp::AnotherInstanceText()
 {
     return tr("Only one instance of Quorvel\r\ncan be run at the same time.");
+}
+
+QString QuorvelApp::ShownRunningText()
+{
+    return tr("Quorvel is already running; its window has been brought forward.");
 }
 
 bool QuorvelApp::letEventsRun()
@@ -144,9 +179,9 @@ QuorvelApp::StartResult QuorvelApp::start()
     // 1 and 3: the state every tick relies on, set before the main window (and its timer) exist.
     m_engine->BeginStartup();
 
-    // 4: one instance per OS user, before any setting is touched.
-    if (!takeLock())
-        return m_lock ? StartResult::AnotherInstance : StartResult::Failed;
+    // 4: one instance per store, before any setting is touched.
+    if (const StartResult refused = takeLock(); refused != StartResult::Running)
+        return refused;
     listenForSecondStarts();
 
     if (m_options.watchSignals) {
@@ -180,6 +215,10 @@ QuorvelApp::StartResult QuorvelApp::start()
                        "no password but you can add one by clicking on Password in the main "
                        "window"));
     }
+    // A deletion that the end of the last run stopped half-way is finished now.
+    if (const QStringList problems = FinishInterruptedDeletions(*m_engine); !problems.isEmpty())
+        ShowMessage(nullptr, QMessageBox::Warning, tr("Warning"),
+                    problems.join(QStringLiteral("\n\n")));
     if (!letEventsRun())
         return StartResult::Ended;
 
@@ -303,43 +342,35 @@ void QuorvelApp::onTrayAvailability(bool available)
     }
 }
 
-bool QuorvelApp::takeLock()
+QuorvelApp::StartResult QuorvelApp::takeLock()
 {
-    if (!QDir().mkpath(m_options.lockFolder)) {
-        ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
-                    tr("Couldn't create the folder %1, where Quorvel makes sure that "
-                       "it runs only once.\n\nCheck that the folder can be created, "
-                       "then start Quorvel again.")
-                        .arg(QDir::toNativeSeparators(m_options.lockFolder)));
-        return false;
-    }
-    auto lock = std::make_unique<QLockFile>(lockFileName());
-    // The lock is held for the whole run; only a lock whose process is gone is stale.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        m_lock = std::move(lock);
-        return true;
-    }
-    if (lock->error() == QLockFile::LockFailedError) {
-        m_lock = std::move(lock); // kept (unlocked) to tell the refusal from a failure
-        // Whoever starts the program again is looking for it: the running one comes forward
-        // first, then the refusal is said.
-        askRunningToShow();
+    switch (m_lock.take(m_options.dataFolder)) {
+    case InstanceLock::Result::Held:
+        return StartResult::Running;
+    case InstanceLock::Result::Taken:
+        // Whoever starts the program again is looking for it: the running one comes forward,
+        // and that is all. Only when it does not answer is the refusal said in a window.
+        if (askRunningToShow())
+            return StartResult::ShownRunning;
         ShowMessage(nullptr, QMessageBox::Warning, tr("Warning"), AnotherInstanceText());
-        return false;
+        return StartResult::AnotherInstance;
+    case InstanceLock::Result::Failed:
+        break;
     }
     ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
                 tr("Couldn't create the lock file %1, which keeps a second Quorvel "
-                   "from running.\n\nCheck that the folder is yours and writable, "
-                   "then start Quorvel again.")
-                    .arg(QDir::toNativeSeparators(lockFileName())));
-    return false;
+                   "from running on the same data:\n%2\n\nCheck that the folder is yours and "
+                   "writable, then start Quorvel again.")
+                    .arg(QDir::toNativeSeparators(lockFileName()), m_lock.error()));
+    return StartResult::Failed;
 }
 
 void QuorvelApp::listenForSecondStarts()
 {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // The data folder is there already (the lock is in it); a runtime folder may not be.
+    MakePrivateFolder(QFileInfo(socketName()).path());
     // The lock is ours, so a socket left where it belongs is a crashed run's.
     if (!m_server->listen(socketName())) {
         QLocalServer::removeServer(socketName());

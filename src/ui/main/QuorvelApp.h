@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "InstanceLock.h"
 #include "frmHelp.h"
 #include <QString>
 #include <QUrl>
@@ -19,7 +20,6 @@ class Engine;
 class NameLists;
 class ProbeClient;
 class QLocalServer;
-class QLockFile;
 class Settings;
 class SettingsStore;
 class SignalWatcher;
@@ -32,7 +32,9 @@ class frmQuorvel;
 struct QuorvelOptions
 {
     QString dataFolder;                        // default: DefaultDataFolder()
-    QString lockFolder;                        // default: the runtime folder of the OS user
+    QString runtimeFolder; // where the socket that raises a running instance goes when the data
+                           // folder's path is too long for a socket; default: the OS user's
+                           // runtime folder
     Clock *clock = nullptr;                    // default: the system clock
     ProbeClient *probe = nullptr;              // default: the probe library beside the program
     std::function<bool(const QUrl &)> openUrl; // default: the desktop's web browser, when one is
@@ -51,7 +53,8 @@ struct QuorvelOptions
     QLocale locale = QLocale::system();
 };
 
-// The program: start-up in its sixteen steps, the one-instance lock, and the end of the program
+// The program: start-up in its sixteen steps, the one-instance lock (one per data folder) with
+// the socket through which a second start raises the running one, and the end of the program
 // (from the tray's Quit, a signal, or the end of the desktop session).
 class QuorvelApp : public QObject
 {
@@ -59,7 +62,8 @@ class QuorvelApp : public QObject
 public:
     enum class StartResult {
         Running,         // the event loop should run now
-        AnotherInstance, // refused: another instance runs
+        ShownRunning,    // another instance runs on this store and has come forward
+        AnotherInstance, // refused: another instance runs and could not be brought forward
         Failed,          // the store or the lock could not be set up (the user was told)
         Ended            // the program was ended during start-up
     };
@@ -84,14 +88,17 @@ public:
     // The notice shown while the desktop has no notification area, while it is open.
     QMessageBox *noTrayNotice() const { return m_noTrayNotice.data(); }
     QString lockFileName() const;
-    // Where a second start asks this one to show itself.
+    // Where a second start asks this one to show itself: beside the lock in the data folder, or
+    // in the runtime folder when the data folder's path is too long for a socket.
     QString socketName() const;
     QString settingsFileName() const;
 
     static QString AnotherInstanceText();
+    // The one line a second start prints once the running one has come forward.
+    static QString ShownRunningText();
 
 private:
-    bool takeLock();
+    StartResult takeLock();
     void listenForSecondStarts();
     // A second start: asks the running instance to show its window; false when none answered.
     bool askRunningToShow();
@@ -113,7 +120,8 @@ private:
     std::unique_ptr<BlackBox> m_blackBox;
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<frmQuorvel> m_main;
-    std::unique_ptr<QLockFile> m_lock;
+    InstanceLock m_lock;
+    mutable QString m_socketName;
     QLocalServer *m_server = nullptr;
     SignalWatcher *m_signals = nullptr;
     TrayWatcher *m_trayWatcher = nullptr;
