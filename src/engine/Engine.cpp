@@ -504,7 +504,7 @@ void Engine::endTimedConnection()
 void Engine::CheckDayChange()
 {
     const QDate today = m_clock.today();
-    if (today == m_state.LastSeenDate)
+    if (today == m_state.LastSeenDate || clockBehindLastRoll(today))
         return;
 
     const bool newMonth =
@@ -585,9 +585,20 @@ void Engine::rollDay()
     transaction.commit();
 }
 
+// A clock set back (by hand, or by a time server) to a day before the last one rolled over
+// rolls nothing: that day and the ones up to the last were rolled already, and rolling them
+// again would move the last day's (period's) figures out and empty the logs a second time. The
+// first date past the last one rolled rolls once.
+bool Engine::clockBehindLastRoll(QDate today) const
+{
+    return m_state.LastSeenDate.isValid() && today < m_state.LastSeenDate;
+}
+
 void Engine::CheckBillingPeriods()
 {
     const QDate today = m_clock.today();
+    if (clockBehindLastRoll(today))
+        return;
     // A write of WarnedFlag that fails must not make the walk begin the same period forever.
     QSet<QString> begun;
     m_names.NextName(QString());
@@ -706,14 +717,21 @@ bool Engine::CheckLastRun(QSize screenTwips, QSize windowTwips)
     if (const std::optional<QString> stored = m_settings.GetLastExecDate();
         stored && stored->compare(todayText, Qt::CaseInsensitive) != 0) {
         const QDate lastRun = QDate::fromString(*stored, Qt::ISODate);
-        // A date the program cannot read tells nothing about the days missed; it is replaced.
-        if (lastRun.isValid()) {
-            const QDate kept = m_state.LastSeenDate;
+        if (lastRun.isValid() && today < lastRun) {
+            // The clock is behind the last day rolled: nothing rolls until the date passes it,
+            // and that day stays the one rolled, here and in the store.
             m_state.LastSeenDate = lastRun;
-            CheckDayChange();
-            m_state.LastSeenDate = kept;
+        } else {
+            // A date the program cannot read tells nothing about the days missed; it is
+            // replaced.
+            if (lastRun.isValid()) {
+                const QDate kept = m_state.LastSeenDate;
+                m_state.LastSeenDate = lastRun;
+                CheckDayChange();
+                m_state.LastSeenDate = kept;
+            }
+            m_settings.SetLastExecDate(todayText);
         }
-        m_settings.SetLastExecDate(todayText);
     }
 
     const std::optional<qint32> tooltip = m_settings.GetTooltip();

@@ -143,6 +143,7 @@ private:
 
     void rollPair(const PairRoll &roll, const QString &user, const QString &isp);
     void rollIsp(const IspRoll &roll, const QString &isp);
+    bool clockBehindLastRoll(QDate today) const;
     void rollDay();
     void rollBillingPeriod(const QString &isp);
 
