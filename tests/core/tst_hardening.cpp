@@ -165,6 +165,9 @@ private Q_SLOTS:
     void unloadableLibraryIsToldOnceAndRetried();
     void fullStoreIsToldAndTheCountStoredLater();
     void unwritableLineIsToldAndWrittenLater();
+    void storeFullAtAConnectionsEnd_data();
+    void storeFullAtAConnectionsEnd();
+    void periodBeginsOnceItsRollIsStored();
     void linkInPlaceOfTheStore_data();
     void linkInPlaceOfTheStore();
     void linkInPlaceOfAUserFolderOrLog_data();
@@ -471,6 +474,130 @@ void tst_Hardening::unwritableLineIsToldAndWrittenLater()
     f.ticks(1);
     QCOMPARE(f.logLines(S, A).size(), 2);
     QCOMPARE(f.blackBox.unwrittenCount(), 0);
+}
+
+void tst_Hardening::storeFullAtAConnectionsEnd_data()
+{
+    QTest::addColumn<QString>("story");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<bool>("recordLeft");
+    QTest::newRow("room again while the program runs") << "room" << "" << false;
+    QTest::newRow("killed before there is room") << "kill" << "" << true;
+    QTest::newRow("quit while timed, then killed") << "quit" << "*" << true;
+}
+
+// The disk holding the store fills up during the last seconds of a connection, and the
+// connection ends (or the program quits) before there is room again; then a start. The
+// connection has one line, and every second of it is stored.
+void tst_Hardening::storeFullAtAConnectionsEnd()
+{
+    QFETCH(QString, story);
+    QFETCH(QString, mark);
+    QFETCH(bool, recordLeft);
+    CoreFixture f;
+    SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
+    if (!disk.mounted())
+        QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1); run the "
+                                        "test as root where mounting is allowed")
+                             .arg(disk.why())));
+    const QString store = f.dir.path() + QStringLiteral("/small/settings.sqlite");
+    QVERIFY(f.store.open(store) == SettingsStore::OpenResult::Created);
+    EnsureSupervisorAccount(f.settings, f.blackBox);
+    f.addIsp(A);
+    f.settings.SetDayTime(S, A, 100);
+    f.settings.SetTotalDayTime(A, 200);
+    f.settings.SetBillingPeriodTime(S, A, 1000);
+    f.settings.SetTotalBillingPeriodTime(A, 2000);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (f.store.open(store) == SettingsStore::OpenResult::Failed)
+            ::_exit(2);
+        f.probe.up(A);
+        f.ticks(5); // 9:15:02 to 9:15:06, stored
+        if (!disk.fill())
+            ::_exit(4);
+        f.ticks(3); // to 9:15:09, not stored
+        if (story == QLatin1String("quit")) {
+            f.engine.EndTimingForQuit();
+        } else {
+            f.probe.down();
+            f.ticks(1);
+        }
+        disk.makeRoom();
+        if (story == QLatin1String("room"))
+            f.ticks(1);
+        die();
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), Killed);
+    QVERIFY(f.store.open(store) != SettingsStore::OpenResult::Failed);
+    QCOMPARE(f.settings.GetTimedUser().value_or(QString()), recordLeft ? S : QString());
+
+    f.clock.setNow(at(2026, 3, 10, 9, 30, 0));
+    f.engine.BeginStartup();
+    f.engine.CheckLastRun(Screen, Window);
+    QCOMPARE(f.logLines(S, A),
+             QStringList{QStringLiteral("- 3/10/26   9:15:02 AM   9:15:10 AM  8 seconds. ") + mark});
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 108);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, A), 208);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 1008);
+    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, A), 2008);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), 1);
+    QCOMPARE(f.settings.GetTimedUser().value_or(QStringLiteral("?")), QString());
+
+    // Another start, and a connection after it, go on from there.
+    f.engine.BeginStartup();
+    f.engine.CheckLastRun(Screen, Window);
+    f.probe.up(A);
+    f.ticks(2);
+    f.probe.down();
+    f.ticks(1);
+    QCOMPARE(f.logLines(S, A).size(), 2);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 110);
+    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, A), 2010);
+}
+
+// The billing day comes while the disk holding the store is full: nothing of the period begins
+// (no rotation, no message) until its roll can be stored; then it begins once, and last
+// period's log holds the lines of the period that ended.
+void tst_Hardening::periodBeginsOnceItsRollIsStored()
+{
+    CoreFixture f(at(2026, 6, 1, 23, 59, 59));
+    SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
+    if (!disk.mounted())
+        QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1); run the "
+                                        "test as root where mounting is allowed")
+                             .arg(disk.why())));
+    QVERIFY(f.store.open(f.dir.path() + QStringLiteral("/small/settings.sqlite")) ==
+            SettingsStore::OpenResult::Created);
+    EnsureSupervisorAccount(f.settings, f.blackBox);
+    f.addIsp(A, 2);
+    f.settings.SetWarnedFlag(A, 0); // June's period has not begun yet
+    f.settings.SetBillingPeriodTime(S, A, 1000);
+    f.blackBox.WriteBlackBoxLine(S, A, QDate(2026, 5, 20), QTime(8, 0), QTime(8, 1), 60, QString());
+    const QStringList mayLines = f.logLines(S, A);
+    f.ticks(1);
+
+    QVERIFY(disk.fill());
+    f.ticks(2); // midnight: the 2nd, the billing day
+    QVERIFY(f.windows.newPeriodMessages.isEmpty());
+    QCOMPARE(f.logLines(S, A), mayLines);
+    QVERIFY(f.logLines(S, A, true).isEmpty());
+
+    disk.makeRoom();
+    f.clock.advance(86400);
+    f.ticks(1);
+    QCOMPARE(f.windows.newPeriodMessages.size(), 1);
+    QCOMPARE(f.logLines(S, A, true), mayLines);
+    QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, A), 1000);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 0);
+    f.clock.advance(86400);
+    f.ticks(1);
+    QCOMPARE(f.windows.newPeriodMessages.size(), 1);
+    QCOMPARE(f.logLines(S, A, true), mayLines);
 }
 
 void tst_Hardening::linkInPlaceOfTheStore_data()
