@@ -612,12 +612,12 @@ void Engine::CheckDayChange()
 
     const bool newMonth =
         !m_state.LastSeenDate.isValid() || !sameCalendarMonth(today, m_state.LastSeenDate);
-    m_state.ConnectStartDate = today;
-    m_state.LastSeenDate = today;
 
     // The roll and what marks the day as rolled (LastExecDate) commit together, before any
     // window waits on the user: a stop while the new-period message is open never rolls the
-    // day a second time at the next start.
+    // day a second time at the next start. A roll that cannot be committed (a full disk) leaves
+    // everything in the old day, and the next tick tries it again.
+    bool committed = false;
     {
         SettingsStore::Transaction transaction(m_settings.store());
         if (newMonth) {
@@ -629,8 +629,12 @@ void Engine::CheckDayChange()
         }
         rollDay();
         m_settings.SetLastExecDate(today.toString(Qt::ISODate));
-        transaction.commit();
+        committed = transaction.commit();
     }
+    if (!committed)
+        return;
+    m_state.ConnectStartDate = today;
+    m_state.LastSeenDate = today;
     // Day values still waiting to be stored were the old day's; the roll has moved them on.
     m_unstored.removeIf([](const UnstoredCount &c) { return c.period == CountPeriod::Day; });
 
@@ -830,15 +834,15 @@ bool Engine::CheckLastRun(QSize screenTwips, QSize windowTwips)
             // and that day stays the one rolled, here and in the store.
             m_state.LastSeenDate = lastRun;
         } else {
-            // A date the program cannot read tells nothing about the days missed; it is
-            // replaced.
+            // The days missed roll once; a roll that cannot be stored leaves the last run's
+            // date, and the tick tries it again. A date the program cannot read tells nothing
+            // about the days missed; it is replaced.
             if (lastRun.isValid()) {
-                const QDate kept = m_state.LastSeenDate;
                 m_state.LastSeenDate = lastRun;
                 CheckDayChange();
-                m_state.LastSeenDate = kept;
             }
-            m_settings.SetLastExecDate(todayText);
+            if (m_state.LastSeenDate == today)
+                m_settings.SetLastExecDate(todayText);
         }
     }
 

@@ -168,6 +168,7 @@ private Q_SLOTS:
     void storeFullAtAConnectionsEnd_data();
     void storeFullAtAConnectionsEnd();
     void periodBeginsOnceItsRollIsStored();
+    void midnightWhileTheStoreIsFull();
     void linkInPlaceOfTheStore_data();
     void linkInPlaceOfTheStore();
     void linkInPlaceOfAUserFolderOrLog_data();
@@ -598,6 +599,45 @@ void tst_Hardening::periodBeginsOnceItsRollIsStored()
     f.ticks(1);
     QCOMPARE(f.windows.newPeriodMessages.size(), 1);
     QCOMPARE(f.logLines(S, A, true), mayLines);
+}
+
+// Midnight passes during a connection while the disk holding the store is full: the day rolls
+// at the first tick that can store the roll, with the old day's seconds, counted or not yet
+// stored, kept as last day's; the new day counts from there.
+void tst_Hardening::midnightWhileTheStoreIsFull()
+{
+    CoreFixture f(at(2026, 3, 10, 23, 59, 50));
+    SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
+    if (!disk.mounted())
+        QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1); run the "
+                                        "test as root where mounting is allowed")
+                             .arg(disk.why())));
+    QVERIFY(f.store.open(f.dir.path() + QStringLiteral("/small/settings.sqlite")) ==
+            SettingsStore::OpenResult::Created);
+    EnsureSupervisorAccount(f.settings, f.blackBox);
+    f.addIsp(A);
+    f.settings.SetLastExecDate(QStringLiteral("2026-03-10"));
+    f.settings.SetDayTime(S, A, 100);
+    f.settings.SetTotalDayTime(A, 100);
+    f.probe.up(A);
+    f.ticks(5); // 23:59:50 to 23:59:54, stored
+    QVERIFY(disk.fill());
+    f.ticks(10); // 23:59:55 to 00:00:04: nothing stored, not even the roll
+    QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2026-03-10"));
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 105);
+
+    disk.makeRoom();
+    f.ticks(2); // 00:00:05 rolls, then counts into the new day
+    QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2026-03-11"));
+    QCOMPARE(f.pair(&Settings::GetLastDayTime, S, A), 115);
+    QCOMPARE(f.isp(&Settings::GetLastTotalDayTime, A), 115);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 2);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, A), 2);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 17);
+    f.probe.down();
+    f.ticks(1);
+    QCOMPARE(f.logLines(S, A),
+             QStringList{QStringLiteral("- 3/11/26   11:59:50 PM   12:00:07 AM  17 seconds. ")});
 }
 
 void tst_Hardening::linkInPlaceOfTheStore_data()
