@@ -485,6 +485,7 @@ void tst_Hardening::storeFullAtAConnectionsEnd_data()
     QTest::newRow("room again while the program runs") << "room" << "" << false;
     QTest::newRow("killed before there is room") << "kill" << "" << true;
     QTest::newRow("quit while timed, then killed") << "quit" << "*" << true;
+    QTest::newRow("another connection before there is room") << "another" << "" << false;
 }
 
 // The disk holding the store fills up during the last seconds of a connection, and the
@@ -525,8 +526,14 @@ void tst_Hardening::storeFullAtAConnectionsEnd()
             f.probe.down();
             f.ticks(1);
         }
+        if (story == QLatin1String("another")) {
+            f.probe.up(A);
+            f.ticks(2); // 9:15:11 and 9:15:12
+            f.probe.down();
+            f.ticks(1);
+        }
         disk.makeRoom();
-        if (story == QLatin1String("room"))
+        if (story == QLatin1String("room") || story == QLatin1String("another"))
             f.ticks(1);
         die();
     }
@@ -540,13 +547,18 @@ void tst_Hardening::storeFullAtAConnectionsEnd()
     f.clock.setNow(at(2026, 3, 10, 9, 30, 0));
     f.engine.BeginStartup();
     f.engine.CheckLastRun(Screen, Window);
-    QCOMPARE(f.logLines(S, A),
-             QStringList{QStringLiteral("- 3/10/26   9:15:02 AM   9:15:10 AM  8 seconds. ") + mark});
-    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 108);
-    QCOMPARE(f.isp(&Settings::GetTotalDayTime, A), 208);
-    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 1008);
-    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, A), 2008);
-    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), 1);
+    QStringList lines{QStringLiteral("- 3/10/26   9:15:02 AM   9:15:10 AM  8 seconds. ") + mark};
+    qint32 seconds = 8;
+    if (story == QLatin1String("another")) {
+        lines << QStringLiteral("- 3/10/26   9:15:11 AM   9:15:13 AM  2 seconds. ");
+        seconds += 2;
+    }
+    QCOMPARE(f.logLines(S, A), lines);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 100 + seconds);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, A), 200 + seconds);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 1000 + seconds);
+    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, A), 2000 + seconds);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), qint32(lines.size()));
     QCOMPARE(f.settings.GetTimedUser().value_or(QStringLiteral("?")), QString());
 
     // Another start, and a connection after it, go on from there.
@@ -556,9 +568,9 @@ void tst_Hardening::storeFullAtAConnectionsEnd()
     f.ticks(2);
     f.probe.down();
     f.ticks(1);
-    QCOMPARE(f.logLines(S, A).size(), 2);
-    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 110);
-    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, A), 2010);
+    QCOMPARE(f.logLines(S, A).size(), lines.size() + 1);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 100 + seconds + 2);
+    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, A), 2000 + seconds + 2);
 }
 
 // The billing day comes while the disk holding the store is full: nothing of the period begins
