@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 #include "DurationFormat.h"
 #include "IspName.h"
+#include "LogReader.h"
 #include "NameLists.h"
 #include "Settings.h"
 
@@ -239,6 +240,45 @@ int BlackBox::OpenLogForReading(const QString &user, const QString &isp, bool pr
     if (!folder.isValid())
         return -1;
     return folder.OpenFile(IspFileStem(isp) + QLatin1String(previous ? ".old" : ".log"), O_RDONLY);
+}
+
+std::optional<qint32> BlackBox::LoggedConnection(const QString &user, const QString &isp,
+                                                QDate date, QTime start, qint32 atLeast) const
+{
+    // Enough for the last thousands of lines.
+    constexpr qint64 TailBytes = 256 * 1024;
+    const LogReader reader(m_locale, date);
+    const qint64 startSeconds = start.msecsSinceStartOfDay() / 1000;
+    for (const bool previous : {false, true}) {
+        const int fd = OpenLogForReading(user, isp, previous);
+        if (fd < 0)
+            continue;
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            continue;
+        }
+        const qint64 from = qMax<qint64>(0, file.size() - TailBytes);
+        QByteArray tail;
+        if (file.seek(from))
+            tail = file.readAll();
+        // A cut line at the beginning is not one of the lines looked for.
+        if (from > 0)
+            tail.remove(0, tail.indexOf('\n') + 1);
+        std::optional<qint32> found;
+        for (const LogLine &line : reader.Parse(tail)) {
+            if (!line.isConnection() || line.start != start || line.seconds < atLeast)
+                continue;
+            // The date of a connection's line moves on at each midnight it runs past.
+            const qint64 midnights = (startSeconds + line.seconds) / 86400;
+            const qint64 daysAfter = date.daysTo(line.date);
+            if (daysAfter >= 0 && daysAfter <= midnights)
+                found = line.seconds;
+        }
+        if (found)
+            return found;
+    }
+    return std::nullopt;
 }
 
 bool BlackBox::RetryUnwritten()

@@ -7,6 +7,7 @@
 #include <QTime>
 
 #include <functional>
+#include <optional>
 
 class Settings;
 class NameLists;
@@ -38,6 +39,12 @@ public:
     // Opens the user's current log (previous: the previous one) for the ISP for reading, without
     // following a link on the way; a file descriptor the caller closes, or -1.
     int OpenLogForReading(const QString &user, const QString &isp, bool previous) const;
+    // The length of the line that the user's current (else previous) log for the ISP holds for
+    // a connection that started at `start` on `date` and was at least `atLeast` seconds long; its
+    // line carries a later date when it ran past midnight. Only the last part of a long log is
+    // read, where the line of a connection that just ended stands. nullopt when none is there.
+    std::optional<qint32> LoggedConnection(const QString &user, const QString &isp, QDate date,
+                                           QTime start, qint32 atLeast) const;
     // Tries the kept lines again, oldest first. True when none is left.
     bool RetryUnwritten();
     qsizetype unwrittenCount() const { return m_unwritten.size(); }

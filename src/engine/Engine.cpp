@@ -17,6 +17,7 @@
 #include <array>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -292,32 +293,36 @@ bool Engine::identifyAndCount()
                 }
             }
             if (const auto n = (m_settings.*get)(user, isp))
-                m_unstored.append({set, user, isp, clampToInt32(qint64(*n) + 1), period});
+                m_unstored.append({set, nullptr, user, isp, clampToInt32(qint64(*n) + 1), period});
         };
         countUp(&Settings::GetDayNbConnect, &Settings::SetDayNbConnect, CountPeriod::Day);
         countUp(&Settings::GetBillingPeriodNbConnect, &Settings::SetBillingPeriodNbConnect,
                 CountPeriod::BillingPeriod);
         // The previous session's length goes to the pair whose session it was.
         if (m_lastSessionPending && m_state.SessionSeconds > 0)
-            m_unstored.append({&Settings::SetLastSessionTime, m_lastSessionUser,
+            m_unstored.append({&Settings::SetLastSessionTime, nullptr, m_lastSessionUser,
                                m_lastSessionIsp, m_state.SessionSeconds, CountPeriod::None});
         m_lastSessionPending = false;
         const bool written = writeUnstoredCounts();
         const bool committed = transaction.commit();
         if (written && committed)
-            m_unstored.clear();
+            forgetUnstored();
         checkStoreCommit(committed);
     }
     m_windows->SetSetupEnabled(false);
     m_state.ConnectionStarted = true;
 
-    if (const auto v = m_settings.GetDayTime(user, isp))
+    // The seconds of an earlier connection that the store did not take yet are counted in.
+    if (const auto v = currentPairValue(&Settings::GetDayTime, &Settings::SetDayTime, user, isp))
         m_state.DayTimeAtStart = *v;
-    if (const auto v = m_settings.GetBillingPeriodTime(user, isp))
+    if (const auto v = currentPairValue(&Settings::GetBillingPeriodTime,
+                                        &Settings::SetBillingPeriodTime, user, isp))
         m_state.PeriodTimeAtStart = *v;
-    if (const auto v = m_settings.GetTotalDayTime(isp))
+    if (const auto v =
+            currentIspValue(&Settings::GetTotalDayTime, &Settings::SetTotalDayTime, isp))
         m_state.IspDayTotalAtStart = *v;
-    if (const auto v = m_settings.GetTotalBillingPeriodTime(isp))
+    if (const auto v = currentIspValue(&Settings::GetTotalBillingPeriodTime,
+                                       &Settings::SetTotalBillingPeriodTime, isp))
         m_state.IspPeriodTotalAtStart = *v;
     return true;
 }
@@ -334,42 +339,104 @@ void Engine::count()
     const QString &isp = m_state.CurrentIsp;
     // One durable commit a second for the four stores, what the connection's line needs should
     // the program stop without its quit path, and counts still waiting to be stored.
+    const qint32 periodTime =
+        clampToInt32(qint64(m_state.PeriodTimeAtStart) + m_state.PeriodSeconds);
+    const qint32 periodTotal = clampToInt32(m_state.IspPeriodTotalAtStart + now -
+                                            m_state.IspPeriodStartTick + TickInterval);
+    const qint32 dayTime = clampToInt32(qint64(m_state.DayTimeAtStart) + m_state.DaySeconds);
+    const qint32 dayTotal =
+        clampToInt32(m_state.IspDayTotalAtStart + now - m_state.IspDayStartTick + TickInterval);
     SettingsStore::Transaction transaction(m_settings.store());
     const bool countsWritten = writeUnstoredCounts();
     storeTimedConnection();
-    m_settings.SetBillingPeriodTime(
-        user, isp, clampToInt32(qint64(m_state.PeriodTimeAtStart) + m_state.PeriodSeconds));
-    m_settings.SetTotalBillingPeriodTime(
-        isp, clampToInt32(m_state.IspPeriodTotalAtStart + now - m_state.IspPeriodStartTick +
-                          TickInterval));
-    m_settings.SetDayTime(user, isp,
-                          clampToInt32(qint64(m_state.DayTimeAtStart) + m_state.DaySeconds));
-    m_settings.SetTotalDayTime(
-        isp, clampToInt32(m_state.IspDayTotalAtStart + now - m_state.IspDayStartTick +
-                          TickInterval));
+    m_settings.SetBillingPeriodTime(user, isp, periodTime);
+    m_settings.SetTotalBillingPeriodTime(isp, periodTotal);
+    m_settings.SetDayTime(user, isp, dayTime);
+    m_settings.SetTotalDayTime(isp, dayTotal);
     const bool committed = transaction.commit();
-    if (countsWritten && committed)
-        m_unstored.clear();
+    if (countsWritten && committed) {
+        forgetUnstored();
+    } else if (!committed) {
+        // Kept like the counts, so that they are stored even once the connection has ended.
+        keepUnstored({&Settings::SetBillingPeriodTime, nullptr, user, isp, periodTime,
+                      CountPeriod::BillingPeriod});
+        keepUnstored({nullptr, &Settings::SetTotalBillingPeriodTime, QString(), isp, periodTotal,
+                      CountPeriod::BillingPeriod});
+        keepUnstored({&Settings::SetDayTime, nullptr, user, isp, dayTime, CountPeriod::Day});
+        keepUnstored({nullptr, &Settings::SetTotalDayTime, QString(), isp, dayTotal,
+                      CountPeriod::Day});
+    }
     checkStoreCommit(committed);
 }
 
 bool Engine::writeUnstoredCounts()
 {
     bool written = true;
-    for (const UnstoredCount &count : std::as_const(m_unstored))
-        written = (m_settings.*count.set)(count.user, count.isp, count.value) && written;
+    for (const UnstoredCount &count : std::as_const(m_unstored)) {
+        const bool stored = count.set
+                                ? (m_settings.*count.set)(count.user, count.isp, count.value)
+                                : (m_settings.*count.ispSet)(count.isp, count.value);
+        written = stored && written;
+    }
+    if (m_clearTimedPending)
+        written = m_settings.SetTimedUser(QString()) && written;
     return written;
 }
 
 void Engine::storeUnstoredCounts()
 {
-    if (m_unstored.isEmpty())
+    if (m_unstored.isEmpty() && !m_clearTimedPending)
         return;
     SettingsStore::Transaction transaction(m_settings.store());
     const bool written = writeUnstoredCounts();
     // Kept until a commit takes them all: storing a value twice does no harm.
     if (transaction.commit() && written)
-        m_unstored.clear();
+        forgetUnstored();
+}
+
+void Engine::forgetUnstored()
+{
+    m_unstored.clear();
+    m_clearTimedPending = false;
+}
+
+std::optional<qint32> Engine::unstoredValue(PairSetter set, IspSetter ispSet, const QString &user,
+                                            const QString &isp) const
+{
+    for (const UnstoredCount &count : m_unstored) {
+        if (count.set == set && count.ispSet == ispSet && count.isp == isp &&
+            (!set || count.user == user))
+            return count.value;
+    }
+    return std::nullopt;
+}
+
+void Engine::keepUnstored(const UnstoredCount &count)
+{
+    for (UnstoredCount &waiting : m_unstored) {
+        if (waiting.set == count.set && waiting.ispSet == count.ispSet &&
+            waiting.isp == count.isp && (!count.set || waiting.user == count.user)) {
+            waiting = count;
+            return;
+        }
+    }
+    m_unstored.append(count);
+}
+
+std::optional<qint32> Engine::currentPairValue(PairGetter get, PairSetter set, const QString &user,
+                                               const QString &isp) const
+{
+    if (const std::optional<qint32> waiting = unstoredValue(set, nullptr, user, isp))
+        return waiting;
+    return (m_settings.*get)(user, isp);
+}
+
+std::optional<qint32> Engine::currentIspValue(IspGetter get, IspSetter set,
+                                              const QString &isp) const
+{
+    if (const std::optional<qint32> waiting = unstoredValue(nullptr, set, QString(), isp))
+        return waiting;
+    return (m_settings.*get)(isp);
 }
 
 void Engine::storeTimedConnection()
@@ -382,9 +449,13 @@ void Engine::storeTimedConnection()
     m_settings.SetTimedSeconds(m_state.SessionSeconds);
 }
 
+// The crash record goes in one commit with whatever of the connection the store has not taken
+// yet; until that commit works, both wait together. So the record, while it is there, always
+// matches the seconds stored for the connection.
 void Engine::clearTimedConnection()
 {
-    m_settings.SetTimedUser(QString());
+    m_clearTimedPending = true;
+    storeUnstoredCounts();
 }
 
 void Engine::RecoverInterruptedConnection()
@@ -400,12 +471,44 @@ void Engine::RecoverInterruptedConnection()
     const QTime end =
         QTime::fromString(m_settings.GetTimedEnd().value_or(QString()), QStringLiteral("HH:mm:ss"));
     const std::optional<qint32> seconds = m_settings.GetTimedSeconds();
-    if (date.isValid() && start.isValid() && end.isValid() && seconds) {
-        m_blackBox.WriteBlackBoxLine(*user, isp, date, start, end, *seconds, QStringLiteral("*"));
-        if (*seconds > 0)
-            m_settings.SetLastSessionTime(*user, isp, *seconds);
+    if (!date.isValid() || !start.isValid() || !end.isValid() || !seconds) {
+        m_settings.SetTimedUser(QString());
+        return;
     }
-    clearTimedConnection();
+    SettingsStore::Transaction transaction(m_settings.store());
+    qint32 length = *seconds;
+    // The connection's line is there when the connection ended, or the program quit, while
+    // the store could not take its last values: no second line then, and the seconds it
+    // counted after the record's are stored now, from the line.
+    if (const std::optional<qint32> logged =
+            m_blackBox.LoggedConnection(*user, isp, date, start, *seconds)) {
+        const qint64 unstored = qint64(*logged) - *seconds;
+        if (unstored > 0) {
+            for (const auto &[get, set] :
+                 {std::pair{&Settings::GetDayTime, &Settings::SetDayTime},
+                  std::pair{&Settings::GetBillingPeriodTime, &Settings::SetBillingPeriodTime}}) {
+                if (const std::optional<qint32> v = (m_settings.*get)(*user, isp))
+                    (m_settings.*set)(*user, isp, clampToInt32(*v + unstored));
+            }
+            for (const auto &[get, set] :
+                 {std::pair{&Settings::GetTotalDayTime, &Settings::SetTotalDayTime},
+                  std::pair{&Settings::GetTotalBillingPeriodTime,
+                            &Settings::SetTotalBillingPeriodTime}}) {
+                if (const std::optional<qint32> v = (m_settings.*get)(isp))
+                    (m_settings.*set)(isp, clampToInt32(*v + unstored));
+            }
+        }
+        length = *logged;
+    } else if (!m_blackBox.WriteBlackBoxLine(*user, isp, date, start, end, *seconds,
+                                             QStringLiteral("*"))) {
+        // Kept and tried again by the tick; the record stays, for a start that finds the line
+        // written (and then writes no other) or writes it.
+        return;
+    }
+    if (length > 0)
+        m_settings.SetLastSessionTime(*user, isp, length);
+    m_settings.SetTimedUser(QString());
+    transaction.commit();
 }
 
 void Engine::promptForNewIsp()
@@ -504,17 +607,17 @@ void Engine::endTimedConnection()
 void Engine::CheckDayChange()
 {
     const QDate today = m_clock.today();
-    if (today == m_state.LastSeenDate)
+    if (today == m_state.LastSeenDate || clockBehindLastRoll(today))
         return;
 
     const bool newMonth =
         !m_state.LastSeenDate.isValid() || !sameCalendarMonth(today, m_state.LastSeenDate);
-    m_state.ConnectStartDate = today;
-    m_state.LastSeenDate = today;
 
     // The roll and what marks the day as rolled (LastExecDate) commit together, before any
     // window waits on the user: a stop while the new-period message is open never rolls the
-    // day a second time at the next start.
+    // day a second time at the next start. A roll that cannot be committed (a full disk) leaves
+    // everything in the old day, and the next tick tries it again.
+    bool committed = false;
     {
         SettingsStore::Transaction transaction(m_settings.store());
         if (newMonth) {
@@ -526,9 +629,13 @@ void Engine::CheckDayChange()
         }
         rollDay();
         m_settings.SetLastExecDate(today.toString(Qt::ISODate));
-        transaction.commit();
+        committed = transaction.commit();
     }
-    // Day counts still waiting to be stored were the old day's; the roll has moved on.
+    if (!committed)
+        return;
+    m_state.ConnectStartDate = today;
+    m_state.LastSeenDate = today;
+    // Day values still waiting to be stored were the old day's; the roll has moved them on.
     m_unstored.removeIf([](const UnstoredCount &c) { return c.period == CountPeriod::Day; });
 
     const qint64 now = m_clock.SecondsSinceStart();
@@ -546,7 +653,7 @@ void Engine::CheckDayChange()
 
 void Engine::rollPair(const PairRoll &roll, const QString &user, const QString &isp)
 {
-    if (const auto v = (m_settings.*roll.current)(user, isp))
+    if (const auto v = currentPairValue(roll.current, roll.setCurrent, user, isp))
         (m_settings.*roll.setLast)(user, isp, *v);
     (m_settings.*roll.setCurrent)(user, isp, 0);
     if (roll.setWarned)
@@ -555,7 +662,7 @@ void Engine::rollPair(const PairRoll &roll, const QString &user, const QString &
 
 void Engine::rollIsp(const IspRoll &roll, const QString &isp)
 {
-    if (const auto v = (m_settings.*roll.current)(isp))
+    if (const auto v = currentIspValue(roll.current, roll.setCurrent, isp))
         (m_settings.*roll.setLast)(isp, *v);
     (m_settings.*roll.setCurrent)(isp, 0);
 }
@@ -585,9 +692,20 @@ void Engine::rollDay()
     transaction.commit();
 }
 
+// A clock set back (by hand, or by a time server) to a day before the last one rolled over
+// rolls nothing: that day and the ones up to the last were rolled already, and rolling them
+// again would move the last day's (period's) figures out and empty the logs a second time. The
+// first date past the last one rolled rolls once.
+bool Engine::clockBehindLastRoll(QDate today) const
+{
+    return m_state.LastSeenDate.isValid() && today < m_state.LastSeenDate;
+}
+
 void Engine::CheckBillingPeriods()
 {
     const QDate today = m_clock.today();
+    if (clockBehindLastRoll(today))
+        return;
     // A write of WarnedFlag that fails must not make the walk begin the same period forever.
     QSet<QString> begun;
     m_names.NextName(QString());
@@ -608,21 +726,26 @@ void Engine::CheckBillingPeriods()
             continue;
         begun.insert(isp);
 
+        // The period is rolled, and marked as begun, in one commit before the message waits
+        // on the user; the logs rotate after that commit (a stop in between leaves the lines in
+        // the current log rather than rotating twice and losing the last period's). A commit
+        // that fails begins nothing: the logs and the running connection stay in the old
+        // period, which begins at the next check that can store it.
+        bool committed = false;
+        {
+            SettingsStore::Transaction transaction(m_settings.store());
+            m_settings.SetWarnedFlag(isp, 1);
+            rollBillingPeriod(isp);
+            committed = transaction.commit();
+        }
+        if (!committed)
+            continue;
         if (m_state.Connected && m_state.TimingActive && m_state.CurrentIsp == isp) {
             const qint64 now = m_clock.SecondsSinceStart();
             m_state.PeriodTimeAtStart = 0;
             m_state.IspPeriodTotalAtStart = 0;
             m_state.PeriodStartTick = now;
             m_state.IspPeriodStartTick = now;
-        }
-        // The period is rolled, and marked as begun, in one commit before the message waits
-        // on the user; the logs rotate after that commit (a stop in between leaves the lines in
-        // the current log rather than rotating twice and losing the last period's).
-        {
-            SettingsStore::Transaction transaction(m_settings.store());
-            m_settings.SetWarnedFlag(isp, 1);
-            rollBillingPeriod(isp);
-            transaction.commit();
         }
         m_unstored.removeIf([&](const UnstoredCount &c) {
             return c.period == CountPeriod::BillingPeriod && c.isp == isp;
@@ -706,14 +829,21 @@ bool Engine::CheckLastRun(QSize screenTwips, QSize windowTwips)
     if (const std::optional<QString> stored = m_settings.GetLastExecDate();
         stored && stored->compare(todayText, Qt::CaseInsensitive) != 0) {
         const QDate lastRun = QDate::fromString(*stored, Qt::ISODate);
-        // A date the program cannot read tells nothing about the days missed; it is replaced.
-        if (lastRun.isValid()) {
-            const QDate kept = m_state.LastSeenDate;
+        if (lastRun.isValid() && today < lastRun) {
+            // The clock is behind the last day rolled: nothing rolls until the date passes it,
+            // and that day stays the one rolled, here and in the store.
             m_state.LastSeenDate = lastRun;
-            CheckDayChange();
-            m_state.LastSeenDate = kept;
+        } else {
+            // The days missed roll once; a roll that cannot be stored leaves the last run's
+            // date, and the tick tries it again. A date the program cannot read tells nothing
+            // about the days missed; it is replaced.
+            if (lastRun.isValid()) {
+                m_state.LastSeenDate = lastRun;
+                CheckDayChange();
+            }
+            if (m_state.LastSeenDate == today)
+                m_settings.SetLastExecDate(todayText);
         }
-        m_settings.SetLastExecDate(todayText);
     }
 
     const std::optional<qint32> tooltip = m_settings.GetTooltip();
@@ -773,11 +903,11 @@ void Engine::EndTimingForQuit()
     m_blackBox.WriteBlackBoxLine(m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate,
                                  m_state.ConnectStartTime, m_clock.timeOfDay(),
                                  m_state.SessionSeconds, QStringLiteral("*"));
-    clearTimedConnection();
     if (m_state.SessionSeconds > 0)
-        m_settings.SetLastSessionTime(m_state.CurrentUser, m_state.CurrentIsp,
-                                      m_state.SessionSeconds);
-    storeUnstoredCounts();
+        keepUnstored({&Settings::SetLastSessionTime, nullptr, m_state.CurrentUser,
+                      m_state.CurrentIsp, m_state.SessionSeconds, CountPeriod::None});
+    // The record, LastSessionTime and whatever is still unstored, in one commit.
+    clearTimedConnection();
     // Written once, whichever of the quit paths (the menu, a signal, the session's end) comes.
     m_state.TimingActive = false;
     m_state.ConnectionStarted = false;

@@ -110,6 +110,7 @@ private:
     QString timeLeftSuffix() const;
     bool writeUnstoredCounts();
     void storeUnstoredCounts();
+    void forgetUnstored();
     void storeTimedConnection();
     void clearTimedConnection();
     void checkStoreCommit(bool committed);
@@ -143,6 +144,7 @@ private:
 
     void rollPair(const PairRoll &roll, const QString &user, const QString &isp);
     void rollIsp(const IspRoll &roll, const QString &isp);
+    bool clockBehindLastRoll(QDate today) const;
     void rollDay();
     void rollBillingPeriod(const QString &isp);
 
@@ -163,17 +165,32 @@ private:
     QString m_lastSessionUser;
     QString m_lastSessionIsp;
     bool m_lastSessionPending = false;
-    // Connection counts (and LastSessionTime) that could not be stored yet: the value each key
-    // must get, stored again on every tick until the store takes them.
+    // Connection counts, LastSessionTime and the seconds of a connection that could not be
+    // stored yet: the value each key must get, stored again on every tick until the store takes
+    // them.
     enum class CountPeriod { Day, BillingPeriod, None };
     struct UnstoredCount
     {
-        PairSetter set;
+        PairSetter set;    // a pair's value; nullptr for an ISP's
+        IspSetter ispSet;  // an ISP's value; nullptr for a pair's
         QString user;
         QString isp;
         qint32 value;
         CountPeriod period;
     };
     QList<UnstoredCount> m_unstored;
+    // The crash record of a connection that has ended waits to be cleared, in the same commit
+    // as the unstored values above: the next start must neither log the connection a second
+    // time nor lose its seconds.
+    bool m_clearTimedPending = false;
+    // The value a key must get that is still waiting to be stored, if any.
+    std::optional<qint32> unstoredValue(PairSetter set, IspSetter ispSet, const QString &user,
+                                        const QString &isp) const;
+    // Keeps a value to be stored, in place of one waiting for the same key.
+    void keepUnstored(const UnstoredCount &count);
+    // A pair's (an ISP's) value: the one waiting to be stored, else the stored one.
+    std::optional<qint32> currentPairValue(PairGetter get, PairSetter set, const QString &user,
+                                           const QString &isp) const;
+    std::optional<qint32> currentIspValue(IspGetter get, IspSetter set, const QString &isp) const;
     QSet<int> m_toldProblems; // EngineWindows::Problem values
 };

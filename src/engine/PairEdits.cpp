@@ -164,9 +164,14 @@ EditOutcome AdjustCounters(Settings &settings, const QString &user, const QStrin
                            const CounterAdjustment &adjustment)
 {
     PairEdit edit(settings, user, isp);
-    if (adjustment.day) {
-        const qint32 now = *adjustment.day;
-        const qint64 change = qint64(now) - edit.pair(&Settings::GetDayTime, "DayTime");
+    const bool dayChanged = adjustment.day && *adjustment.day != 0;
+    const bool monthChanged = adjustment.month && *adjustment.month != 0;
+    const qint32 periodBefore =
+        monthChanged ? edit.pair(&Settings::GetBillingPeriodTime, "BillingPeriodTime") : 0;
+    if (dayChanged) {
+        const qint32 before = edit.pair(&Settings::GetDayTime, "DayTime");
+        const qint32 now = counterSum(before, *adjustment.day);
+        const qint64 change = qint64(now) - before;
         edit.addToIsp(&Settings::GetTotalDayTime, &Settings::SetTotalDayTime, "TotalDayTime",
                       change);
         edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
@@ -177,8 +182,8 @@ EditOutcome AdjustCounters(Settings &settings, const QString &user, const QStrin
         if (now < edit.pair(&Settings::GetMaxDayTime, "MaxDayTime"))
             edit.setPair(&Settings::SetElapsedDayTime, "ElapsedDayTime", 0);
     }
-    if (adjustment.month) {
-        const qint32 now = *adjustment.month;
+    if (monthChanged) {
+        const qint32 now = counterSum(periodBefore, *adjustment.month);
         const qint64 change =
             qint64(now) - edit.pair(&Settings::GetBillingPeriodTime, "BillingPeriodTime");
         edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,

@@ -49,15 +49,19 @@ struct TimeLimits
 EditOutcome SaveTimeLimits(Settings &settings, const QString &user, const QString &isp,
                            const TimeLimits &limits);
 
-// New values of the pair's Day and Month counters; nullopt leaves a counter alone.
+// What the person changed on the pair's Day and Month rows: the seconds each row gained (less
+// than 0: lost) since the dialog read the counters. nullopt or 0 leaves a counter alone.
 struct CounterAdjustment
 {
-    std::optional<qint32> day;
-    std::optional<qint32> month;
+    std::optional<qint64> day;
+    std::optional<qint64> month;
 };
-// The Day change first: its difference moves the ISP's TotalDayTime and TotalBillingPeriodTime
-// and the pair's BillingPeriodTime with it. Then the Month change, from the billing-period
-// counter as the Day change left it, moves TotalBillingPeriodTime. A counter set below its
+// Applies the changes to the counters as stored now, so that what was counted meanwhile (a
+// connection timed while the dialog was open) stays counted. The Day change first: it moves the
+// ISP's TotalDayTime and TotalBillingPeriodTime and the pair's BillingPeriodTime with it. Then
+// the Month change, which makes BillingPeriodTime what it was before the Day change plus the
+// Month row's change (the Month row then says what the period's counter is), moving
+// TotalBillingPeriodTime by the difference. No counter goes below 0. A counter set below its
 // limit clears the limit's flag.
 EditOutcome AdjustCounters(Settings &settings, const QString &user, const QString &isp,
                            const CounterAdjustment &adjustment);

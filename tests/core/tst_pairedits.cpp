@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 const QString User = QStringLiteral("Ann");
@@ -12,6 +14,13 @@ const QString Isp = QStringLiteral("Demo ISP");
 std::optional<qint32> choice(qint32 value)
 {
     return value < 0 ? std::nullopt : std::optional<qint32>(value);
+}
+
+// A row of the adjustment that is not checked.
+constexpr qint64 Unticked = std::numeric_limits<qint64>::min();
+std::optional<qint64> ticked(qint64 change)
+{
+    return change == Unticked ? std::nullopt : std::optional<qint64>(change);
 }
 
 struct Counters
@@ -164,8 +173,9 @@ void tst_PairEdits::saveTimeLimits()
 
 void tst_PairEdits::adjustCounters_data()
 {
-    QTest::addColumn<qint32>("newDay");
-    QTest::addColumn<qint32>("newMonth");
+    // What the person changed on each row; Unticked: the row is not checked.
+    QTest::addColumn<qint64>("dayChange");
+    QTest::addColumn<qint64>("monthChange");
     QTest::addColumn<qint32>("maxDay");
     QTest::addColumn<qint32>("maxMonth");
     QTest::addColumn<qint32>("dayTime");
@@ -180,35 +190,43 @@ void tst_PairEdits::adjustCounters_data()
     QTest::addColumn<qint32>("periodFlagAfter");
     // Both flags start at 1.
     QTest::newRow("day down to half an hour moves both totals and the period")
-        << 1800 << -1 << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 1800 << 18200 << 8200
-        << 48200 << 1 << 1;
-    QTest::newRow("day up") << 7200 << -1 << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 7200
-                            << 23600 << 13600 << 53600 << 1 << 1;
+        << qint64(-1800) << Unticked << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 1800
+        << 18200 << 8200 << 48200 << 1 << 1;
+    QTest::newRow("day up") << qint64(3600) << Unticked << -1 << -1 << 3600 << 20000 << 10000
+                            << 50000 << 7200 << 23600 << 13600 << 53600 << 1 << 1;
     QTest::newRow("month down to five hours moves the period total only")
-        << -1 << 18000 << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 3600 << 18000 << 10000
-        << 48000 << 1 << 1;
-    QTest::newRow("day change, month row as loaded: the period ends as before")
-        << 1800 << 20000 << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 1800 << 20000 << 8200
-        << 50000 << 1 << 1;
+        << Unticked << qint64(-2000) << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 3600
+        << 18000 << 10000 << 48000 << 1 << 1;
+    QTest::newRow("day change, month row ticked as loaded: the period moves with the day")
+        << qint64(-1800) << qint64(0) << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 1800
+        << 18200 << 8200 << 48200 << 1 << 1;
+    QTest::newRow("both changed: the month row says what the period is")
+        << qint64(-1800) << qint64(-5000) << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 1800
+        << 15000 << 8200 << 45000 << 1 << 1;
+    QTest::newRow("both ticked, neither changed: nothing moves")
+        << qint64(0) << qint64(0) << 7200 << 30000 << 3600 << 20000 << 10000 << 50000 << 3600
+        << 20000 << 10000 << 50000 << 1 << 1;
     QTest::newRow("day below its limit clears the day flag")
-        << 3600 << -1 << 7200 << -1 << 5000 << 20000 << 10000 << 50000 << 3600 << 18600 << 8600
-        << 48600 << 0 << 1;
+        << qint64(-1400) << Unticked << 7200 << -1 << 5000 << 20000 << 10000 << 50000 << 3600
+        << 18600 << 8600 << 48600 << 0 << 1;
     QTest::newRow("day at its limit keeps the flag")
-        << 7200 << -1 << 7200 << -1 << 5000 << 20000 << 10000 << 50000 << 7200 << 22200 << 12200
-        << 52200 << 1 << 1;
+        << qint64(2200) << Unticked << 7200 << -1 << 5000 << 20000 << 10000 << 50000 << 7200
+        << 22200 << 12200 << 52200 << 1 << 1;
     QTest::newRow("month below its limit clears the month flag")
-        << -1 << 1000 << -1 << 5000 << 0 << 20000 << 0 << 50000 << 0 << 1000 << 0 << 31000 << 1
-        << 0;
-    QTest::newRow("no limits: flags never touched") << 0 << 0 << -1 << -1 << 3600 << 20000 << 10000
-                                                    << 50000 << 0 << 0 << 6400 << 30000 << 1 << 1;
-    QTest::newRow("totals never go below zero")
-        << 0 << -1 << -1 << -1 << 600 << 500 << 300 << 400 << 0 << 0 << 0 << 0 << 1 << 1;
+        << Unticked << qint64(-19000) << -1 << 5000 << 0 << 20000 << 0 << 50000 << 0 << 1000
+        << 0 << 31000 << 1 << 0;
+    QTest::newRow("no limits: flags never touched")
+        << qint64(-3600) << qint64(-20000) << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 0
+        << 0 << 6400 << 30000 << 1 << 1;
+    QTest::newRow("counters and totals never go below zero")
+        << qint64(-900) << Unticked << -1 << -1 << 600 << 500 << 300 << 400 << 0 << 0 << 0 << 0
+        << 1 << 1;
 }
 
 void tst_PairEdits::adjustCounters()
 {
-    QFETCH(qint32, newDay);
-    QFETCH(qint32, newMonth);
+    QFETCH(qint64, dayChange);
+    QFETCH(qint64, monthChange);
     QFETCH(qint32, maxDay);
     QFETCH(qint32, maxMonth);
     QFETCH(qint32, dayTime);
@@ -227,7 +245,7 @@ void tst_PairEdits::adjustCounters()
     f.settings.SetMaxBillingPeriodTime(User, Isp, maxMonth);
 
     const EditOutcome outcome =
-        AdjustCounters(f.settings, User, Isp, {choice(newDay), choice(newMonth)});
+        AdjustCounters(f.settings, User, Isp, {ticked(dayChange), ticked(monthChange)});
     QVERIFY2(outcome.stored, qPrintable(outcome.problem));
     compareCounters(stored(f), {dayTimeAfter, periodTimeAfter, totalDayAfter, totalPeriodAfter, 4,
                                 9, dayFlagAfter, periodFlagAfter});

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void repairsTooltipAndPosition_data();
     void repairsTooltipAndPosition();
     void unreadableLastExecDateIsReplaced();
+    void clockSetBackRollsNothingTwice_data();
+    void clockSetBackRollsNothingTwice();
 };
 
 void tst_Rollover::acrossMidnight()
@@ -347,6 +349,94 @@ void tst_Rollover::unreadableLastExecDateIsReplaced()
     QVERIFY(!f.engine.CheckLastRun(Screen, Window));
     QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2026-03-10"));
     QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 42);
+}
+
+void tst_Rollover::clockSetBackRollsNothingTwice_data()
+{
+    QTest::addColumn<QDateTime>("beforeMidnight");
+    QTest::addColumn<bool>("periodBegins");
+    QTest::newRow("back across a month's end") << at(2026, 12, 31, 23, 59, 50) << true;
+    QTest::newRow("back across midnight") << at(2026, 3, 10, 23, 59, 50) << false;
+}
+
+// Midnight passes with a connection timed across it; at 00:20 the clock is set back an hour, a
+// connection is timed, the program is started again, and the clock runs on past midnight once
+// more. Only the first midnight and the next real change of date roll anything.
+void tst_Rollover::clockSetBackRollsNothingTwice()
+{
+    QFETCH(QDateTime, beforeMidnight);
+    QFETCH(bool, periodBegins);
+    const QDate rolledDay = beforeMidnight.date().addDays(1);
+    CoreFixture f(beforeMidnight);
+    f.addIsp(A, 1);
+    f.settings.SetLastExecDate(beforeMidnight.date().toString(Qt::ISODate));
+    // The current month's period has begun: the next begins on the 1st of the next month.
+    f.settings.SetWarnedFlag(A, 1);
+    f.settings.SetDayTime(S, A, 500);
+    f.settings.SetTotalDayTime(A, 500);
+    f.settings.SetBillingPeriodTime(S, A, 7000);
+    f.settings.SetTotalBillingPeriodTime(A, 7000);
+    f.blackBox.WriteBlackBoxLine(S, A, beforeMidnight.date(), QTime(8, 0), QTime(8, 10), 600,
+                                 QString());
+    const QStringList oldLines = f.logLines(S, A);
+
+    f.probe.up(A);
+    f.ticks(20); // 23:59:50 to 00:00:09: 10 seconds on each day
+    f.probe.down();
+    f.ticks(1);
+    const auto checkRolledOnce = [&](const char *when) {
+        QVERIFY2(f.pair(&Settings::GetLastDayTime, S, A) == 510, when);
+        QVERIFY2(f.isp(&Settings::GetLastTotalDayTime, A) == 510, when);
+        QVERIFY2(f.windows.newPeriodMessages.size() == (periodBegins ? 1 : 0),
+                 when);
+        if (periodBegins) {
+            QVERIFY2(f.pair(&Settings::GetLastBillingPeriodTime, S, A) == 7010, when);
+            QVERIFY2(f.isp(&Settings::GetLastTotalBillingPeriodTime, A) == 7010, when);
+            QVERIFY2(f.logLines(S, A, true) == oldLines, when);
+        }
+        QVERIFY2(f.settings.GetLastExecDate().value_or(QString()) ==
+                     rolledDay.toString(Qt::ISODate),
+                 when);
+    };
+    checkRolledOnce("after midnight");
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 10);
+
+    f.clock.advance(20 * 60);
+    f.engine.tick(); // 00:20
+    f.clock.setNow(QDateTime(beforeMidnight.date(), QTime(23, 20, 0)));
+    f.probe.up(A);
+    f.ticks(30);
+    f.probe.down();
+    f.ticks(1);
+    checkRolledOnce("with the clock set back");
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 40);
+
+    // Started again while the clock is behind.
+    f.engine.BeginStartup();
+    f.engine.CheckLastRun(Screen, Window);
+    checkRolledOnce("after a start with the clock set back");
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 40);
+
+    f.clock.setNow(QDateTime(beforeMidnight.date(), QTime(23, 59, 58)));
+    f.ticks(4); // past midnight a second time
+    f.clock.advance(30 * 60);
+    f.engine.tick();
+    checkRolledOnce("past midnight again");
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 40);
+    const qint32 periodTime = f.pair(&Settings::GetBillingPeriodTime, S, A);
+    QCOMPARE(periodTime, periodBegins ? 40 : 7050);
+    QCOMPARE(f.logLines(S, A).size(), periodBegins ? 2 : 3);
+
+    // The next real change of date rolls once, and begins no period.
+    f.clock.setNow(QDateTime(rolledDay.addDays(1), QTime(0, 0, 5)));
+    f.engine.tick();
+    f.clock.advance(3600);
+    f.engine.tick();
+    QCOMPARE(f.pair(&Settings::GetLastDayTime, S, A), 40);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 0);
+    QCOMPARE(f.windows.newPeriodMessages.size(), periodBegins ? 1 : 0);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), periodTime);
+    QCOMPARE(f.settings.GetLastExecDate().value(), rolledDay.addDays(1).toString(Qt::ISODate));
 }
 
 QTEST_GUILESS_MAIN(tst_Rollover)

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void adjustmentOk();
     void adjustmentOfADayPastTwentyFourHours_data();
     void adjustmentOfADayPastTwentyFourHours();
+    void adjustmentKeepsWhatWasCountedMeanwhile_data();
+    void adjustmentKeepsWhatWasCountedMeanwhile();
 
     void resetOk_data();
     void resetOk();
@@ -519,8 +522,8 @@ void tst_Limits::adjustmentOk_data()
         << "day" << 0 << 6400 << 16400 << 46400;
     QTest::newRow("month down by an hour moves the period total only")
         << "month" << 3600 << 10000 << 16400 << 46400;
-    QTest::newRow("both, the month row untouched: the period ends as before")
-        << "both" << 0 << 6400 << 20000 << 50000;
+    QTest::newRow("both, the month row untouched: the period moves with the day")
+        << "both" << 0 << 6400 << 16400 << 46400;
 }
 
 void tst_Limits::adjustmentOk()
@@ -584,6 +587,64 @@ void tst_Limits::adjustmentOfADayPastTwentyFourHours()
     QCOMPARE(f.pair(&Settings::GetDayTime, User, Isp), dayTime);
     QCOMPARE(f.isp(&Settings::GetTotalDayTime, Isp), totalDay);
     QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, User, Isp), periodTime);
+}
+
+void tst_Limits::adjustmentKeepsWhatWasCountedMeanwhile_data()
+{
+    QTest::addColumn<QString>("action");
+    // What the rows add to the counters besides the connection's seconds.
+    QTest::addColumn<qint32>("dayChange");
+    QTest::addColumn<qint32>("periodChange");
+    QTest::newRow("day ticked, untouched") << "day" << 0 << 0;
+    QTest::newRow("both ticked, untouched") << "both" << 0 << 0;
+    QTest::newRow("day up an hour") << "day up" << 3600 << 3600;
+    QTest::newRow("month down an hour") << "month down" << 0 << -3600;
+}
+
+// Adjust is opened before a connection; the main window's timer times a connection while it
+// is open; OK comes after the connection ended. The connection's seconds stay counted, and only
+// what the person changed on the rows is applied.
+void tst_Limits::adjustmentKeepsWhatWasCountedMeanwhile()
+{
+    QFETCH(QString, action);
+    QFETCH(qint32, dayChange);
+    QFETCH(qint32, periodChange);
+    const QString S = SupervisorName;
+    UiFixture f;
+    f.addIsp(Isp);
+    f.settings.SetDayTime(S, Isp, 600);
+    f.settings.SetTotalDayTime(Isp, 900);
+    f.settings.SetBillingPeriodTime(S, Isp, 5000);
+    f.settings.SetTotalBillingPeriodTime(Isp, 8000);
+
+    frmAjustement dialog(f.engine, S, Isp);
+    dialog.show();
+    if (action != QLatin1String("month down"))
+        dialog.rowJour->chk->click();
+    if (action == QLatin1String("both") || action == QLatin1String("month down"))
+        dialog.rowMois->chk->click();
+    if (action == QLatin1String("day up"))
+        arrow(dialog.rowJour->vsb[0], Qt::Key_Up);
+    if (action == QLatin1String("month down"))
+        arrow(dialog.rowMois->vsb[0], Qt::Key_Down);
+
+    // One second of the fake clock at each firing of the real timer.
+    QObject::connect(f.window.tmrTimer, &QTimer::timeout, &dialog, [&] { f.clock.advance(1); });
+    f.window.tmrTimer->start(20);
+    f.probe.up(Isp);
+    QVERIFY(QTest::qWaitFor([&] { return f.engine.state().SessionSeconds >= 5; }, 10000));
+    f.probe.down();
+    QVERIFY(QTest::qWaitFor([&] { return !f.engine.state().ConnectionStarted; }, 10000));
+    f.window.tmrTimer->stop();
+    const qint32 seconds = f.engine.state().SessionSeconds;
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, Isp), 600 + seconds);
+
+    dialog.cmdOK->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, Isp), 600 + seconds + dayChange);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, Isp), 900 + seconds + dayChange);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, Isp), 5000 + seconds + periodChange);
+    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, Isp), 8000 + seconds + periodChange);
 }
 
 // --- reset ---------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QFrame>
 #include <QPushButton>
 
+#include <iterator>
+
 namespace {
 
 struct Row
@@ -18,7 +20,7 @@ struct Row
     int maxHours;
     int y; // the bars' top in the client area
     std::optional<qint32> (Settings::*counter)(const QString &, const QString &) const;
-    std::optional<qint32> CounterAdjustment::*change;
+    std::optional<qint64> CounterAdjustment::*change;
 };
 
 const Row Rows[] = {
@@ -46,7 +48,9 @@ frmAjustement::frmAjustement(Engine &engine, QString user, QString isp, QWidget 
         hms->move(0, row.y + FrameOffset);
         this->*row.member = hms;
         // A counter that cannot be read shows as 0; storing over it then says what failed.
-        hms->setSeconds((m_engine.settings().*row.counter)(m_user, m_isp).value_or(0));
+        const qint32 opened = (m_engine.settings().*row.counter)(m_user, m_isp).value_or(0);
+        hms->setSeconds(opened);
+        m_opened.append(opened);
         if (previous)
             setTabOrder(previous, hms);
         previous = hms;
@@ -59,9 +63,14 @@ EditOutcome frmAjustement::store()
 {
     if (const QString busy = CountersBusy(m_engine.state(), m_isp); !busy.isEmpty())
         return EditOutcome::Failed(busy);
+    // Only what the person changed, on the counters as they are stored now: a connection timed
+    // while the dialog was open keeps its seconds.
     CounterAdjustment adjustment;
-    for (const Row &row : Rows)
-        adjustment.*row.change = (this->*row.member)->value();
+    for (qsizetype i = 0; i < std::ssize(Rows); ++i) {
+        const Row &row = Rows[i];
+        if (const std::optional<qint32> value = (this->*row.member)->value())
+            adjustment.*row.change = qint64(*value) - m_opened.value(i);
+    }
     return AdjustCounters(m_engine.settings(), m_user, m_isp, adjustment);
 }
 

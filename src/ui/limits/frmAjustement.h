@@ -3,11 +3,14 @@
 #include "PairDialog.h"
 
 #include <QFrame>
+#include <QList>
 
 class HmsRow;
 
-// Corrects one user's Day and Month counters on one ISP. A checked row is written back, and
-// the ISP's totals and the user's billing-period counter move by the same amount.
+// Corrects one user's Day and Month counters on one ISP. What the person changed on a checked
+// row is applied to the counter as stored at OK, and the ISP's totals and the user's
+// billing-period counter move by the same amount; a checked row left as it opened changes
+// nothing.
 //
 // A counter that its row cannot show (a Day counter of 24 hours or more) puts the row at its
 // largest value and is kept as stored unless a bar of the row is moved: checking the box alone
@@ -24,4 +27,8 @@ public:
 protected:
     EditOutcome store() override;
     QString failureText() const override;
+
+private:
+    // The counters the rows opened on, in the rows' order.
+    QList<qint32> m_opened;
 };
