@@ -4,6 +4,14 @@ void LogLinesModel::setLines(QStringList lines)
 {
     beginResetModel();
     m_lines = std::move(lines);
+    m_widestRow = -1;
+    qsizetype widest = -1;
+    for (qsizetype i = 0; i < m_lines.size() && i < INT_MAX; ++i) {
+        if (m_lines.at(i).size() > widest) {
+            widest = m_lines.at(i).size();
+            m_widestRow = int(i);
+        }
+    }
     endResetModel();
 }
 

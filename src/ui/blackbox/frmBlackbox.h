@@ -20,7 +20,7 @@ class frmBlackbox : public QDialog
 {
     Q_OBJECT
 public:
-    // 6225 by 4425 twips; the window grows beyond it only where the user's font needs more.
+    // 6225 by 4425 twips: the least size, or what the user's font needs when that is more.
     static constexpr int Width = 415;
     static constexpr int Height = 295;
     static constexpr int CurrentMonthTab = 0;
@@ -56,6 +56,10 @@ public:
     QPushButton *cmdMoreStat = nullptr;
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdExport = nullptr;
+
+protected:
+    // Keeps the size the person left the window at, for its next opening.
+    void done(int result) override;
 
 private:
     void buildControls();

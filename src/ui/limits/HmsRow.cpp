@@ -4,6 +4,8 @@
 #include "Look.h"
 #include "PairEdits.h"
 
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QScrollBar>
@@ -18,6 +20,50 @@ constexpr int BarWidth = 16;
 // The check box and the labels sit 3 pixels below the bars' top.
 constexpr int TextY = 3;
 constexpr int TextHeight = 16;
+
+// The bars run upside down (the top of a bar is its highest number, as on the labels beside
+// them, so a bar's own value is its maximum less the number shown): a screen reader is told the
+// number shown, and setting a value sets that number.
+class ShownNumberBar : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit ShownNumberBar(QScrollBar *bar) : QAccessibleWidget(bar, QAccessible::ScrollBar) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QString::number(shown());
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return shown(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        bar()->setValue(bar()->maximum() - value.toInt());
+    }
+    QVariant maximumValue() const override { return bar()->maximum() - bar()->minimum(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return bar()->singleStep(); }
+
+private:
+    QScrollBar *bar() const { return static_cast<QScrollBar *>(widget()); }
+    int shown() const { return bar()->maximum() - bar()->value(); }
+};
+
+const char *const ShownNumberProperty = "quorvelShownNumber";
+
+QAccessibleInterface *accessibleBar(const QString &, QObject *object)
+{
+    auto *bar = qobject_cast<QScrollBar *>(object);
+    if (bar && bar->property(ShownNumberProperty).toBool())
+        return new ShownNumberBar(bar);
+    return nullptr;
+}
 
 } // namespace
 
@@ -38,6 +84,11 @@ HmsRow::HmsRow(const QString &name, const QString &caption, int maxHours, int ch
             bar->setEnabled(on);
     });
 
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleBar);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     const std::array<int, 3> maxima = {maxHours, 59, 59};
     const std::array<QString, 3> parts = {tr("hours"), tr("minutes"), tr("seconds")};
     QFont digits = Look::SansFont(Look::Px975);
@@ -45,6 +96,7 @@ HmsRow::HmsRow(const QString &name, const QString &caption, int maxHours, int ch
     for (int i = 0; i < 3; ++i) {
         auto *bar = new QScrollBar(Qt::Vertical, this);
         bar->setObjectName(QStringLiteral("vsb%1%2").arg(name).arg(i));
+        bar->setProperty(ShownNumberProperty, true);
         bar->setGeometry(BarX[size_t(i)], 0, BarWidth, Height);
         bar->setRange(0, maxima[size_t(i)]);
         bar->setSingleStep(1);

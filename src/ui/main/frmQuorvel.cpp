@@ -20,6 +20,7 @@
 #include "AdminBridge.h"
 #include "frmSetup.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -82,6 +83,14 @@ QFrame *makeShape(QWidget *parent, const char *name, const QRect &rect, const QC
     return shape;
 }
 
+// A plain QWidget is told to screen readers as a "filler"; this one is the program's window.
+QAccessibleInterface *accessibleMainWindow(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("frmQuorvel") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 frmQuorvel::frmQuorvel(Engine &engine, QWidget *parent)
@@ -89,6 +98,11 @@ frmQuorvel::frmQuorvel(Engine &engine, QWidget *parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_engine(engine)
 {
+    static const bool accessibleRole = [] {
+        QAccessible::installFactory(accessibleMainWindow);
+        return true;
+    }();
+    Q_UNUSED(accessibleRole)
     setObjectName(QStringLiteral("frmQuorvel"));
     setWindowTitle(Engine::ProductCaption);
     setWindowIcon(Artwork::StopwatchIcon());

@@ -211,7 +211,7 @@ QWidget *frmSetup::buildAdminTab()
          &frmSetup::resetTime},
         {&frmSetup::cmdSetBill, "cmdSetBill", QT_TRANSLATE_NOOP("frmSetup", "Set &billing date"),
          &frmSetup::setBillingDate},
-        {&frmSetup::cmdRemISP, "cmdRemISP", QT_TRANSLATE_NOOP("frmSetup", "&Remove &ISP"),
+        {&frmSetup::cmdRemISP, "cmdRemISP", QT_TRANSLATE_NOOP("frmSetup", "Remove &ISP"),
          &frmSetup::removeIsp},
     }};
     auto *column = new QVBoxLayout;
