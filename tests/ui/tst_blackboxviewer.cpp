@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
@@ -442,6 +443,13 @@ void tst_BlackBoxViewer::statisticsOfTwoUsersOnTwoIsps()
     };
     // Day: Ann on all ISPs 12 s / 4; on Alpha 5 s / 2 (the half goes to even: 2).
     QCOMPARE(texts(w.lblUStat, 0), (QStringList{"000:00:12", "4", "000:00:03"}));
+    // A screen reader reads each figure with its caption.
+    const auto spoken = [](QLabel *label) {
+        return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+    };
+    QCOMPARE(spoken(w.lblUStat[0]), QStringLiteral("Connection time: 000:00:12"));
+    QCOMPARE(spoken(w.lblUStat[1]), QStringLiteral("Number of connection: 4"));
+    QCOMPARE(spoken(w.lblUStat[2]), QStringLiteral("Average connection time: 000:00:03"));
     QCOMPARE(texts(w.lblUStat, 3), (QStringList{"000:00:05", "2", "000:00:02"}));
     // Alpha's own total with the deleted user's time, over Ann's and bob's 3 connections.
     QCOMPARE(texts(w.lblIStat, 0), (QStringList{"000:02:45", "3", "000:00:55"}));

@@ -16,6 +16,8 @@
 #include "frmMoreStats.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -70,7 +72,10 @@ frmBlackbox::frmBlackbox(Engine &engine, const QString &viewingUser, QWidget *pa
     setMinimumSize(least);
     const QSize stored(m_engine.settings().GetBlackboxWidth().value_or(0),
                        m_engine.settings().GetBlackboxHeight().value_or(0));
-    resize(least.expandedTo(stored));
+    QSize shown = least.expandedTo(stored);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        shown = shown.boundedTo(screen->availableGeometry().size()).expandedTo(least);
+    resize(shown);
     CenterForm(this);
 }
 
