@@ -2,6 +2,7 @@
 
 #include "Accounts.h"
 #include "Artwork.h"
+#include "DesktopNotice.h"
 #include "DigitImage.h"
 #include "Engine.h"
 #include "Look.h"
@@ -399,16 +400,18 @@ void frmQuorvel::ShowProblem(Problem cause, const QString &text)
     notifyWithoutWaiting(tr("Quorvel"), text, 30000);
 }
 
-// The tray icon hands the message to the desktop's notification service where there is one
-// (org.freedesktop.Notifications); without an icon, a box that does not wait. The icon exists
-// before a notification area does (to be taken in when one comes): a balloon is used only while
-// one is there.
+// Every notice goes out the one way DesktopNotice decides (the notification service, else the
+// balloon or a window); the icon exists before a notification area does (to be taken in when
+// one comes), so the balloon is used only while one is there.
 void frmQuorvel::notifyWithoutWaiting(const QString &title, const QString &text, int milliseconds)
 {
-    if (m_trayAvailable && m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
-        m_tray->showMessage(title, text, QSystemTrayIcon::Warning, milliseconds);
-    else
-        ShowMessageModeless(QMessageBox::Warning, title, text);
+    if (!m_notice) {
+        m_notice = new DesktopNotice(
+            [this] { return m_trayAvailable && m_tray && m_tray->isVisible() ? m_tray : nullptr; },
+            this);
+        m_notice->setObjectName(QStringLiteral("notice"));
+    }
+    m_notice->send(title, text, milliseconds);
 }
 
 // --- Tray ----------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 
+class DesktopNotice;
 class DigitImage;
 class TimerRow;
 class Engine;
@@ -57,6 +58,8 @@ public:
     void UpdateTrayIcon(const QString &tooltip);
     void DeleteTrayIcon();
     QSystemTrayIcon *trayIcon() const { return m_tray; }
+    // The way out of every notice; made at the first one.
+    DesktopNotice *notice() const { return m_notice; }
     QMenu *trayMenu() const { return m_trayMenu; }
     bool TrayBusy() const { return m_trayBusy; }
     // The icon's clicks, as the notification area reports them.
@@ -147,6 +150,7 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
     bool m_trayAvailable = true;
+    DesktopNotice *m_notice = nullptr;
     bool m_trayBusy = false;
     bool m_ending = false;
     bool m_askingToQuit = false;
