@@ -264,6 +264,22 @@ void frmQuorvel::buildMenus()
 
     mnuFichier = menuBar->addMenu(tr("&File"));
     mnuFichier->setObjectName(QStringLiteral("mnuFichier"));
+    // Whether the desktop starts Quorvel at this person's login: anyone's own choice, with no
+    // password, and off until chosen. Shown once the application gives it its entry to follow.
+    mnuAutostart = mnuFichier->addAction(tr("&Start Quorvel when I log in"));
+    mnuAutostart->setObjectName(QStringLiteral("mnuAutostart"));
+    mnuAutostart->setCheckable(true);
+    mnuAutostart->setVisible(false);
+    connect(mnuFichier, &QMenu::aboutToShow, this, [this] {
+        if (m_autostartOn)
+            mnuAutostart->setChecked(m_autostartOn());
+    });
+    connect(mnuAutostart, &QAction::triggered, this, [this](bool on) {
+        HideMenuBar();
+        if (m_setAutostart)
+            m_setAutostart(on);
+    });
+    mnuFichier->addSeparator();
     mnuQuit = mnuFichier->addAction(tr("&Quit"));
     mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
 

@@ -49,6 +49,13 @@ public:
 
     // How Help > Contents opens the help page.
     void setHelpOpener(std::function<void()> opener) { m_openHelp = std::move(opener); }
+    // What File > "Start Quorvel when I log in" reads and does; the item shows once given.
+    void setAutostartSwitch(std::function<bool()> isOn, std::function<void(bool)> turn)
+    {
+        m_autostartOn = std::move(isOn);
+        m_setAutostart = std::move(turn);
+        mnuAutostart->setVisible(bool(m_autostartOn));
+    }
 
     // The tray icon. Without a notification area the window stays reachable instead: it is
     // shown, and its close box minimises it.
@@ -119,6 +126,7 @@ public:
     QMenuBar *menuBar = nullptr;
     QMenu *mnuFichier = nullptr;
     QMenu *mnuAide = nullptr;
+    QAction *mnuAutostart = nullptr;
     QAction *mnuQuit = nullptr;
     QAction *mnuContenu = nullptr;
     QAction *mnuSeparator = nullptr;
@@ -150,6 +158,8 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
     bool m_trayAvailable = true;
+    std::function<bool()> m_autostartOn;
+    std::function<void(bool)> m_setAutostart;
     DesktopNotice *m_notice = nullptr;
     bool m_trayBusy = false;
     bool m_ending = false;
