@@ -109,6 +109,10 @@ frmQuorvel::frmQuorvel(Engine &engine, QWidget *parent)
     setWindowIcon(Artwork::StopwatchIcon());
     setFixedSize(ClientWidth, ClientHeight);
 
+    // A dragged window moves many times a second: its place is stored once it rests.
+    m_positionTimer.setSingleShot(true);
+    m_positionTimer.setInterval(PositionRestMilliseconds);
+    connect(&m_positionTimer, &QTimer::timeout, this, &frmQuorvel::storePosition);
     buildControls();
     buildMenus();
     // This window is where the engine shows things; the resize event already asks it to.
@@ -724,6 +728,7 @@ bool frmQuorvel::Quit(QuitCause cause)
     }
     m_ending = true;
     tmrTimer->stop();
+    storePosition();
     m_engine.EndTimingForQuit();
     DeleteTrayIcon();
     for (auto &warning : m_warnings) {
@@ -733,6 +738,30 @@ bool frmQuorvel::Quit(QuitCause cause)
     hide();
     Q_EMIT programEnded();
     return true;
+}
+
+// Where the person put the window, in the twips of XPos and YPos, for the next start: once it
+// has come to rest after a move, and at the end of the program.
+void frmQuorvel::storePosition()
+{
+    m_positionTimer.stop();
+    if (!m_placed)
+        return;
+    const QPoint place = pos() * TwipsPerPixel;
+    if (m_engine.settings().GetXPos() != place.x())
+        m_engine.settings().SetXPos(place.x());
+    if (m_engine.settings().GetYPos() != place.y())
+        m_engine.settings().SetYPos(place.y());
+}
+
+void frmQuorvel::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // Only moves of a window on the screen are the person's; the start places it first.
+    if (isVisible() && !m_ending) {
+        m_placed = true;
+        m_positionTimer.start();
+    }
 }
 
 void frmQuorvel::closeEvent(QCloseEvent *event)

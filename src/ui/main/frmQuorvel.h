@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -127,6 +128,8 @@ public:
     QMenu *mnuFichier = nullptr;
     QMenu *mnuAide = nullptr;
     QAction *mnuAutostart = nullptr;
+    // How long the window rests after a move before its place is stored.
+    static constexpr int PositionRestMilliseconds = 500;
     QAction *mnuQuit = nullptr;
     QAction *mnuContenu = nullptr;
     QAction *mnuSeparator = nullptr;
@@ -138,6 +141,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -149,6 +153,7 @@ private:
     void buildControls();
     void buildMenus();
     void applyAlwaysOnTop();
+    void storePosition();
     void notifyWithoutWaiting(const QString &title, const QString &text, int milliseconds);
     void openHelp();
     void openBlackBox();
@@ -160,6 +165,8 @@ private:
     bool m_trayAvailable = true;
     std::function<bool()> m_autostartOn;
     std::function<void(bool)> m_setAutostart;
+    QTimer m_positionTimer;
+    bool m_placed = false;
     DesktopNotice *m_notice = nullptr;
     bool m_trayBusy = false;
     bool m_ending = false;
