@@ -515,6 +515,53 @@ Install Quorvel again to restore it.</source>
         <source>This computer has been running for %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The connection-time keeper</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2 and %3.</source>
+        <comment>hours, minutes and seconds</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2.</source>
+        <comment>minutes and seconds</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <comment>seconds</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Free software under the GNU General Public License, version 3 or later.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmAddUser</name>
@@ -637,14 +684,6 @@ Install Quorvel again to restore it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>User:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ISP:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>User</source>
         <translation type="unfinished"></translation>
     </message>
@@ -666,10 +705,6 @@ Install Quorvel again to restore it.</source>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Statistics</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -704,6 +739,22 @@ Install Quorvel again to restore it.</source>
         <source>&amp;Export…</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;User:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;ISP:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmHelp</name>
@@ -721,6 +772,10 @@ Install Quorvel again to restore it.</source>
     </message>
     <message>
         <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help page</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -803,15 +858,15 @@ Install Quorvel again to restore it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source> statistics </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> Only on </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> %1 statistics </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Only on %1 </source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -909,6 +964,10 @@ Install Quorvel again to restore it.</source>
         <source>Quorvel: limit near</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Start Quorvel when I log in</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmReset</name>
@@ -957,6 +1016,10 @@ Install Quorvel again to restore it.</source>
     </message>
     <message>
         <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Billing day</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1076,10 +1139,6 @@ Install Quorvel again to restore it.</source>
     </message>
     <message>
         <source>Set &amp;billing date</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Remove &amp;ISP</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1212,6 +1271,10 @@ Check that the folder is yours and writable, then try again.</source>
     </message>
     <message>
         <source>Minutes before a limit that a notice comes, 0 for none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove &amp;ISP</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

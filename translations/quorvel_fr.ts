@@ -536,6 +536,53 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <source>This computer has been running for %1</source>
         <translation>Cet ordinateur fonctionne depuis %1</translation>
     </message>
+    <message>
+        <source>The connection-time keeper</source>
+        <translation>Le gardien du temps de connexion</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 heures</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 heure</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 minutes</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 minute</translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation>%1 secondes</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 seconde</translation>
+    </message>
+    <message>
+        <source>%1, %2 and %3.</source>
+        <comment>hours, minutes and seconds</comment>
+        <translation>%1, %2 et %3.</translation>
+    </message>
+    <message>
+        <source>%1 and %2.</source>
+        <comment>minutes and seconds</comment>
+        <translation>%1 et %2.</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <comment>seconds</comment>
+        <translation>%1.</translation>
+    </message>
+    <message>
+        <source>Free software under the GNU General Public License, version 3 or later.</source>
+        <translation>Logiciel libre sous la licence publique générale GNU, version 3 ou ultérieure.</translation>
+    </message>
 </context>
 <context>
     <name>frmAddUser</name>
@@ -569,7 +616,7 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
     <message>
         <source>Ok</source>
-        <translation>Ok</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -658,14 +705,6 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <translation>Le temps de connexion est probablement plus élevé.</translation>
     </message>
     <message>
-        <source>User:</source>
-        <translation>Utilisateur :</translation>
-    </message>
-    <message>
-        <source>ISP:</source>
-        <translation>Fournisseur :</translation>
-    </message>
-    <message>
         <source>User</source>
         <translation>Utilisateur</translation>
     </message>
@@ -688,10 +727,6 @@ Réinstallez Quorvel pour la rétablir.</translation>
     <message>
         <source>OK</source>
         <translation>OK</translation>
-    </message>
-    <message>
-        <source>Statistics</source>
-        <translation>Statistiques</translation>
     </message>
     <message>
         <source>Print</source>
@@ -725,6 +760,22 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <source>&amp;Export…</source>
         <translation>&amp;Exporter…</translation>
     </message>
+    <message>
+        <source>&amp;User:</source>
+        <translation>&amp;Utilisateur :</translation>
+    </message>
+    <message>
+        <source>&amp;ISP:</source>
+        <translation>&amp;Fournisseur :</translation>
+    </message>
+    <message>
+        <source>&amp;Statistics</source>
+        <translation>&amp;Statistiques</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Imprimer</translation>
+    </message>
 </context>
 <context>
     <name>frmHelp</name>
@@ -743,6 +794,10 @@ Réinstallez Quorvel pour la rétablir.</translation>
     <message>
         <source>&amp;Close</source>
         <translation>&amp;Fermer</translation>
+    </message>
+    <message>
+        <source>Help page</source>
+        <translation>Page d'aide</translation>
     </message>
 </context>
 <context>
@@ -824,16 +879,16 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <translation> Seulement chez [isp] </translation>
     </message>
     <message>
-        <source> statistics </source>
-        <translation> statistiques </translation>
-    </message>
-    <message>
-        <source> Only on </source>
-        <translation> Seulement chez </translation>
-    </message>
-    <message>
         <source>&amp;Days</source>
         <translation>&amp;Jours</translation>
+    </message>
+    <message>
+        <source> %1 statistics </source>
+        <translation> Statistiques de %1 </translation>
+    </message>
+    <message>
+        <source> Only on %1 </source>
+        <translation> Seulement chez %1 </translation>
     </message>
 </context>
 <context>
@@ -930,6 +985,10 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <source>Quorvel: limit near</source>
         <translation>Quorvel : limite proche</translation>
     </message>
+    <message>
+        <source>&amp;Start Quorvel when I log in</source>
+        <translation>&amp;Lancer Quorvel à l'ouverture de session</translation>
+    </message>
 </context>
 <context>
     <name>frmReset</name>
@@ -947,7 +1006,7 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
     <message>
         <source> Select a timer to reset </source>
-        <translation> Choisissez un compteur à remettre à zéro </translation>
+        <translation> Compteur à remettre à zéro </translation>
     </message>
     <message>
         <source> Day</source>
@@ -974,11 +1033,15 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
     <message>
         <source>&amp;Ok</source>
-        <translation>&amp;Ok</translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
         <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>Billing day</source>
+        <translation>Jour de facturation</translation>
     </message>
 </context>
 <context>
@@ -1098,10 +1161,6 @@ Réinstallez Quorvel pour la rétablir.</translation>
     <message>
         <source>Set &amp;billing date</source>
         <translation>Date de &amp;facturation</translation>
-    </message>
-    <message>
-        <source>&amp;Remove &amp;ISP</source>
-        <translation>&amp;Retirer le &amp;fournisseur</translation>
     </message>
     <message>
         <source> Main window always on top</source>
@@ -1229,7 +1288,7 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
     </message>
     <message>
         <source>&amp;Notice before a limit:</source>
-        <translation>&amp;Avis avant une limite :</translation>
+        <translation>A&amp;vis avant une limite :</translation>
     </message>
     <message>
         <source> minutes</source>
@@ -1242,6 +1301,10 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
     <message>
         <source>Minutes before a limit that a notice comes, 0 for none</source>
         <translation>Minutes avant une limite où vient un avis, 0 pour aucun</translation>
+    </message>
+    <message>
+        <source>Remove &amp;ISP</source>
+        <translation>Ret&amp;irer le fournisseur</translation>
     </message>
 </context>
 <context>

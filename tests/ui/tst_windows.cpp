@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QStyle>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -293,6 +295,47 @@ void tst_Windows::everyControl()
             }
         }
     }
+    // Every text has the room it needs: nothing cut off at an edge.
+    QStringList clipped;
+    pages([&] {
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisible())
+                continue;
+            QString text;
+            int room = 0;
+            int needed = 0;
+            if (auto *label = qobject_cast<QLabel *>(w); label && !label->wordWrap() &&
+                                                        label->pixmap().isNull()) {
+                text = label->text();
+                if (label->buddy())
+                    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+                room = label->contentsRect().width();
+                needed = label->fontMetrics().horizontalAdvance(text);
+            } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+                text = button->text();
+                room = button->contentsRect().width() - 2;
+                needed = button->fontMetrics().horizontalAdvance(
+                    QString(text).remove(QRegularExpression(QStringLiteral("&(?!&)"))));
+            } else if (auto *check = qobject_cast<QAbstractButton *>(w)) {
+                text = check->text();
+                const bool option = qobject_cast<QRadioButton *>(w);
+                QStyle *style = check->style();
+                room = check->contentsRect().width() -
+                       style->pixelMetric(option ? QStyle::PM_ExclusiveIndicatorWidth
+                                                 : QStyle::PM_IndicatorWidth,
+                                          nullptr, check) -
+                       style->pixelMetric(option ? QStyle::PM_RadioButtonLabelSpacing
+                                                 : QStyle::PM_CheckBoxLabelSpacing,
+                                          nullptr, check);
+                needed = check->fontMetrics().horizontalAdvance(
+                    QString(text).remove(QRegularExpression(QStringLiteral("&(?!&)"))));
+            }
+            if (!text.isEmpty() && needed > room && !clipped.contains(describe(w)))
+                clipped << QStringLiteral("%1 \"%2\" %3 > %4").arg(describe(w), text).arg(needed).arg(room);
+        }
+    });
+    QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("cut off: ") + clipped.join(QLatin1String("; "))));
+
     QStringList doubled;
     for (auto it = letters.cbegin(); it != letters.cend(); ++it) {
         if (it.value().size() > 1)
@@ -361,7 +404,7 @@ QStringList tst_Windows::texts(const Factory &open)
             for (int i = 0; i < bar->count(); ++i)
                 out << bar->tabText(i);
         }
-        out << w->accessibleName() << w->toolTip();
+        out << w->accessibleName() << w->accessibleDescription() << w->toolTip();
     }
     return out;
 }

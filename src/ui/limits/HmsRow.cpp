@@ -7,6 +7,8 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -77,7 +79,18 @@ HmsRow::HmsRow(const QString &name, const QString &caption, int maxHours, int ch
     chk = new QCheckBox(caption, this);
     chk->setObjectName(QStringLiteral("chk") + name);
     chk->setGeometry(CheckX, TextY, checkWidth, TextHeight);
-    chk->setFont(DialogLook::ArialFont(Look::Px975));
+    // The caption has the room left of the bars: a caption (or a language, or a face) that
+    // needs more is set a little smaller, down to the smallest size the windows use, rather
+    // than cut off.
+    QFont captionFont = DialogLook::ArialFont(Look::Px975);
+    const auto room = [&] {
+        return checkWidth - chk->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, chk) -
+               chk->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, chk);
+    };
+    while (captionFont.pixelSize() > Look::Px675 &&
+           QFontMetrics(captionFont).horizontalAdvance(caption) > room())
+        captionFont.setPixelSize(captionFont.pixelSize() - 1);
+    chk->setFont(captionFont);
     DialogLook::SetReadableTextColour(chk, DialogLook::Navy);
     connect(chk, &QCheckBox::toggled, this, [this](bool on) {
         for (QScrollBar *bar : vsb)
