@@ -35,6 +35,7 @@ expected=$(sort <<EOF2
 ./usr/share/man/man1/quorvel.1.gz
 ./usr/share/metainfo/org.quorvel.Quorvel.metainfo.xml
 ./usr/share/quorvel/help/help.css
+./usr/share/quorvel/help/index.fr.html
 ./usr/share/quorvel/help/index.html
 EOF2
 )

@@ -86,7 +86,7 @@ QuorvelApp::QuorvelApp(Options options, QObject *parent)
     if (m_options.program.isEmpty())
         m_options.program = QCoreApplication::applicationFilePath();
     if (m_options.helpPage.isEmpty())
-        m_options.helpPage = ProgramPaths::HelpPage();
+        m_options.helpPage = ProgramPaths::HelpPage(m_options.locale);
     if (!m_options.openUrl)
         m_options.openUrl = [](const QUrl &url) { return BrowserOpens(url); };
     if (!m_options.clock) {
