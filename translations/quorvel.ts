@@ -234,6 +234,13 @@ Choose a folder you may write in, with room on its disk.</source>
     </message>
 </context>
 <context>
+    <name>LogLinesModel</name>
+    <message>
+        <source>Blank line</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PairDialog</name>
     <message>
         <source>Nothing was changed.</source>
@@ -753,6 +760,10 @@ Install Quorvel again to restore it.</source>
     </message>
     <message>
         <source>&amp;Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Billing periods</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1275,6 +1286,10 @@ Check that the folder is yours and writable, then try again.</source>
     </message>
     <message>
         <source>Remove &amp;ISP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setup pages</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

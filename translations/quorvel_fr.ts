@@ -237,6 +237,13 @@ Choisissez un dossier où vous pouvez écrire, sur un disque qui a de la place.<
     </message>
 </context>
 <context>
+    <name>LogLinesModel</name>
+    <message>
+        <source>Blank line</source>
+        <translation>Ligne vide</translation>
+    </message>
+</context>
+<context>
     <name>PairDialog</name>
     <message>
         <source>Nothing was changed.</source>
@@ -776,6 +783,10 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <source>&amp;Print</source>
         <translation>&amp;Imprimer</translation>
     </message>
+    <message>
+        <source>Billing periods</source>
+        <translation>Périodes de facturation</translation>
+    </message>
 </context>
 <context>
     <name>frmHelp</name>
@@ -797,7 +808,7 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
     <message>
         <source>Help page</source>
-        <translation>Page d'aide</translation>
+        <translation>Page d&apos;aide</translation>
     </message>
 </context>
 <context>
@@ -987,7 +998,7 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
     <message>
         <source>&amp;Start Quorvel when I log in</source>
-        <translation>&amp;Lancer Quorvel à l'ouverture de session</translation>
+        <translation>&amp;Lancer Quorvel à l&apos;ouverture de session</translation>
     </message>
 </context>
 <context>
@@ -1305,6 +1316,10 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
     <message>
         <source>Remove &amp;ISP</source>
         <translation>Ret&amp;irer le fournisseur</translation>
+    </message>
+    <message>
+        <source>Setup pages</source>
+        <translation>Pages des réglages</translation>
     </message>
 </context>
 <context>

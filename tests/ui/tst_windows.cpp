@@ -111,6 +111,8 @@ QList<QPair<const char *, Factory>> allWindows()
              return std::make_unique<frmBlackbox>(f.engine, SupervisorName);
          }},
         {"More statistics", [](UiFixture &f) {
+             // ann (the first user) on Demo ISP (the first ISP): 7 seconds today.
+             f.settings.SetDayTime(Ann, Isp, 7);
              return std::make_unique<frmMoreStats>(f.engine, SupervisorName);
          }},
         {"About", [](UiFixture &f) { return std::make_unique<frmAboutBox>(f.engine); }},
@@ -158,7 +160,7 @@ private Q_SLOTS:
 private:
     static QStringList texts(const Factory &open);
     static QSet<QWidget *> tabWalk(QWidget *window, QStringList &order);
-    static void checkOverAtSpi(QWidget *window);
+    static void checkOverAtSpi(QWidget *window, const QStringList &spoken);
 };
 
 void tst_Windows::everyControl_data()
@@ -351,8 +353,22 @@ void tst_Windows::everyControl()
     QVERIFY2(doubled.isEmpty(),
              qPrintable(QStringLiteral("one letter, two shortcuts: ") + doubled.join(QLatin1String("; "))));
 
+    // A figure is read with its caption, not as the caption alone.
+    QStringList spoken;
+    if (qobject_cast<frmMoreStats *>(window)) {
+        spoken << (language == QLatin1String("fr") ? QStringLiteral("Temps de connexion : 000:00:07")
+                                                   : QStringLiteral("Connection time: 000:00:07"));
+        QStringList names;
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w))
+                names << iface->text(QAccessible::Name);
+        }
+        for (const QString &name : spoken)
+            QVERIFY2(names.contains(name), qPrintable(name));
+    }
+
     if (!qEnvironmentVariableIsEmpty("QUORVEL_ATSPI_WALK"))
-        checkOverAtSpi(window);
+        checkOverAtSpi(window, spoken);
 
     if (window == &f.window)
         window->hide();
@@ -361,18 +377,23 @@ void tst_Windows::everyControl()
 // The window as a screen reader finds it over the accessibility bus: atspi_walk.py lists every
 // control of the application's window of that title that a person can focus but that has no
 // name. The event loop runs meanwhile, since it is this program that answers the walker.
-void tst_Windows::checkOverAtSpi(QWidget *window)
+void tst_Windows::checkOverAtSpi(QWidget *window, const QStringList &spoken)
 {
     QProcess walker;
     walker.setProcessChannelMode(QProcess::MergedChannels);
     walker.start(QStringLiteral("/usr/bin/python3"),
-                 {qEnvironmentVariable("QUORVEL_ATSPI_WALK"),
-                  QString::number(QCoreApplication::applicationPid()), window->windowTitle()});
+                 QStringList{qEnvironmentVariable("QUORVEL_ATSPI_WALK"),
+                             QString::number(QCoreApplication::applicationPid()),
+                             window->windowTitle()} +
+                     spoken);
     QVERIFY(walker.waitForStarted());
     QVERIFY(QTest::qWaitFor([&] { return walker.state() == QProcess::NotRunning; }, 60000));
     const QString out = QString::fromUtf8(walker.readAll());
+    if (walker.exitCode() == 77)
+        QSKIP(qPrintable(out));
     QVERIFY2(walker.exitStatus() == QProcess::NormalExit && walker.exitCode() == 0,
              qPrintable(out));
+    qInfo("%s", qPrintable(out.trimmed()));
 }
 
 void tst_Windows::frenchWholly_data()

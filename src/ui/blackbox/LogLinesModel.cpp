@@ -25,7 +25,12 @@ QVariant LogLinesModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_lines.size())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+    if (role == Qt::DisplayRole)
         return m_lines.at(index.row());
+    if (role == Qt::AccessibleTextRole) {
+        // A screen reader says nothing for a line of blanks (the one before the total).
+        const QString &line = m_lines.at(index.row());
+        return line.trimmed().isEmpty() ? tr("Blank line") : line;
+    }
     return {};
 }

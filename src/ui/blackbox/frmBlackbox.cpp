@@ -131,6 +131,7 @@ void frmBlackbox::buildControls()
     const QString header = tr("  Date         Start       End      Length");
     tabBBox = new QTabWidget(this);
     tabBBox->setObjectName(QStringLiteral("tabBBox"));
+    tabBBox->setAccessibleName(tr("Billing periods"));
     struct Tab
     {
         QLabel *frmBlackbox::*header;

@@ -110,6 +110,7 @@ frmSetup::frmSetup(Engine &engine, QWidget *mainWindow, QWidget *parent)
 
     tabSetup = new QTabWidget(this);
     tabSetup->setObjectName(QStringLiteral("tabSetup"));
+    tabSetup->setAccessibleName(tr("Setup pages"));
     tabSetup->addTab(buildOptionsTab(), tr("Options"));
     tabSetup->addTab(buildAdminTab(), tr("Admin"));
     tabSetup->addTab(buildMiscTab(), tr("Misc"));
