@@ -76,14 +76,18 @@ frmBlackbox::frmBlackbox(Engine &engine, const QString &viewingUser, QWidget *pa
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         shown = shown.boundedTo(screen->availableGeometry().size()).expandedTo(least);
     resize(shown);
+    m_openedSize = shown;
     CenterForm(this);
 }
 
 void frmBlackbox::done(int result)
 {
-    // A size that cannot be stored is only forgotten: the window closes all the same.
-    m_engine.settings().SetBlackboxWidth(width());
-    m_engine.settings().SetBlackboxHeight(height());
+    // Only a size the person chose is stored: a viewer looked at and closed changes nothing. A
+    // size that cannot be stored is only forgotten; the window closes all the same.
+    if (size() != m_openedSize) {
+        m_engine.settings().SetBlackboxWidth(width());
+        m_engine.settings().SetBlackboxHeight(height());
+    }
     QDialog::done(result);
 }
 

@@ -70,6 +70,7 @@ private:
     Engine &m_engine;
     const QString m_viewingUser;
     OpenWindowTicket m_ticket;
+    QSize m_openedSize;
     LogLinesModel *m_current = nullptr;
     LogLinesModel *m_previous = nullptr;
 };
