@@ -241,6 +241,13 @@ Choose a folder you may write in, with room on its disk.</source>
     </message>
 </context>
 <context>
+    <name>LogLinesModel</name>
+    <message>
+        <source>Blank line</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PairDialog</name>
     <message>
         <source>Nothing was changed.</source>
@@ -549,6 +556,53 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
         <source>This computer has been running for %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The connection-time keeper</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2 and %3.</source>
+        <comment>hours, minutes and seconds</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2.</source>
+        <comment>minutes and seconds</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <comment>seconds</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Free software under the GNU General Public License, version 3 or later.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmAddUser</name>
@@ -671,14 +725,6 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>User:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ISP:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>User</source>
         <translation type="unfinished"></translation>
     </message>
@@ -700,10 +746,6 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Statistics</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -742,6 +784,26 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
         <source>The print server did not answer. The document may still be printed once it answers; check the print queue in the system&apos;s printer settings before pressing Print again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;User:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;ISP:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Billing periods</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmHelp</name>
@@ -759,6 +821,10 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
     </message>
     <message>
         <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help page</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -841,15 +907,15 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source> statistics </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> Only on </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> %1 statistics </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Only on %1 </source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -947,6 +1013,10 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
         <source>Quorvel: limit near</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Start Quorvel when I log in</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmReset</name>
@@ -995,6 +1065,10 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
     </message>
     <message>
         <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Billing day</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1114,10 +1188,6 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
     </message>
     <message>
         <source>Set &amp;billing date</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Remove &amp;ISP</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1250,6 +1320,14 @@ Check that the folder is yours and writable, then try again.</source>
     </message>
     <message>
         <source>Minutes before a limit that a notice comes, 0 for none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove &amp;ISP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setup pages</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -244,6 +244,13 @@ Choisissez un dossier où vous pouvez écrire, sur un disque qui a de la place.<
     </message>
 </context>
 <context>
+    <name>LogLinesModel</name>
+    <message>
+        <source>Blank line</source>
+        <translation>Ligne vide</translation>
+    </message>
+</context>
+<context>
     <name>PairDialog</name>
     <message>
         <source>Nothing was changed.</source>
@@ -569,6 +576,53 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
         <source>This computer has been running for %1</source>
         <translation>Cet ordinateur fonctionne depuis %1</translation>
     </message>
+    <message>
+        <source>The connection-time keeper</source>
+        <translation>Le gardien du temps de connexion</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 heures</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 heure</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 minutes</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 minute</translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation>%1 secondes</translation>
+    </message>
+    <message>
+        <source>%1 second</source>
+        <translation>%1 seconde</translation>
+    </message>
+    <message>
+        <source>%1, %2 and %3.</source>
+        <comment>hours, minutes and seconds</comment>
+        <translation>%1, %2 et %3.</translation>
+    </message>
+    <message>
+        <source>%1 and %2.</source>
+        <comment>minutes and seconds</comment>
+        <translation>%1 et %2.</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <comment>seconds</comment>
+        <translation>%1.</translation>
+    </message>
+    <message>
+        <source>Free software under the GNU General Public License, version 3 or later.</source>
+        <translation>Logiciel libre sous la licence publique générale GNU, version 3 ou ultérieure.</translation>
+    </message>
 </context>
 <context>
     <name>frmAddUser</name>
@@ -602,7 +656,7 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
     </message>
     <message>
         <source>Ok</source>
-        <translation>Ok</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -691,14 +745,6 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
         <translation>Le temps de connexion est probablement plus élevé.</translation>
     </message>
     <message>
-        <source>User:</source>
-        <translation>Utilisateur :</translation>
-    </message>
-    <message>
-        <source>ISP:</source>
-        <translation>Fournisseur :</translation>
-    </message>
-    <message>
         <source>User</source>
         <translation>Utilisateur</translation>
     </message>
@@ -721,10 +767,6 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
     <message>
         <source>OK</source>
         <translation>OK</translation>
-    </message>
-    <message>
-        <source>Statistics</source>
-        <translation>Statistiques</translation>
     </message>
     <message>
         <source>Print</source>
@@ -762,6 +804,26 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
         <source>The print server did not answer. The document may still be printed once it answers; check the print queue in the system&apos;s printer settings before pressing Print again.</source>
         <translation>Le serveur d&apos;impression n&apos;a pas répondu. Le document sera peut-être imprimé quand il répondra ; vérifiez la file d&apos;impression dans les réglages d&apos;imprimante du système avant d&apos;appuyer de nouveau sur Imprimer.</translation>
     </message>
+    <message>
+        <source>&amp;User:</source>
+        <translation>&amp;Utilisateur :</translation>
+    </message>
+    <message>
+        <source>&amp;ISP:</source>
+        <translation>&amp;Fournisseur :</translation>
+    </message>
+    <message>
+        <source>&amp;Statistics</source>
+        <translation>&amp;Statistiques</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Imprimer</translation>
+    </message>
+    <message>
+        <source>Billing periods</source>
+        <translation>Périodes de facturation</translation>
+    </message>
 </context>
 <context>
     <name>frmHelp</name>
@@ -780,6 +842,10 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
     <message>
         <source>&amp;Close</source>
         <translation>&amp;Fermer</translation>
+    </message>
+    <message>
+        <source>Help page</source>
+        <translation>Page d&apos;aide</translation>
     </message>
 </context>
 <context>
@@ -861,16 +927,16 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
         <translation> Seulement chez [isp] </translation>
     </message>
     <message>
-        <source> statistics </source>
-        <translation> statistiques </translation>
-    </message>
-    <message>
-        <source> Only on </source>
-        <translation> Seulement chez </translation>
-    </message>
-    <message>
         <source>&amp;Days</source>
         <translation>&amp;Jours</translation>
+    </message>
+    <message>
+        <source> %1 statistics </source>
+        <translation> Statistiques de %1 </translation>
+    </message>
+    <message>
+        <source> Only on %1 </source>
+        <translation> Seulement chez %1 </translation>
     </message>
 </context>
 <context>
@@ -967,6 +1033,10 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
         <source>Quorvel: limit near</source>
         <translation>Quorvel : limite proche</translation>
     </message>
+    <message>
+        <source>&amp;Start Quorvel when I log in</source>
+        <translation>&amp;Lancer Quorvel à l&apos;ouverture de session</translation>
+    </message>
 </context>
 <context>
     <name>frmReset</name>
@@ -984,7 +1054,7 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
     </message>
     <message>
         <source> Select a timer to reset </source>
-        <translation> Choisissez un compteur à remettre à zéro </translation>
+        <translation> Compteur à remettre à zéro </translation>
     </message>
     <message>
         <source> Day</source>
@@ -1011,11 +1081,15 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
     </message>
     <message>
         <source>&amp;Ok</source>
-        <translation>&amp;Ok</translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
         <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>Billing day</source>
+        <translation>Jour de facturation</translation>
     </message>
 </context>
 <context>
@@ -1135,10 +1209,6 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
     <message>
         <source>Set &amp;billing date</source>
         <translation>Date de &amp;facturation</translation>
-    </message>
-    <message>
-        <source>&amp;Remove &amp;ISP</source>
-        <translation>&amp;Retirer le &amp;fournisseur</translation>
     </message>
     <message>
         <source> Main window always on top</source>
@@ -1266,7 +1336,7 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
     </message>
     <message>
         <source>&amp;Notice before a limit:</source>
-        <translation>&amp;Avis avant une limite :</translation>
+        <translation>A&amp;vis avant une limite :</translation>
     </message>
     <message>
         <source> minutes</source>
@@ -1279,6 +1349,14 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
     <message>
         <source>Minutes before a limit that a notice comes, 0 for none</source>
         <translation>Minutes avant une limite où vient un avis, 0 pour aucun</translation>
+    </message>
+    <message>
+        <source>Remove &amp;ISP</source>
+        <translation>Ret&amp;irer le fournisseur</translation>
+    </message>
+    <message>
+        <source>Setup pages</source>
+        <translation>Pages des réglages</translation>
     </message>
 </context>
 <context>

@@ -80,6 +80,12 @@ Outcome Run(const QStringList &arguments)
     if (parser.isSet(QStringLiteral("version"))) {
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
                     qPrintable(QCoreApplication::applicationVersion()));
+        // The licence, as GNU programs give it (the names stay as they are in every language).
+        std::fputs("License GPLv3+: GNU GPL version 3 or later "
+                   "<https://gnu.org/licenses/gpl.html>.\n"
+                   "This is free software: you are free to change and redistribute it.\n"
+                   "There is NO WARRANTY, to the extent permitted by law.\n",
+                   stdout);
         return {0, {}};
     }
     const bool counters = parser.isSet(QStringLiteral("export"));

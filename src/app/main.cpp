@@ -57,9 +57,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(Artwork::StopwatchIcon());
 
-    QuorvelApp::Options options;
-    options.autostartOnFirstRun = true;
-    QuorvelApp program(options);
+    QuorvelApp program{QuorvelApp::Options{}};
     switch (program.start()) {
     case QuorvelApp::StartResult::Running:
         return QApplication::exec();

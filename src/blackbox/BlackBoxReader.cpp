@@ -94,14 +94,14 @@ BlackBoxContents BlackBoxReader::LoadBlackBox(const QString &user, const QString
     for (const TabSource &tab : Tabs) {
         QStringList &items = contents.*tab.items;
         // Opened without following a link, as every file inside the data folder is.
+        // A log that is missing or breaks off shows what was read: the period's total is a
+        // counter of its own and is shown all the same, and one tab never hides the other.
         LogLines log = ReadLines(m_blackBox.OpenLogForReading(user, isp, tab.previous));
         items = std::move(log.lines);
-        if (!log.complete)
-            break;
-        items.append(SpacerItem);
         const std::optional<qint32> total = (m_settings.*tab.total)(user, isp);
         if (!total)
-            break;
+            continue;
+        items.append(SpacerItem);
         items.append(TotalPrefix + FormatHms(*total));
     }
     return contents;

@@ -46,8 +46,8 @@ public:
 
     // The current log's lines, one item of one space and "Total time: " with the user's
     // BillingPeriodTime on the ISP; then the same for the previous log with
-    // LastBillingPeriodTime. A step that fails (a log missing or unreadable, a counter that
-    // cannot be read) ends the loading there: what was added before it stays.
+    // LastBillingPeriodTime. Each tab shows what there is: the lines that could be read (none
+    // when the log is missing or unreadable), then the total when its counter can be read.
     BlackBoxContents LoadBlackBox(const QString &user, const QString &isp) const;
 
     // The printed box: the title, the heading of the tab with today's date in the short date

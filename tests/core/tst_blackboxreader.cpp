@@ -112,11 +112,17 @@ void tst_BlackBoxReader::loadBlackBox_data()
                                << 3661 << 59
                                << QStringList{"- one ", "- two *", " ", "Total time: 001:01:01"}
                                << QStringList{"- old ", " ", "Total time: 000:00:59"};
-    QTest::newRow("no current log: both tabs empty")
-        << none << QByteArray("- old \r\n") << 10 << 20 << QStringList{} << QStringList{};
-    QTest::newRow("no previous log: only the last month empty")
+    QTest::newRow("no current log: its total, and the last month whole")
+        << none << QByteArray("- old \r\n") << 10 << 20
+        << QStringList{" ", "Total time: 000:00:10"}
+        << QStringList{"- old ", " ", "Total time: 000:00:20"};
+    QTest::newRow("no previous log: its total")
         << QByteArray("- one \r\n") << none << 10 << 20
-        << QStringList{"- one ", " ", "Total time: 000:00:10"} << QStringList{};
+        << QStringList{"- one ", " ", "Total time: 000:00:10"}
+        << QStringList{" ", "Total time: 000:00:20"};
+    QTest::newRow("no log at all: the two totals")
+        << none << none << 10 << 20 << QStringList{" ", "Total time: 000:00:10"}
+        << QStringList{" ", "Total time: 000:00:20"};
     QTest::newRow("empty logs show the totals")
         << QByteArray() << QByteArray() << 0 << 7200 << QStringList{" ", "Total time: 000:00:00"}
         << QStringList{" ", "Total time: 002:00:00"};
@@ -127,7 +133,7 @@ void tst_BlackBoxReader::loadBlackBox_data()
     QTest::newRow("the total is the counter, not the lines")
         << QByteArray("- a  1 hour, 0 minute and 0 second. \r\n") << none << 5 << 0
         << QStringList{"- a  1 hour, 0 minute and 0 second. ", " ", "Total time: 000:00:05"}
-        << QStringList{};
+        << QStringList{" ", "Total time: 000:00:00"};
 }
 
 void tst_BlackBoxReader::loadBlackBox()
@@ -176,8 +182,8 @@ void tst_BlackBoxReader::unsafeUserReadsNothing()
     CoreFixture f;
     writeFile(f.dir.filePath(QStringLiteral("blackbox/MyISP.log")), "- outside \r\n");
     const BlackBoxContents box = BlackBoxReader(f.blackBox, f.settings).LoadBlackBox(".", Isp);
-    QVERIFY(box.current.isEmpty());
-    QVERIFY(box.previous.isEmpty());
+    QVERIFY(!box.current.contains(QStringLiteral("- outside ")));
+    QVERIFY(!box.previous.contains(QStringLiteral("- outside ")));
 }
 
 void tst_BlackBoxReader::linksAreNotFollowed()
@@ -194,8 +200,10 @@ void tst_BlackBoxReader::linksAreNotFollowed()
     QVERIFY(
         QFile::link(f.blackBox.folder() + QStringLiteral("/AnnReal"), f.blackBox.userFolder(Ann)));
     const BlackBoxReader reader(f.blackBox, f.settings);
-    QVERIFY(reader.LoadBlackBox(S, Isp).current.isEmpty());
-    QVERIFY(reader.LoadBlackBox(Ann, Isp).current.isEmpty());
+    // Neither is read; what shows is the totals alone.
+    const QStringList totalOnly{" ", "Total time: 000:00:00"};
+    QCOMPARE(reader.LoadBlackBox(S, Isp).current, totalOnly);
+    QCOMPARE(reader.LoadBlackBox(Ann, Isp).current, totalOnly);
 }
 
 void tst_BlackBoxReader::printedLines_data()

@@ -28,11 +28,14 @@ expected=$(sort <<EOF2
 ./usr/lib/$multiarch/quorvel/libdialprobe.so.3.0.0
 ./usr/share/applications/quorvel.desktop
 ./usr/share/doc/quorvel/changelog.gz
+./usr/share/doc/quorvel/accounts.md
 ./usr/share/doc/quorvel/copyright
+./usr/share/doc/quorvel/export.md
 ./usr/share/icons/hicolor/scalable/apps/quorvel.svg
 ./usr/share/man/man1/quorvel.1.gz
 ./usr/share/metainfo/org.quorvel.Quorvel.metainfo.xml
 ./usr/share/quorvel/help/help.css
+./usr/share/quorvel/help/index.fr.html
 ./usr/share/quorvel/help/index.html
 EOF2
 )
@@ -50,6 +53,11 @@ done
 
 if command -v lintian >/dev/null; then
   grep -q '^E: ' "$log" && fail "lintian errors: $(grep '^E: ' "$log")"
+  # Built hardened: read-only relocations bound at start, checked C library calls.
+  grep -E 'hardening-no-(relro|bindnow|fortify-functions)' "$log" \
+    && fail "lintian finds the program built without hardening: $(grep hardening- "$log")"
+  grep -q 'copyright-without-copyright-notice\|unknown-license' "$log" \
+    && fail "lintian does not accept the copyright file: $(grep -i licen "$log")"
   echo "lintian: $(grep -c '^[WI]: ' "$log" || true) warnings or notes, no errors"
 else
   echo "note: lintian is not installed; the package was not checked by it"

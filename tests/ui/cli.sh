@@ -35,7 +35,9 @@ grep -q -- '-platform' "$tmp/help.out" && fail "--help lists Qt's hidden options
 
 run version "$quorvel" --version
 [ "$status" -eq 0 ] || fail "--version ended with $status: $(cat "$tmp/version.err")"
-[ "$(cat "$tmp/version.out")" = "quorvel $version" ] || fail "--version printed '$(cat "$tmp/version.out")'"
+[ "$(head -n 1 "$tmp/version.out")" = "quorvel $version" ] || fail "--version printed '$(cat "$tmp/version.out")'"
+grep -q '^License GPLv3+: GNU GPL version 3 or later' "$tmp/version.out" \
+  || fail "--version does not name the licence: $(cat "$tmp/version.out")"
 
 run wrong "$quorvel" --no-such-option
 [ "$status" -eq 1 ] || fail "a wrong option ended with $status"

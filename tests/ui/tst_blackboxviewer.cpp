@@ -10,7 +10,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
+#include <QAccessible>
+#include <QApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -23,6 +26,9 @@ private Q_SLOTS:
     void supervisorChoosesAnyUser();
     void otherUserSeesOnlyOwnBoxes();
     void noCurrentLog();
+    void longLineShownWhole();
+    void sizeKeptForTheNextOpening();
+    void tabInReadingOrder();
     void rightAfterARotation();
     void totalAboveTheLargestTime();
     void noIspLeavesBothTabsEmpty();
@@ -99,14 +105,15 @@ void tst_BlackBoxViewer::viewerControls()
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(w.width() >= frmBlackbox::Width && w.height() >= frmBlackbox::Height);
+        // The designed size is the least; the person may make it larger.
         QCOMPARE(w.width(), w.minimumWidth());
-        QCOMPARE(w.width(), w.maximumWidth());
+        QVERIFY(w.maximumWidth() > w.width());
         QCOMPARE(w.lblNote->text(),
                  QStringLiteral(
                      "Note: An * means that Quorvel has been stopped during this connection."));
         QCOMPARE(w.lblNoteSuite->text(), QStringLiteral("The connection time is probably higher."));
-        QCOMPARE(w.lblUser->text(), QStringLiteral("User:"));
-        QCOMPARE(w.lblISP->text(), QStringLiteral("ISP:"));
+        QCOMPARE(w.lblUser->text(), QStringLiteral("&User:"));
+        QCOMPARE(w.lblISP->text(), QStringLiteral("&ISP:"));
         QCOMPARE(w.tabBBox->count(), 2);
         QCOMPARE(w.tabBBox->tabText(0), QStringLiteral("Current month"));
         QCOMPARE(w.tabBBox->tabText(1), QStringLiteral("Last month"));
@@ -117,8 +124,8 @@ void tst_BlackBoxViewer::viewerControls()
         }
         QCOMPARE(w.cmdOK->text(), QStringLiteral("OK"));
         QVERIFY(w.cmdOK->isDefault());
-        QCOMPARE(w.cmdMoreStat->text(), QStringLiteral("Statistics"));
-        QCOMPARE(w.cmdPrint->text(), QStringLiteral("Print"));
+        QCOMPARE(w.cmdMoreStat->text(), QStringLiteral("&Statistics"));
+        QCOMPARE(w.cmdPrint->text(), QStringLiteral("&Print"));
         // Every control is found under its own name.
         for (const char *name :
              {"lblNote", "lblNoteSuite", "lblUser", "lstUser", "lblISP", "lstISP", "tabBBox",
@@ -183,8 +190,74 @@ void tst_BlackBoxViewer::noCurrentLog()
     writeFile(f.blackBox.previousLogPath(S, A), "- an old line \r\n");
     f.settings.SetBillingPeriodTime(S, A, 30);
     frmBlackbox w(f.engine, S);
-    QCOMPARE(w.lstLog->model()->rowCount(), 0);
-    QCOMPARE(w.lstLog2->model()->rowCount(), 0);
+    // What there is: the period's total without lines, and the last period whole.
+    QCOMPARE(shownLines(w.lstLog), (QStringList{" ", "Total time: 000:00:30"}));
+    QCOMPARE(shownLines(w.lstLog2), (QStringList{"- an old line ", " ", "Total time: 000:00:00"}));
+}
+
+void tst_BlackBoxViewer::longLineShownWhole()
+{
+    CoreFixture f;
+    f.addIsp(A);
+    const QString longLine = QStringLiteral("- ") + QString(196, QLatin1Char('x')) +
+                             QStringLiteral(" *");
+    QCOMPARE(longLine.size(), 200);
+    writeFile(f.blackBox.previousLogPath(S, A), "- short \r\n" + longLine.toUtf8() + "\r\n");
+    frmBlackbox w(f.engine, S);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QListView *view = w.lstLog2;
+    const QModelIndex row = view->model()->index(1, 0);
+    QCOMPARE(row.data().toString(), longLine);
+    // The row is as wide as its text: nothing is cut off, and the list scrolls sideways to it.
+    const int textWidth = view->fontMetrics().horizontalAdvance(longLine);
+    QVERIFY2(view->visualRect(row).width() >= textWidth,
+             qPrintable(QStringLiteral("%1 < %2").arg(view->visualRect(row).width()).arg(textWidth)));
+    QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    // Scrolled to its end, the line's last characters (the mark "*") are in sight.
+    const QRect shown = view->visualRect(row);
+    const int textEnd = shown.left() + textWidth;
+    QVERIFY2(textEnd > 0 && textEnd <= view->viewport()->width(),
+             qPrintable(QStringLiteral("text ends at %1 of %2").arg(textEnd).arg(view->viewport()->width())));
+}
+
+void tst_BlackBoxViewer::sizeKeptForTheNextOpening()
+{
+    CoreFixture f;
+    f.addIsp(A);
+    QSize left;
+    {
+        frmBlackbox w(f.engine, S);
+        QVERIFY(w.maximumWidth() > w.minimumWidth());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        left = w.size() + QSize(120, 40);
+        w.resize(left);
+        QTRY_COMPARE(w.size(), left);
+        w.cmdOK->click();
+    }
+    QCOMPARE(f.settings.GetBlackboxWidth().value(), left.width());
+    frmBlackbox again(f.engine, S);
+    QCOMPARE(again.size(), left);
+}
+
+void tst_BlackBoxViewer::tabInReadingOrder()
+{
+    CoreFixture f;
+    f.addIsp(A);
+    frmBlackbox w(f.engine, S);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.lstUser->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int i = 0; i < 9; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, (QStringList{"lstUser", "lstISP", "qt_tabwidget_tabbar", "lstLog2", "cmdOK",
+                                 "cmdMoreStat", "cmdPrint", "cmdExport", "lstUser"}));
 }
 
 void tst_BlackBoxViewer::rightAfterARotation()
@@ -370,6 +443,13 @@ void tst_BlackBoxViewer::statisticsOfTwoUsersOnTwoIsps()
     };
     // Day: Ann on all ISPs 12 s / 4; on Alpha 5 s / 2 (the half goes to even: 2).
     QCOMPARE(texts(w.lblUStat, 0), (QStringList{"000:00:12", "4", "000:00:03"}));
+    // A screen reader reads each figure with its caption.
+    const auto spoken = [](QLabel *label) {
+        return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+    };
+    QCOMPARE(spoken(w.lblUStat[0]), QStringLiteral("Connection time: 000:00:12"));
+    QCOMPARE(spoken(w.lblUStat[1]), QStringLiteral("Number of connection: 4"));
+    QCOMPARE(spoken(w.lblUStat[2]), QStringLiteral("Average connection time: 000:00:03"));
     QCOMPARE(texts(w.lblUStat, 3), (QStringList{"000:00:05", "2", "000:00:02"}));
     // Alpha's own total with the deleted user's time, over Ann's and bob's 3 connections.
     QCOMPARE(texts(w.lblIStat, 0), (QStringList{"000:02:45", "3", "000:00:55"}));

@@ -18,6 +18,7 @@ class tst_frmQuorvel : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void placeIsKeptWhereItWasMoved();
     void layout_data();
     void layout();
     void labelsFitTheirBoxes();
@@ -488,6 +489,22 @@ void tst_frmQuorvel::timedConnectionFillsRows()
     f.ticks(1);
     QVERIFY(f.window.cmdSetup->isEnabled());
     QCOMPARE(row(0), QStringLiteral("0000105")); // keeps the last connection's time
+}
+
+// The person moves the window: once it rests, XPos and YPos hold its place (in twips), and the
+// end of the program stores it too.
+void tst_frmQuorvel::placeIsKeptWhereItWasMoved()
+{
+    UiFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.window.move(120, 90);
+    QTRY_COMPARE(f.settings.GetXPos().value(), 120 * 15);
+    QCOMPARE(f.settings.GetYPos().value(), 90 * 15);
+    f.window.move(200, 150);
+    QVERIFY(f.window.Quit(frmQuorvel::QuitCause::SessionEnd));
+    QCOMPARE(f.settings.GetXPos().value(), 200 * 15);
+    QCOMPARE(f.settings.GetYPos().value(), 150 * 15);
 }
 
 QTEST_MAIN(tst_frmQuorvel)

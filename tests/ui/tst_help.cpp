@@ -2,12 +2,15 @@
 #include "FakeProbe.h"
 #include "Look.h"
 #include "ModalAnswerer.h"
+#include "ProgramPaths.h"
 #include "QuorvelApp.h"
 #include "frmAboutBox.h"
 #include "frmHelp.h"
 #include "frmQuorvel.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -27,6 +30,9 @@ private Q_SLOTS:
     void noBrowserShowsTheOwnWindow();
     void linksWork();
     void followsTheDarkPalette();
+    void pageInThePersonsLanguage_data();
+    void pageInThePersonsLanguage();
+    void frenchPageHasEverySection();
     void pageHasTroubleshooting_data();
     void pageHasTroubleshooting();
 
@@ -179,6 +185,59 @@ void tst_Help::followsTheDarkPalette()
                                QColor(235, 235, 235)) >= 4.5);
     }
     QApplication::setPalette(original);
+}
+
+void tst_Help::pageInThePersonsLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "index.html";
+    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "index.fr.html";
+    QTest::newRow("French of Canada") << QLocale(QLocale::French, QLocale::Canada)
+                                      << "index.fr.html";
+    QTest::newRow("a language without a page") << QLocale(QLocale::German, QLocale::Germany)
+                                                << "index.html";
+    QTest::newRow("C") << QLocale::c() << "index.html";
+}
+
+void tst_Help::pageInThePersonsLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, page);
+    // Run from the build tree, the program finds the pages of the sources.
+    const QString found = ProgramPaths::HelpPage(locale);
+    QCOMPARE(QFileInfo(found).fileName(), page);
+    QVERIFY(QFileInfo(found).isFile());
+}
+
+// The French page is the English one translated: every section of it is there, under the same
+// anchor, and the page says its language.
+void tst_Help::frenchPageHasEverySection()
+{
+    const QString english = QStringLiteral(QUORVEL_SOURCE_HELP);
+    QString french = english;
+    french.replace(QStringLiteral("index.html"), QStringLiteral("index.fr.html"));
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString en = read(english);
+    const QString fr = read(french);
+    QVERIFY(!fr.isEmpty());
+    QVERIFY(fr.contains(QStringLiteral("<html lang=\"fr\">")));
+    static const QRegularExpression anchor(QStringLiteral("id=\"([a-z]+)\""));
+    QStringList enIds, frIds;
+    for (auto it = anchor.globalMatch(en); it.hasNext();)
+        enIds << it.next().captured(1);
+    for (auto it = anchor.globalMatch(fr); it.hasNext();)
+        frIds << it.next().captured(1);
+    QVERIFY(enIds.size() > 10);
+    QCOMPARE(frIds, enIds);
+    // Nothing of the English page's running text is left in the French one.
+    for (const QString &sentence : {QStringLiteral("Quorvel keeps the time you spend connected"),
+                                    QStringLiteral("Which connections are timed"),
+                                    QStringLiteral("Troubleshooting")})
+        QVERIFY2(!fr.contains(sentence), qPrintable(sentence));
 }
 
 void tst_Help::pageHasTroubleshooting_data()

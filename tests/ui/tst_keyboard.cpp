@@ -3,6 +3,8 @@
 #include "TimerRow.h"
 #include "UiFixture.h"
 #include "frmResetDate.h"
+#include "frmTimeLimit.h"
+#include "HmsRow.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -18,6 +20,7 @@ class tst_Keyboard : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void timerRowsSpeakTheirDigits();
+    void mainWindowIsAWindow();
     void digitPicturesAreNotShownToScreenReaders();
     void f10OpensTheMenuBar();
     void altAloneOpensTheMenuBar();
@@ -25,6 +28,7 @@ private Q_SLOTS:
     void ctrlQAsksToQuit();
     void f1OpensHelp();
     void tabReachesTheRows();
+    void limitBarsSpeakTheShownNumber();
     void scrollBarMovesWithKeys_data();
     void scrollBarMovesWithKeys();
 
@@ -61,6 +65,15 @@ void tst_Keyboard::timerRowsSpeakTheirDigits()
     QCOMPARE(day->text(QAccessible::Name), QStringLiteral("Day 001:12:41"));
     QAccessibleInterface *month = QAccessible::queryAccessibleInterface(f.window.rows[2]);
     QCOMPARE(month->text(QAccessible::Name), QStringLiteral("Month 000:12:41"));
+}
+
+void tst_Keyboard::mainWindowIsAWindow()
+{
+    UiFixture f;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&f.window);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), f.window.windowTitle());
 }
 
 void tst_Keyboard::digitPicturesAreNotShownToScreenReaders()
@@ -159,6 +172,30 @@ void tst_Keyboard::tabReachesTheRows()
     }
     QCOMPARE(order, (QStringList{"rowSession", "rowJour", "rowMois", "cmdSetup", "cmdBlackBox",
                                  "cmdPasswd", "cmdAbout"}));
+}
+
+void tst_Keyboard::limitBarsSpeakTheShownNumber()
+{
+    UiFixture f;
+    f.addIsp(Isp);
+    f.settings.SetMaxSessionTime(Sup, Isp, 3600 + 2 * 60 + 1);
+    frmTimeLimit limits(f.engine, Sup, Isp);
+    const std::array<int, 3> shown = {1, 2, 1};
+    for (size_t i = 0; i < 3; ++i) {
+        QScrollBar *bar = limits.rowSession->vsb[i];
+        QCOMPARE(limits.rowSession->lbl[i]->text().toInt(), shown[i]);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(iface && iface->valueInterface());
+        QCOMPARE(iface->valueInterface()->currentValue().toInt(), shown[i]);
+        QCOMPARE(iface->text(QAccessible::Value), QString::number(shown[i]));
+        QCOMPARE(iface->role(), QAccessible::ScrollBar);
+    }
+    // A screen reader that sets a value sets the number shown.
+    QAccessibleInterface *seconds =
+        QAccessible::queryAccessibleInterface(limits.rowSession->vsb[2]);
+    seconds->valueInterface()->setCurrentValue(42);
+    QCOMPARE(limits.rowSession->lbl[2]->text(), QStringLiteral("42"));
+    QCOMPARE(seconds->valueInterface()->maximumValue().toInt(), 59);
 }
 
 void tst_Keyboard::scrollBarMovesWithKeys_data()

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void keepsTheClassicColourWhereItReads();
     void outlinesStaySeen();
     void digitRowsRead();
+    void logoReads_data();
+    void logoReads();
 
 private:
     QPalette m_original;
@@ -169,6 +171,36 @@ void tst_Look::everyTextReads()
                              "frmAboutBox.lblWinSession", "frmResetDate.lblBill",
                              "frmResetDate.lblDate", "frmSession.lblMsg"})
         QVERIFY2(checked.contains(QLatin1String(name)), name);
+}
+
+void tst_Look::logoReads_data()
+{
+    everyTextReads_data();
+}
+
+// The about box's logo draws its name and its tagline in colours that read on the window.
+void tst_Look::logoReads()
+{
+    QFETCH(QPalette, palette);
+    switchTheme(palette);
+    UiFixture f;
+    frmAboutBox about(f.engine);
+    const QImage logo = about.imgLogoQVL->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = logo.devicePixelRatio();
+    const QColor back = Look::BackgroundBehind(about.imgLogoQVL);
+    // The name "Quorvel" and the tagline, right of the stopwatch.
+    for (const QRect &part : {QRect(60, 0, 190, 38), QRect(62, 40, 300, 13)}) {
+        double best = 1;
+        for (int y = int(part.top() * ratio); y < int((part.bottom() + 1) * ratio); ++y) {
+            for (int x = int(part.left() * ratio); x < int((part.right() + 1) * ratio); ++x) {
+                const QColor pixel = logo.pixelColor(x, y);
+                if (pixel.alpha() == 255)
+                    best = std::max(best, Look::Contrast(pixel, back));
+            }
+        }
+        QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(best).arg(back.name())));
+    }
+    QCOMPARE(about.imgLogoQVL->accessibleName(), QStringLiteral("Quorvel 3.0"));
 }
 
 void tst_Look::followsAThemeSwitchedLater()

@@ -244,7 +244,7 @@ void tst_Setup::layoutAndCaptions()
         {"cmdAdjust", "Adjust &time"},
         {"cmdReset", "&Reset time"},
         {"cmdSetBill", "Set &billing date"},
-        {"cmdRemISP", "&Remove &ISP"},
+        {"cmdRemISP", "Remove &ISP"},
         {"chkTop", " Main window always on top"},
         {"cmdSDef", "Default"},
         {"cmdDDef", "Default"},

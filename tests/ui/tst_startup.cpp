@@ -53,7 +53,7 @@ private Q_SLOTS:
     void noTrayNoticeCanBeSilenced();
     void missingHelpPageIsReported();
     void programNames();
-    void firstRunStartsWithTheSession();
+    void firstRunLeavesAutostartOff();
 
 private:
     QuorvelApp::Options options(bool watchSignals = false);
@@ -652,10 +652,9 @@ void tst_Startup::programNames()
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("quorvel"));
 }
 
-void tst_Startup::firstRunStartsWithTheSession()
+void tst_Startup::firstRunLeavesAutostartOff()
 {
     auto o = options();
-    o.autostartOnFirstRun = true;
     const QString entry = o.configHome + QStringLiteral("/autostart/quorvel.desktop");
     {
         ModalAnswerer answers;
@@ -663,19 +662,29 @@ void tst_Startup::firstRunStartsWithTheSession()
         answers.thenClick("cmdOK");
         QuorvelApp app(o);
         QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
-        QVERIFY(QFile::exists(entry));
+        // Nothing is set up unasked: no entry, and no folder made for one.
+        QVERIFY(!QFileInfo::exists(entry));
+        QVERIFY(!QFileInfo::exists(o.configHome + QStringLiteral("/autostart")));
+        // The icon's menu is Quit alone.
+        QCOMPARE(app.mainWindow()->trayMenu()->actions(),
+                 QList<QAction *>{app.mainWindow()->mnuQuit});
+        // Anyone may turn it on from the File menu, without the Supervisor's password; and off.
+        QAction *item = app.mainWindow()->mnuAutostart;
+        QVERIFY(item->isVisible());
+        item->trigger();
+        QVERIFY(item->isChecked());
         QFile file(entry);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("\nExec=/usr/bin/quorvel\n"));
-        // The icon's menu is Quit alone again (the choice lives in Setup).
-        QCOMPARE(app.mainWindow()->trayMenu()->actions(),
-                 QList<QAction *>{app.mainWindow()->mnuQuit});
-        QVERIFY(QFile::remove(entry)); // the person turned it off
+        file.close();
+        item->trigger();
+        QVERIFY(!QFileInfo::exists(entry));
+        item->trigger(); // on again
     }
     // A later run leaves the choice as it was.
     QuorvelApp app(o);
     QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
-    QVERIFY(!QFile::exists(entry));
+    QVERIFY(QFileInfo::exists(entry));
 }
 
 QTEST_MAIN(tst_Startup)

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QScreen>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -52,7 +54,18 @@ void tst_StatsDays::daysOnDemand()
 
     stats.cmdDays->click();
     QVERIFY(stats.fraDays->isVisible());
-    QVERIFY(stats.height() > designed.height());
+    // In the figures' place: the window keeps its size, and so stays inside the screen.
+    QCOMPARE(stats.size(), designed);
+    QVERIFY(!stats.tabUser->isVisible());
+    const QRect screen = stats.screen()->availableGeometry();
+    QVERIFY2(screen.contains(stats.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                            .arg(stats.frameGeometry().x())
+                            .arg(stats.frameGeometry().y())
+                            .arg(stats.frameGeometry().width())
+                            .arg(stats.frameGeometry().height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
     const QString first = stats.selectedIsp();
     const qint64 expected = first == Isp ? 7200 : 60;
     const DaySeries &days = stats.fraDays->picDays->series();
@@ -68,6 +81,7 @@ void tst_StatsDays::daysOnDemand()
     stats.cmdDays->setFocus();
     QTest::keyClick(stats.cmdDays, Qt::Key_Space);
     QVERIFY(!stats.fraDays->isVisible());
+    QVERIFY(stats.tabUser->isVisible());
     QCOMPARE(stats.size(), designed);
 }
 

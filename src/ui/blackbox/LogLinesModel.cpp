@@ -4,6 +4,14 @@ void LogLinesModel::setLines(QStringList lines)
 {
     beginResetModel();
     m_lines = std::move(lines);
+    m_widestRow = -1;
+    qsizetype widest = -1;
+    for (qsizetype i = 0; i < m_lines.size() && i < INT_MAX; ++i) {
+        if (m_lines.at(i).size() > widest) {
+            widest = m_lines.at(i).size();
+            m_widestRow = int(i);
+        }
+    }
     endResetModel();
 }
 
@@ -17,7 +25,12 @@ QVariant LogLinesModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_lines.size())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+    if (role == Qt::DisplayRole)
         return m_lines.at(index.row());
+    if (role == Qt::AccessibleTextRole) {
+        // A screen reader says nothing for a line of blanks (the one before the total).
+        const QString &line = m_lines.at(index.row());
+        return line.trimmed().isEmpty() ? tr("Blank line") : line;
+    }
     return {};
 }

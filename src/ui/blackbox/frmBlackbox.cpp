@@ -16,16 +16,47 @@
 #include "frmMoreStats.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// Every row of a log list is as wide as its longest line: with uniform row sizes the view asks
+// one row for its size, and that row is the longest one, so the list scrolls sideways instead of
+// cutting lines short (and their "*" mark with them).
+class LogLineDelegate : public QStyledItemDelegate
+{
+public:
+    LogLineDelegate(const LogLinesModel &model, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int widest = m_model.widestRow();
+        const QModelIndex longest = widest >= 0 ? index.siblingAtRow(widest) : index;
+        QSize size = QStyledItemDelegate::sizeHint(option, longest);
+        // The longest line in characters need not be the widest drawn: room for a few more.
+        size.rwidth() += 4 * option.fontMetrics.averageCharWidth();
+        return size;
+    }
+
+private:
+    const LogLinesModel &m_model;
+};
+
+} // namespace
+
 frmBlackbox::frmBlackbox(Engine &engine, const QString &viewingUser, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_engine(engine), m_viewingUser(viewingUser), m_ticket(engine.state())
 {
     setObjectName(QStringLiteral("frmBlackbox"));
@@ -33,9 +64,31 @@ frmBlackbox::frmBlackbox(Engine &engine, const QString &viewingUser, QWidget *pa
     setWindowIcon(Artwork::StopwatchIcon());
     buildControls();
     fillLists();
-    // The designed size, or what the user's font needs when that is more.
-    FixSizeForContents(this, QSize(Width, Height));
+    // At least the designed size, or what the user's font needs when that is more; the person
+    // may make it larger to see long lines whole, and it opens again at the size left.
+    ensurePolished();
+    layout()->activate();
+    const QSize least = QSize(Width, Height).expandedTo(sizeHint());
+    setMinimumSize(least);
+    const QSize stored(m_engine.settings().GetBlackboxWidth().value_or(0),
+                       m_engine.settings().GetBlackboxHeight().value_or(0));
+    QSize shown = least.expandedTo(stored);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        shown = shown.boundedTo(screen->availableGeometry().size()).expandedTo(least);
+    resize(shown);
+    m_openedSize = shown;
     CenterForm(this);
+}
+
+void frmBlackbox::done(int result)
+{
+    // Only a size the person chose is stored: a viewer looked at and closed changes nothing. A
+    // size that cannot be stored is only forgotten; the window closes all the same.
+    if (size() != m_openedSize) {
+        m_engine.settings().SetBlackboxWidth(width());
+        m_engine.settings().SetBlackboxHeight(height());
+    }
+    QDialog::done(result);
 }
 
 void frmBlackbox::buildControls()
@@ -53,7 +106,10 @@ void frmBlackbox::buildControls()
         // Every row is one line of the same font: the view need not measure each of them.
         view->setUniformItemSizes(true);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setItemDelegate(new LogLineDelegate(*model, view));
+        view->setTextElideMode(Qt::ElideNone);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         view->setAccessibleName(accessible);
         return view;
     };
@@ -61,8 +117,8 @@ void frmBlackbox::buildControls()
     lblNote = label("lblNote",
                     tr("Note: An * means that Quorvel has been stopped during this connection."));
     lblNoteSuite = label("lblNoteSuite", tr("The connection time is probably higher."));
-    lblUser = label("lblUser", tr("User:"));
-    lblISP = label("lblISP", tr("ISP:"));
+    lblUser = label("lblUser", tr("&User:"));
+    lblISP = label("lblISP", tr("&ISP:"));
 
     lstUser = new QComboBox(this);
     lstUser->setObjectName(QStringLiteral("lstUser"));
@@ -79,6 +135,7 @@ void frmBlackbox::buildControls()
     const QString header = tr("  Date         Start       End      Length");
     tabBBox = new QTabWidget(this);
     tabBBox->setObjectName(QStringLiteral("tabBBox"));
+    tabBBox->setAccessibleName(tr("Billing periods"));
     struct Tab
     {
         QLabel *frmBlackbox::*header;
@@ -107,18 +164,16 @@ void frmBlackbox::buildControls()
         this->*tab.header = heading;
         this->*tab.list = view;
         tabBBox->addTab(page, tab.caption);
-        heading->setParent(page);
-        view->setParent(page);
     }
     tabBBox->setCurrentIndex(LastMonthTab);
 
     cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdMoreStat = new QPushButton(tr("Statistics"), this);
+    cmdMoreStat = new QPushButton(tr("&Statistics"), this);
     cmdMoreStat->setObjectName(QStringLiteral("cmdMoreStat"));
     cmdMoreStat->setAutoDefault(false);
-    cmdPrint = new QPushButton(tr("Print"), this);
+    cmdPrint = new QPushButton(tr("&Print"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setAutoDefault(false);
     // OK is the default and the cancel button: Enter and Escape both close.
@@ -158,14 +213,9 @@ void frmBlackbox::buildControls()
     layout->addLayout(noteSuite);
     layout->addLayout(buttons);
 
-    setTabOrder(lstUser, lstISP);
-    setTabOrder(lstISP, tabBBox);
-    setTabOrder(tabBBox, lstLog);
-    setTabOrder(lstLog, lstLog2);
-    setTabOrder(lstLog2, cmdOK);
-    setTabOrder(cmdOK, cmdMoreStat);
-    setTabOrder(cmdMoreStat, cmdPrint);
-    setTabOrder(cmdPrint, cmdExport);
+    // Tab follows the order the controls were made in, which is the reading order: user, ISP,
+    // the tabs, the list in front, then the buttons. (Qt's setTabOrder through a tab control
+    // cut the lists and the buttons out of the chain altogether.)
 }
 
 void frmBlackbox::fillLists()

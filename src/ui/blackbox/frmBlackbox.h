@@ -20,7 +20,7 @@ class frmBlackbox : public QDialog
 {
     Q_OBJECT
 public:
-    // 6225 by 4425 twips; the window grows beyond it only where the user's font needs more.
+    // 6225 by 4425 twips: the least size, or what the user's font needs when that is more.
     static constexpr int Width = 415;
     static constexpr int Height = 295;
     static constexpr int CurrentMonthTab = 0;
@@ -57,6 +57,10 @@ public:
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdExport = nullptr;
 
+protected:
+    // Keeps the size the person left the window at, for its next opening.
+    void done(int result) override;
+
 private:
     void buildControls();
     void fillLists();
@@ -66,6 +70,7 @@ private:
     Engine &m_engine;
     const QString m_viewingUser;
     OpenWindowTicket m_ticket;
+    QSize m_openedSize;
     LogLinesModel *m_current = nullptr;
     LogLinesModel *m_previous = nullptr;
 };

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -50,8 +51,18 @@ frmMoreStats::frmMoreStats(Engine &engine, const QString &viewingUser, QWidget *
     fillLists();
 }
 
+// A figure and what a screen reader says of it: its caption with the figure, as it is read on
+// the screen ("Connection time: 000:00:07").
+void frmMoreStats::showFigure(QLabel *value, int row, const QString &figure)
+{
+    value->setText(figure);
+    value->setAccessibleName(m_rowCaptions[size_t(row)] + QLatin1Char(' ') + figure);
+}
+
 void frmMoreStats::buildControls()
 {
+    m_rowCaptions = {tr("Connection time:"), tr("Number of connection:"),
+                     tr("Average connection time:")};
     fraStat = new QGroupBox(tr(" Show statistics for "), this);
     fraStat->setObjectName(QStringLiteral("fraStat"));
     lblUser = plainLabel(tr("User:"), fraStat);
@@ -74,9 +85,17 @@ void frmMoreStats::buildControls()
     choice->addWidget(lblISP);
     choice->addWidget(lstISP, 1);
 
-    auto *frames = new QHBoxLayout;
+    // The figures, or in their place the days: the window keeps one size, which fits the screen
+    // with either.
+    stkShown = new QStackedWidget(this);
+    stkShown->setObjectName(QStringLiteral("stkShown"));
+    auto *figures = new QWidget(stkShown);
+    figures->setObjectName(QStringLiteral("pgFigures"));
+    auto *frames = new QHBoxLayout(figures);
+    frames->setContentsMargins(0, 0, 0, 0);
     frames->addWidget(buildFrame(true), 1);
     frames->addWidget(buildFrame(false), 1);
+    stkShown->addWidget(figures);
 
     cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -86,9 +105,9 @@ void frmMoreStats::buildControls()
     cmdDays->setObjectName(QStringLiteral("cmdDays"));
     cmdDays->setCheckable(true);
     cmdDays->setAutoDefault(false);
-    fraDays = new DaysView(m_engine, this);
+    fraDays = new DaysView(m_engine, stkShown);
     fraDays->setObjectName(QStringLiteral("fraDays"));
-    fraDays->hide();
+    stkShown->addWidget(fraDays);
     connect(cmdDays, &QPushButton::toggled, this, &frmMoreStats::showDays);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdDays);
@@ -97,8 +116,7 @@ void frmMoreStats::buildControls()
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(fraStat);
-    layout->addLayout(frames, 1);
-    layout->addWidget(fraDays, 1);
+    layout->addWidget(stkShown, 1);
     layout->addLayout(buttons);
 }
 
@@ -120,8 +138,7 @@ QWidget *frmMoreStats::buildFrame(bool userFrame)
 
     const QString tabCaptions[Statistics::PeriodCount] = {tr("Day"), tr("Month"), tr("Last day"),
                                                           tr("Last month")};
-    const QString rowCaptions[3] = {tr("Connection time:"), tr("Number of connection:"),
-                                    tr("Average connection time:")};
+    const std::array<QString, 3> &rowCaptions = m_rowCaptions;
     using Figures = Statistics::Figures;
     using PeriodFigures = Statistics::PeriodFigures;
 
@@ -160,13 +177,13 @@ QWidget *frmMoreStats::buildFrame(bool userFrame)
                     base = QLatin1String(chosenIsp ? "lblIStat" : "lblAllISP");
                 }
                 value->setObjectName(base + QString::number(index));
-                value->setAccessibleName(rowCaptions[r]);
                 // Before the first refresh every figure reads 0, except two averages of the
                 // chosen ISP in the ISP frame, which read as a time.
                 const bool timeLooking = !userFrame && chosenIsp && r == 2 &&
                                          (t == int(Statistics::Period::Month) ||
                                           t == int(Statistics::Period::LastMonth));
-                value->setText(timeLooking ? QStringLiteral("000:00:00") : QStringLiteral("0"));
+                showFigure(value, r,
+                           timeLooking ? QStringLiteral("000:00:00") : QStringLiteral("0"));
                 grid->addWidget(value, r, 1);
                 block.values[size_t(r)] = value;
             }
@@ -219,15 +236,12 @@ void frmMoreStats::ispChosen()
         RefreshStatistics();
 }
 
-// The window keeps the size of its figures until the days are asked for, and goes back to it.
+// The days take the figures' place in the same window, and give it back.
 void frmMoreStats::showDays(bool shown)
 {
     if (shown)
         fraDays->ShowPair(m_selectedUser, m_selectedIsp);
-    fraDays->setVisible(shown);
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    FixSizeForContents(this, QSize(Width, Height));
+    stkShown->setCurrentWidget(shown ? static_cast<QWidget *>(fraDays) : stkShown->widget(0));
     if (shown)
         fraDays->picDays->setFocus();
 }
@@ -238,18 +252,19 @@ void frmMoreStats::RefreshStatistics()
         return;
     if (fraDays->isVisible())
         fraDays->ShowPair(m_selectedUser, m_selectedIsp);
-    fraUser->setTitle(QLatin1Char(' ') + titleText(m_selectedUser) + tr(" statistics "));
-    fraISP->setTitle(QLatin1Char(' ') + titleText(m_selectedIsp) + tr(" statistics "));
-    const QString onlyOn = tr(" Only on ") + titleText(m_selectedIsp) + QLatin1Char(' ');
+    // Whole phrases, so that each language puts the name where its word order wants it.
+    fraUser->setTitle(tr(" %1 statistics ").arg(titleText(m_selectedUser)));
+    fraISP->setTitle(tr(" %1 statistics ").arg(titleText(m_selectedIsp)));
+    const QString onlyOn = tr(" Only on %1 ").arg(titleText(m_selectedIsp));
 
     const Statistics::Table table =
         Statistics::Compute(m_engine.settings(), m_selectedUser, m_selectedIsp);
     for (int t = 0; t < Statistics::PeriodCount; ++t) {
         for (const Block &block : m_blocks[size_t(t)]) {
             const Statistics::Figures &figures = table[size_t(t)].*block.source;
-            block.values[0]->setText(figures.time);
-            block.values[1]->setText(figures.number);
-            block.values[2]->setText(figures.average);
+            showFigure(block.values[0], 0, figures.time);
+            showFigure(block.values[1], 1, figures.number);
+            showFigure(block.values[2], 2, figures.average);
             if (block.namesIsp)
                 block.frame->setTitle(onlyOn);
         }

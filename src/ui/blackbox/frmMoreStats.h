@@ -13,6 +13,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
 
 // "More statistics": time, number and average of connections of today, the billing period, the
@@ -52,8 +53,10 @@ public:
     std::array<QLabel *, 3 * Statistics::PeriodCount> lblIStat{};
     QPushButton *cmdOK = nullptr;
     // "Days": the days of the two billing periods and where the current one is heading, shown
-    // below the figures on demand.
+    // in the figures' place on demand.
     QPushButton *cmdDays = nullptr;
+    // The figures' page and the days' page (fraDays), one in sight at a time.
+    QStackedWidget *stkShown = nullptr;
     DaysView *fraDays = nullptr;
 
 private:
@@ -73,10 +76,12 @@ private:
     void userChosen();
     void ispChosen();
     void showDays(bool shown);
+    void showFigure(QLabel *value, int row, const QString &figure);
 
     Engine &m_engine;
     const QString m_viewingUser;
     OpenWindowTicket m_ticket;
+    std::array<QString, 3> m_rowCaptions;
     QString m_selectedUser;
     QString m_selectedIsp;
     std::array<std::array<Block, BlocksPerTab>, Statistics::PeriodCount> m_blocks{};

@@ -4,7 +4,11 @@
 #include "Look.h"
 #include "PairEdits.h"
 
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -19,6 +23,50 @@ constexpr int BarWidth = 16;
 constexpr int TextY = 3;
 constexpr int TextHeight = 16;
 
+// The bars run upside down (the top of a bar is its highest number, as on the labels beside
+// them, so a bar's own value is its maximum less the number shown): a screen reader is told the
+// number shown, and setting a value sets that number.
+class ShownNumberBar : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit ShownNumberBar(QScrollBar *bar) : QAccessibleWidget(bar, QAccessible::ScrollBar) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QString::number(shown());
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return shown(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        bar()->setValue(bar()->maximum() - value.toInt());
+    }
+    QVariant maximumValue() const override { return bar()->maximum() - bar()->minimum(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return bar()->singleStep(); }
+
+private:
+    QScrollBar *bar() const { return static_cast<QScrollBar *>(widget()); }
+    int shown() const { return bar()->maximum() - bar()->value(); }
+};
+
+const char *const ShownNumberProperty = "quorvelShownNumber";
+
+QAccessibleInterface *accessibleBar(const QString &, QObject *object)
+{
+    auto *bar = qobject_cast<QScrollBar *>(object);
+    if (bar && bar->property(ShownNumberProperty).toBool())
+        return new ShownNumberBar(bar);
+    return nullptr;
+}
+
 } // namespace
 
 HmsRow::HmsRow(const QString &name, const QString &caption, int maxHours, int checkWidth,
@@ -31,13 +79,29 @@ HmsRow::HmsRow(const QString &name, const QString &caption, int maxHours, int ch
     chk = new QCheckBox(caption, this);
     chk->setObjectName(QStringLiteral("chk") + name);
     chk->setGeometry(CheckX, TextY, checkWidth, TextHeight);
-    chk->setFont(DialogLook::ArialFont(Look::Px975));
+    // The caption has the room left of the bars: a caption (or a language, or a face) that
+    // needs more is set a little smaller, down to the smallest size the windows use, rather
+    // than cut off.
+    QFont captionFont = DialogLook::ArialFont(Look::Px975);
+    const auto room = [&] {
+        return checkWidth - chk->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, chk) -
+               chk->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, chk);
+    };
+    while (captionFont.pixelSize() > Look::Px675 &&
+           QFontMetrics(captionFont).horizontalAdvance(caption) > room())
+        captionFont.setPixelSize(captionFont.pixelSize() - 1);
+    chk->setFont(captionFont);
     DialogLook::SetReadableTextColour(chk, DialogLook::Navy);
     connect(chk, &QCheckBox::toggled, this, [this](bool on) {
         for (QScrollBar *bar : vsb)
             bar->setEnabled(on);
     });
 
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleBar);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     const std::array<int, 3> maxima = {maxHours, 59, 59};
     const std::array<QString, 3> parts = {tr("hours"), tr("minutes"), tr("seconds")};
     QFont digits = Look::SansFont(Look::Px975);
@@ -45,6 +109,7 @@ HmsRow::HmsRow(const QString &name, const QString &caption, int maxHours, int ch
     for (int i = 0; i < 3; ++i) {
         auto *bar = new QScrollBar(Qt::Vertical, this);
         bar->setObjectName(QStringLiteral("vsb%1%2").arg(name).arg(i));
+        bar->setProperty(ShownNumberProperty, true);
         bar->setGeometry(BarX[size_t(i)], 0, BarWidth, Height);
         bar->setRange(0, maxima[size_t(i)]);
         bar->setSingleStep(1);

@@ -47,6 +47,7 @@ frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bo
 
     hsbDate = new QScrollBar(Qt::Horizontal, fraFrame);
     hsbDate->setObjectName(QStringLiteral("hsbDate"));
+    hsbDate->setAccessibleName(tr("Billing day"));
     hsbDate->setGeometry(87, 63 + FrameOffset, 79, 16);
     hsbDate->setRange(1, 31);
     hsbDate->setSingleStep(1);

@@ -75,7 +75,7 @@ QIcon StopwatchIcon()
     return icon;
 }
 
-QPixmap Logo(qreal devicePixelRatio)
+QPixmap Logo(const QPalette &palette, const QString &tagline, qreal devicePixelRatio)
 {
     const QSize size(368, 53);
     QPixmap pixmap(size * devicePixelRatio);
@@ -84,22 +84,23 @@ QPixmap Logo(qreal devicePixelRatio)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    const QColor background = palette.color(QPalette::Window);
+    const QColor text = palette.color(QPalette::WindowText);
 
     p.drawPixmap(QPoint(2, 2), Stopwatch(48, devicePixelRatio));
 
     QFont title = Look::SansFont(34);
     title.setBold(true);
     p.setFont(title);
-    p.setPen(Look::Navy);
+    p.setPen(Look::Readable(Look::Navy, background, text));
     p.drawText(QRect(60, 0, 200, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quorvel"));
     QFont version = Look::SansFont(18);
     p.setFont(version);
-    p.setPen(QColor(0, 128, 0));
+    p.setPen(Look::Readable(QColor(0, 128, 0), background, text));
     p.drawText(QRect(250, 4, 110, 36), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("3.0"));
     p.setFont(Look::SansFont(11));
-    p.setPen(QColor(64, 64, 64));
-    p.drawText(QRect(62, 38, 300, 15), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("The connection-time keeper"));
+    p.setPen(Look::Readable(QColor(64, 64, 64), background, text));
+    p.drawText(QRect(62, 38, 300, 15), Qt::AlignLeft | Qt::AlignVCenter, tagline);
     return pixmap;
 }
 

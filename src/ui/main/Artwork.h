@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 
 // The stopwatch icon of the window and the tray, and the about box's logo, drawn in code so that
@@ -10,7 +11,8 @@ namespace Artwork {
 QIcon StopwatchIcon();
 // The stopwatch in a square of side pixels (device-independent) at the given pixel ratio.
 QPixmap Stopwatch(int side, qreal devicePixelRatio = 1.0);
-// The product logo, 368 x 53 logical pixels.
-QPixmap Logo(qreal devicePixelRatio = 1.0);
+// The product logo, 368 x 53 logical pixels, with its tagline, in colours that read on the
+// palette's window colour (its own where they do, the palette's text colour where they do not).
+QPixmap Logo(const QPalette &palette, const QString &tagline, qreal devicePixelRatio = 1.0);
 
 } // namespace Artwork

@@ -20,11 +20,23 @@ QStringList HelpPageCandidates()
             QStringLiteral(QUORVEL_SOURCE_HELP)};
 }
 
-QString HelpPage()
+QString HelpPage(const QLocale &locale)
 {
+    // The page in the person's language (index.<language>.html beside index.html) where there
+    // is one, else the English page, in the first folder that has a help page at all.
+    const QString language = QLocale::languageToCode(locale.language());
     for (const QString &candidate : HelpPageCandidates()) {
-        if (QFileInfo(candidate).isFile())
-            return candidate;
+        if (!QFileInfo(candidate).isFile())
+            continue;
+        if (locale.language() != QLocale::English && locale.language() != QLocale::C &&
+            !language.isEmpty()) {
+            QString translated = candidate;
+            translated.replace(translated.size() - 5, 5,
+                               QLatin1Char('.') + language + QStringLiteral(".html"));
+            if (QFileInfo(translated).isFile())
+                return translated;
+        }
+        return candidate;
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +10,9 @@ namespace ProgramPaths {
 
 // The places the help page is looked for, in order.
 QStringList HelpPageCandidates();
-// The first existing help page, or "" when there is none.
-QString HelpPage();
+// The first existing help page, in the locale's language where there is one (index.fr.html),
+// else in English; "" when there is none.
+QString HelpPage(const QLocale &locale = QLocale::system());
 // The probe library to load: the first existing candidate file, else its bare name, which the
 // loader then searches for the usual way.
 QString ProbeLibrary();

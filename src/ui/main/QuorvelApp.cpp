@@ -88,7 +88,7 @@ QuorvelApp::QuorvelApp(Options options, QObject *parent)
     if (m_options.program.isEmpty())
         m_options.program = QCoreApplication::applicationFilePath();
     if (m_options.helpPage.isEmpty())
-        m_options.helpPage = ProgramPaths::HelpPage();
+        m_options.helpPage = ProgramPaths::HelpPage(m_options.locale);
     if (!m_options.openUrl)
         m_options.openUrl = [](const QUrl &url) { return BrowserOpens(url); };
     if (!m_options.clock) {
@@ -230,19 +230,16 @@ QuorvelApp::StartResult QuorvelApp::start()
     m_trayWatcher = new TrayWatcher(trayProbe, this);
     m_main->setTrayAvailable(m_options.trayAvailable.value_or(m_trayWatcher->available()));
     m_main->setHelpOpener([this] { openHelp(); });
+    m_main->setAutostartSwitch([this] { return Autostart(m_options.configHome).isEnabled(); },
+                               [this](bool on) { setAutostart(on); });
     connect(m_main.get(), &frmQuorvel::programEnded, this, &QuorvelApp::onProgramEnded);
     m_engine->ShowStartDisplay();
 
     // 8.
     const QSize windowTwips = m_main->frameGeometry().size() * TwipsPerPixel;
     if (m_engine->CheckLastRun(screenTwips(), windowTwips)) {
-        // The program starts with the person's session from now on (Setup's Misc tab turns it
-        // off); an entry that some earlier setting switched off is left so.
-        if (m_options.autostartOnFirstRun) {
-            const Autostart autostart(m_options.configHome);
-            if (!QFileInfo::exists(autostart.userEntryPath()))
-                setAutostart(true);
-        }
+        // Starting with the session is left off: it is the person's own choice, made in the
+        // File menu or in Setup's Misc tab, never one made for them.
         m_main->mnuAbout->setEnabled(false);
         {
             frmAboutBox about(*m_engine);

@@ -44,12 +44,11 @@ struct QuorvelOptions
     std::function<bool()> trayProbe;           // asked again as the session goes on; default:
                                                // trayAvailable if given, else the desktop
     bool watchSignals = true;
-    // The person's autostart entry: the configuration folder it lives in (default
-    // $XDG_CONFIG_HOME), the program it starts (default: this one), and whether a first run
-    // writes it (the installed program does; left off, nothing is written unasked).
+    // The person's autostart entry, written only when they turn it on: the configuration
+    // folder it lives in (default $XDG_CONFIG_HOME) and the program it starts (default: this
+    // one).
     QString configHome;
     QString program;
-    bool autostartOnFirstRun = false;
     QLocale locale = QLocale::system();
 };
 

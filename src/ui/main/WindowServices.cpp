@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <algorithm>
+
 void CenterForm(QWidget *window)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -17,6 +19,23 @@ void CenterForm(QWidget *window)
     const QSize size = window->frameGeometry().size();
     window->move(area.x() + area.width() / 2 - size.width() / 2,
                  area.y() + area.height() / 2 - size.height() / 2);
+    // Centred on the whole screen, a window can still reach under a panel: moved back inside
+    // the part of the screen that windows may use, its top-left corner first in sight.
+    KeepInsideScreen(window);
+}
+
+void KeepInsideScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    QPoint place = frame.topLeft();
+    place.setX(std::max(free.left(), std::min(place.x(), free.right() + 1 - frame.width())));
+    place.setY(std::max(free.top(), std::min(place.y(), free.bottom() + 1 - frame.height())));
+    if (place != frame.topLeft())
+        window->move(window->pos() + (place - frame.topLeft()));
 }
 
 void MakeScrollBarsKeyboardReachable(QWidget *window)

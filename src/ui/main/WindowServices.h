@@ -8,7 +8,11 @@ struct EngineState;
 inline constexpr int TwipsPerPixel = 15;
 
 // Places a window in the middle of the primary screen (the whole screen, task bars included).
+// Then moves it inside the screen's available area where it reaches under a panel.
 void CenterForm(QWidget *window);
+// Moves a window inside the available area of its screen (a screen's whole area less its
+// panels); a window larger than that area keeps its top-left corner in sight.
+void KeepInsideScreen(QWidget *window);
 
 // Lets the keyboard reach every scroll bar of a window (Tab, then the arrow, Page and Home/End
 // keys move it): Qt's scroll bars take no focus of their own accord. Call it once the window's

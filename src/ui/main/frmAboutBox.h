@@ -18,12 +18,15 @@ public:
     explicit frmAboutBox(Engine &engine, QWidget *parent = nullptr);
 
     static QString UptimeText(qint64 secondsSinceStart);
+    // The licence line: GPL-3.0-or-later.
+    static QString LicenceText();
     // What tmrWinTime does every second.
     void refreshUptime();
 
     QFrame *fraWinFrame = nullptr;
     QLabel *imgLogoQVL = nullptr;
     QLabel *lblWinSession = nullptr;
+    QLabel *lblLicence = nullptr;
     QPushButton *cmdOK = nullptr;
     QTimer *tmrWinTime = nullptr;
 

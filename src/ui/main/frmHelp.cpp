@@ -71,6 +71,7 @@ frmHelp::frmHelp(const QUrl &page, QWidget *parent) : QDialog(parent, Qt::Window
 
     txtHelp = new HelpBrowser(this);
     txtHelp->setObjectName(QStringLiteral("txtHelp"));
+    txtHelp->setAccessibleName(tr("Help page"));
     // Web addresses leave the program; the page's own anchors and files stay in this window.
     txtHelp->setOpenLinks(true);
     txtHelp->setOpenExternalLinks(true);

@@ -2,6 +2,7 @@
 
 #include "Accounts.h"
 #include "Artwork.h"
+#include "DesktopNotice.h"
 #include "DigitImage.h"
 #include "Engine.h"
 #include "Look.h"
@@ -20,6 +21,7 @@
 #include "AdminBridge.h"
 #include "frmSetup.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -82,6 +84,14 @@ QFrame *makeShape(QWidget *parent, const char *name, const QRect &rect, const QC
     return shape;
 }
 
+// A plain QWidget is told to screen readers as a "filler"; this one is the program's window.
+QAccessibleInterface *accessibleMainWindow(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("frmQuorvel") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 frmQuorvel::frmQuorvel(Engine &engine, QWidget *parent)
@@ -89,11 +99,20 @@ frmQuorvel::frmQuorvel(Engine &engine, QWidget *parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_engine(engine)
 {
+    static const bool accessibleRole = [] {
+        QAccessible::installFactory(accessibleMainWindow);
+        return true;
+    }();
+    Q_UNUSED(accessibleRole)
     setObjectName(QStringLiteral("frmQuorvel"));
     setWindowTitle(Engine::ProductCaption);
     setWindowIcon(Artwork::StopwatchIcon());
     setFixedSize(ClientWidth, ClientHeight);
 
+    // A dragged window moves many times a second: its place is stored once it rests.
+    m_positionTimer.setSingleShot(true);
+    m_positionTimer.setInterval(PositionRestMilliseconds);
+    connect(&m_positionTimer, &QTimer::timeout, this, &frmQuorvel::storePosition);
     buildControls();
     buildMenus();
     // This window is where the engine shows things; the resize event already asks it to.
@@ -249,6 +268,22 @@ void frmQuorvel::buildMenus()
 
     mnuFichier = menuBar->addMenu(tr("&File"));
     mnuFichier->setObjectName(QStringLiteral("mnuFichier"));
+    // Whether the desktop starts Quorvel at this person's login: anyone's own choice, with no
+    // password, and off until chosen. Shown once the application gives it its entry to follow.
+    mnuAutostart = mnuFichier->addAction(tr("&Start Quorvel when I log in"));
+    mnuAutostart->setObjectName(QStringLiteral("mnuAutostart"));
+    mnuAutostart->setCheckable(true);
+    mnuAutostart->setVisible(false);
+    connect(mnuFichier, &QMenu::aboutToShow, this, [this] {
+        if (m_autostartOn)
+            mnuAutostart->setChecked(m_autostartOn());
+    });
+    connect(mnuAutostart, &QAction::triggered, this, [this](bool on) {
+        HideMenuBar();
+        if (m_setAutostart)
+            m_setAutostart(on);
+    });
+    mnuFichier->addSeparator();
     mnuQuit = mnuFichier->addAction(tr("&Quit"));
     mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
 
@@ -385,16 +420,18 @@ void frmQuorvel::ShowProblem(Problem cause, const QString &text)
     notifyWithoutWaiting(tr("Quorvel"), text, 30000);
 }
 
-// The tray icon hands the message to the desktop's notification service where there is one
-// (org.freedesktop.Notifications); without an icon, a box that does not wait. The icon exists
-// before a notification area does (to be taken in when one comes): a balloon is used only while
-// one is there.
+// Every notice goes out the one way DesktopNotice decides (the notification service, else the
+// balloon or a window); the icon exists before a notification area does (to be taken in when
+// one comes), so the balloon is used only while one is there.
 void frmQuorvel::notifyWithoutWaiting(const QString &title, const QString &text, int milliseconds)
 {
-    if (m_trayAvailable && m_tray && m_tray->isVisible() && QSystemTrayIcon::supportsMessages())
-        m_tray->showMessage(title, text, QSystemTrayIcon::Warning, milliseconds);
-    else
-        ShowMessageModeless(QMessageBox::Warning, title, text);
+    if (!m_notice) {
+        m_notice = new DesktopNotice(
+            [this] { return m_trayAvailable && m_tray && m_tray->isVisible() ? m_tray : nullptr; },
+            this);
+        m_notice->setObjectName(QStringLiteral("notice"));
+    }
+    m_notice->send(title, text, milliseconds);
 }
 
 // --- Tray ----------------------------------------------------------------------------------
@@ -691,6 +728,7 @@ bool frmQuorvel::Quit(QuitCause cause)
     }
     m_ending = true;
     tmrTimer->stop();
+    storePosition();
     m_engine.EndTimingForQuit();
     DeleteTrayIcon();
     for (auto &warning : m_warnings) {
@@ -700,6 +738,30 @@ bool frmQuorvel::Quit(QuitCause cause)
     hide();
     Q_EMIT programEnded();
     return true;
+}
+
+// Where the person put the window, in the twips of XPos and YPos, for the next start: once it
+// has come to rest after a move, and at the end of the program.
+void frmQuorvel::storePosition()
+{
+    m_positionTimer.stop();
+    if (!m_placed)
+        return;
+    const QPoint place = pos() * TwipsPerPixel;
+    if (m_engine.settings().GetXPos() != place.x())
+        m_engine.settings().SetXPos(place.x());
+    if (m_engine.settings().GetYPos() != place.y())
+        m_engine.settings().SetYPos(place.y());
+}
+
+void frmQuorvel::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // Only moves of a window on the screen are the person's; the start places it first.
+    if (isVisible() && !m_ending) {
+        m_placed = true;
+        m_positionTimer.start();
+    }
 }
 
 void frmQuorvel::closeEvent(QCloseEvent *event)

@@ -4,11 +4,13 @@
 
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
+class DesktopNotice;
 class DigitImage;
 class TimerRow;
 class Engine;
@@ -48,6 +50,13 @@ public:
 
     // How Help > Contents opens the help page.
     void setHelpOpener(std::function<void()> opener) { m_openHelp = std::move(opener); }
+    // What File > "Start Quorvel when I log in" reads and does; the item shows once given.
+    void setAutostartSwitch(std::function<bool()> isOn, std::function<void(bool)> turn)
+    {
+        m_autostartOn = std::move(isOn);
+        m_setAutostart = std::move(turn);
+        mnuAutostart->setVisible(bool(m_autostartOn));
+    }
 
     // The tray icon. Without a notification area the window stays reachable instead: it is
     // shown, and its close box minimises it.
@@ -57,6 +66,8 @@ public:
     void UpdateTrayIcon(const QString &tooltip);
     void DeleteTrayIcon();
     QSystemTrayIcon *trayIcon() const { return m_tray; }
+    // The way out of every notice; made at the first one.
+    DesktopNotice *notice() const { return m_notice; }
     QMenu *trayMenu() const { return m_trayMenu; }
     bool TrayBusy() const { return m_trayBusy; }
     // The icon's clicks, as the notification area reports them.
@@ -116,6 +127,9 @@ public:
     QMenuBar *menuBar = nullptr;
     QMenu *mnuFichier = nullptr;
     QMenu *mnuAide = nullptr;
+    QAction *mnuAutostart = nullptr;
+    // How long the window rests after a move before its place is stored.
+    static constexpr int PositionRestMilliseconds = 500;
     QAction *mnuQuit = nullptr;
     QAction *mnuContenu = nullptr;
     QAction *mnuSeparator = nullptr;
@@ -127,6 +141,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -138,6 +153,7 @@ private:
     void buildControls();
     void buildMenus();
     void applyAlwaysOnTop();
+    void storePosition();
     void notifyWithoutWaiting(const QString &title, const QString &text, int milliseconds);
     void openHelp();
     void openBlackBox();
@@ -147,6 +163,11 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
     bool m_trayAvailable = true;
+    std::function<bool()> m_autostartOn;
+    std::function<void(bool)> m_setAutostart;
+    QTimer m_positionTimer;
+    bool m_placed = false;
+    DesktopNotice *m_notice = nullptr;
     bool m_trayBusy = false;
     bool m_ending = false;
     bool m_askingToQuit = false;

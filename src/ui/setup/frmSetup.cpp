@@ -110,6 +110,7 @@ frmSetup::frmSetup(Engine &engine, QWidget *mainWindow, QWidget *parent)
 
     tabSetup = new QTabWidget(this);
     tabSetup->setObjectName(QStringLiteral("tabSetup"));
+    tabSetup->setAccessibleName(tr("Setup pages"));
     tabSetup->addTab(buildOptionsTab(), tr("Options"));
     tabSetup->addTab(buildAdminTab(), tr("Admin"));
     tabSetup->addTab(buildMiscTab(), tr("Misc"));
@@ -211,7 +212,7 @@ QWidget *frmSetup::buildAdminTab()
          &frmSetup::resetTime},
         {&frmSetup::cmdSetBill, "cmdSetBill", QT_TRANSLATE_NOOP("frmSetup", "Set &billing date"),
          &frmSetup::setBillingDate},
-        {&frmSetup::cmdRemISP, "cmdRemISP", QT_TRANSLATE_NOOP("frmSetup", "&Remove &ISP"),
+        {&frmSetup::cmdRemISP, "cmdRemISP", QT_TRANSLATE_NOOP("frmSetup", "Remove &ISP"),
          &frmSetup::removeIsp},
     }};
     auto *column = new QVBoxLayout;
