@@ -42,6 +42,9 @@ public:
         runModal();
         return loginAs;
     }
+    // The engine asks for the open question or login to close unanswered.
+    int withdrawals = 0;
+    void WithdrawConnectionQuestion() override { ++withdrawals; }
     bool AskBillingDate(const QString &isp, const QString &label) override
     {
         billingPrompts << isp;

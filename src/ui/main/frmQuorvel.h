@@ -13,6 +13,8 @@ class DigitImage;
 class TimerRow;
 class Engine;
 class frmWarning;
+class frmSwitchUser;
+class QMessageBox;
 class QAction;
 class QFrame;
 class QLabel;
@@ -37,6 +39,7 @@ public:
     // EngineWindows
     bool AskTimingQuestion() override;
     QString LoginAtConnection() override;
+    void WithdrawConnectionQuestion() override;
     bool AskBillingDate(const QString &isp, const QString &label) override;
     void ShowNewPeriodMessage(const QString &text) override;
     void ShowWarning(Warning which) override;
@@ -156,4 +159,7 @@ private:
     qint32 m_normalHeight = ClientHeight * 15;
     qint32 m_normalWidth = ClientWidth * 15;
     std::array<QPointer<frmWarning>, 3> m_warnings;
+    // The timing question and the login at connection, while one is open.
+    QPointer<QMessageBox> m_question;
+    QPointer<frmSwitchUser> m_login;
 };
