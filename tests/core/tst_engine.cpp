@@ -330,20 +330,31 @@ void tst_Engine::limits_data()
     QTest::addColumn<int>("maxMonth");
     QTest::addColumn<int>("storedDay");
     QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("refused"); // the system refuses to hang up
     QTest::addColumn<QList<Warning>>("warnings");
+    QTest::addColumn<int>("hangUps");
 
-    QTest::newRow("no limits") << -1 << -1 << -1 << 0 << 3 << QList<Warning>{};
-    QTest::newRow("any negative is no limit") << -5 << -2 << -100 << 0 << 3 << QList<Warning>{};
-    QTest::newRow("session 0 on the first tick, again every tick")
-        << 0 << -1 << -1 << 0 << 2 << QList<Warning>{Warning::Session, Warning::Session};
+    QTest::newRow("no limits") << -1 << -1 << -1 << 0 << 3 << false << QList<Warning>{} << 0;
+    QTest::newRow("any negative is no limit")
+        << -5 << -2 << -100 << 0 << 3 << false << QList<Warning>{} << 0;
+    QTest::newRow("session 0 on the first tick, the line cut")
+        << 0 << -1 << -1 << 0 << 2 << false << QList<Warning>{Warning::Session} << 1;
+    QTest::newRow("session shown and tried every tick while the line stays up")
+        << 0 << -1 << -1 << 0 << 2 << true << QList<Warning>{Warning::Session, Warning::Session}
+        << 2;
     QTest::newRow("session reached at its second")
-        << 3 << -1 << -1 << 0 << 4 << QList<Warning>{Warning::Session, Warning::Session};
-    QTest::newRow("day once") << -1 << 2 << -1 << 0 << 4 << QList<Warning>{Warning::Day};
+        << 3 << -1 << -1 << 0 << 4 << false << QList<Warning>{Warning::Session} << 1;
+    QTest::newRow("day once") << -1 << 2 << -1 << 0 << 4 << false << QList<Warning>{Warning::Day}
+                              << 1;
+    QTest::newRow("day shown once, tried every tick while the line stays up")
+        << -1 << 2 << -1 << 0 << 4 << true << QList<Warning>{Warning::Day} << 3;
     QTest::newRow("day counts what was stored before")
-        << -1 << 100 << -1 << 99 << 1 << QList<Warning>{Warning::Day};
-    QTest::newRow("month once") << -1 << -1 << 1 << 0 << 3 << QList<Warning>{Warning::Month};
-    QTest::newRow("all three on one tick")
-        << 0 << 0 << 0 << 0 << 1 << QList<Warning>{Warning::Session, Warning::Day, Warning::Month};
+        << -1 << 100 << -1 << 99 << 1 << false << QList<Warning>{Warning::Day} << 1;
+    QTest::newRow("month once") << -1 << -1 << 1 << 0 << 3 << false
+                                << QList<Warning>{Warning::Month} << 1;
+    QTest::newRow("all three on one tick, one hang-up")
+        << 0 << 0 << 0 << 0 << 1 << false
+        << QList<Warning>{Warning::Session, Warning::Day, Warning::Month} << 1;
 }
 
 void tst_Engine::limits()
@@ -353,9 +364,12 @@ void tst_Engine::limits()
     QFETCH(int, maxMonth);
     QFETCH(int, storedDay);
     QFETCH(int, ticks);
+    QFETCH(bool, refused);
     QFETCH(QList<Warning>, warnings);
+    QFETCH(int, hangUps);
 
     CoreFixture f;
+    f.probe.refuseHangUp(refused);
     const QString s = SupervisorName;
     const QString isp = QStringLiteral("MyISP");
     f.addIsp(isp);
@@ -366,6 +380,9 @@ void tst_Engine::limits()
     f.probe.up(isp);
     f.ticks(ticks);
     QCOMPARE(f.windows.warnings, warnings);
+    QCOMPARE(f.probe.hangUps(), hangUps);
+    // A refused hang-up is told once for the connection, however often it is tried.
+    QCOMPARE(f.windows.problems.count(EngineWindows::Problem::HangUp), refused ? 1 : 0);
     QCOMPARE(f.pair(&Settings::GetElapsedDayTime, s, isp), warnings.contains(Warning::Day) ? 1 : 0);
     QCOMPARE(f.pair(&Settings::GetElapsedBillingPeriodTime, s, isp),
              warnings.contains(Warning::Month) ? 1 : 0);
@@ -494,7 +511,8 @@ void tst_Engine::unreadableValueSkipsOnlyItsStep()
     QCOMPARE(f.store.GetValue(pair, QStringLiteral("DayNbConnect"), QString()).value(),
              QStringLiteral("lots"));
     QCOMPARE(f.pair(&Settings::GetBillingPeriodNbConnect, SupervisorName, isp), 1);
-    QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, isp), 3);
+    // Cut at the day's limit of 2 seconds, whatever the session limit's text says.
+    QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, isp), 2);
     QCOMPARE(f.windows.warnings, QList<Warning>{Warning::Day});
 }
 

@@ -164,8 +164,8 @@ void tst_TickWindows::resetDateFollowsBar_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("expected");
-    QTest::newRow("untouched stores 1") << "none" << 1;
-    QTest::newRow("arrow button steps by one") << "step" << 2;
+    QTest::newRow("untouched keeps the stored day") << "none" << 9;
+    QTest::newRow("arrow button steps by one") << "step" << 10;
     QTest::newRow("set to 15") << "15" << 15;
     QTest::newRow("end key goes to 31") << "end" << 31;
 }
@@ -175,11 +175,11 @@ void tst_TickWindows::resetDateFollowsBar()
     QFETCH(QString, how);
     QFETCH(int, expected);
     UiFixture f;
-    f.settings.SetResetDate(Isp, 9); // the bar starts at 1 whatever is stored
+    f.settings.SetResetDate(Isp, 9); // the bar starts at the stored day
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
         auto *dialog = static_cast<frmResetDate *>(w);
-        QCOMPARE(dialog->lblDate->text(), QStringLiteral("Date: 1"));
+        QCOMPARE(dialog->lblDate->text(), QStringLiteral("Date: 9"));
         if (how == QLatin1String("step"))
             dialog->hsbDate->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         else if (how == QLatin1String("end"))
