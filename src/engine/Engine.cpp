@@ -189,6 +189,7 @@ void Engine::tick()
         startConnection();
 
     if (m_state.NewConnectionPending) {
+        m_linkGoneWhileWaiting = false;
         const bool timed = decideTiming();
         if (m_ending || m_linkGoneWhileWaiting)
             return;

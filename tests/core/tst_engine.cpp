@@ -1,12 +1,16 @@
 #include "CommitObserver.h"
 #include "CoreFixture.h"
 #include "DurationFormat.h"
+#include "LimitNotices.h"
+#include "Login.h"
+#include "PairEdits.h"
 #include "TrimTrailing.h"
 
 #include <QtTest>
 
 using Warning = EngineWindows::Warning;
 Q_DECLARE_METATYPE(QList<Warning>)
+Q_DECLARE_METATYPE(Warning)
 
 class tst_Engine : public QObject
 {
@@ -32,6 +36,10 @@ private Q_SLOTS:
     void loginTimesTheChosenUser();
     void limits_data();
     void limits();
+    void limitHoldsForARedial_data();
+    void limitHoldsForARedial();
+    void linkGoneDuringTheLogin_data();
+    void linkGoneDuringTheLogin();
     void dayWarningOncePerDay();
     void lastSessionTimeOfPreviousConnection();
     void quitWritesStarLine();
@@ -494,6 +502,127 @@ void tst_Engine::idleTicksWriteNothing()
     f.probe.up(QStringLiteral("MyISP"));
     f.ticks(1);
     QVERIFY(observer.version() != before);
+}
+
+// A day or month limit reached, OK, and a redial the same day or period: the redial is hung up at
+// its first tick and told why, without the limit's window a second time. A reset brings the
+// counter back under its limit and clears the flag, so the limit is warned again when reached.
+void tst_Engine::limitHoldsForARedial_data()
+{
+    QTest::addColumn<Warning>("which");
+    QTest::newRow("day") << Warning::Day;
+    QTest::newRow("month") << Warning::Month;
+}
+
+void tst_Engine::limitHoldsForARedial()
+{
+    QFETCH(Warning, which);
+    CoreFixture f;
+    const QString s = SupervisorName;
+    const QString isp = QStringLiteral("MyISP");
+    f.addIsp(isp);
+    const bool day = which == Warning::Day;
+    (f.settings.*(day ? &Settings::SetMaxDayTime : &Settings::SetMaxBillingPeriodTime))(s, isp, 3);
+    const auto counter = day ? &Settings::GetDayTime : &Settings::GetBillingPeriodTime;
+    const auto reachedNotices = [&] {
+        int n = 0;
+        for (const auto &[kind, text] : std::as_const(f.windows.limitNotices))
+            n += kind == which && text == LimitNotices::ReachedText(which);
+        return n;
+    };
+    const auto redial = [&] {
+        f.probe.up(isp);
+        f.ticks(1);
+        QVERIFY2(!f.probe.isUp(), "the redial is hung up at its first tick");
+        f.ticks(1);
+    };
+
+    f.probe.up(isp);
+    f.ticks(4); // reached on the third second: the warning, and the line is cut
+    QCOMPARE(f.windows.warnings, QList<Warning>{which});
+    QCOMPARE(f.probe.hangUps(), 1);
+    QCOMPARE(f.pair(counter, s, isp), 3);
+
+    redial();
+    QCOMPARE(f.windows.warnings, QList<Warning>{which}); // the window comes once
+    QCOMPARE(reachedNotices(), 1);
+    QCOMPARE(f.probe.hangUps(), 2);
+    QCOMPARE(f.pair(counter, s, isp), 4); // its detecting second, and no more
+    QCOMPARE(f.logLines(s, isp).size(), 2);
+    redial(); // each connection is told
+    QCOMPARE(reachedNotices(), 2);
+    QCOMPARE(f.probe.hangUps(), 3);
+
+    QVERIFY(ResetCounters(f.settings, s, isp, day, !day).stored);
+    f.probe.up(isp);
+    f.ticks(2);
+    QVERIFY(f.probe.isUp()); // under the limit again: timed
+    f.ticks(2);
+    QCOMPARE(f.windows.warnings, (QList<Warning>{which, which}));
+    QVERIFY(!f.probe.isUp());
+    QCOMPARE(reachedNotices(), 2);
+}
+
+// The link goes while the login waits: the next firing closes the login unanswered, and nothing
+// is logged, charged or counted for that connection. A refusal or a login given after the link
+// went (between two firings) charges nothing either. The link back is a new connection.
+void tst_Engine::linkGoneDuringTheLogin_data()
+{
+    QTest::addColumn<QString>("after");
+    QTest::newRow("a firing sees it gone") << "firing";
+    QTest::newRow("refused after it went") << "refusal";
+    QTest::newRow("logged in after it went") << "login";
+}
+
+void tst_Engine::linkGoneDuringTheLogin()
+{
+    QFETCH(QString, after);
+    CoreFixture f;
+    const QString s = SupervisorName;
+    const QString isp = QStringLiteral("MyISP");
+    const QString alice = QStringLiteral("alice");
+    f.addIsp(isp);
+    f.addUser(alice);
+    f.settings.SetDayTime(s, isp, 100);
+    f.settings.SetDayNbConnect(s, isp, 2);
+    std::optional<RefusalOutcome> refusal;
+    f.windows.loginAs = after == QLatin1String("login") ? alice : NoUserName;
+    f.windows.whileModal = [&] {
+        f.clock.advance(5);
+        f.probe.down();
+        if (after == QLatin1String("firing")) {
+            f.clock.advance(1);
+            f.engine.tick();
+        } else if (after == QLatin1String("refusal")) {
+            refusal = RefuseLoginAtConnection(f.engine, LoginRefusal::BadPassword, alice);
+        }
+        f.clock.advance(20);
+    };
+    f.probe.up(isp);
+    f.engine.tick();
+    f.windows.whileModal = nullptr;
+
+    QCOMPARE(f.windows.withdrawals, after == QLatin1String("firing") ? 1 : 0);
+    if (after == QLatin1String("refusal"))
+        QCOMPARE(refusal, RefusalOutcome::LinkGone);
+    QVERIFY(!f.engine.state().TimingActive);
+    QCOMPARE(f.probe.hangUps(), 0);
+    f.ticks(3);
+    QVERIFY(f.logLines(s, isp).isEmpty());
+    QVERIFY(f.logLines(alice, isp).isEmpty());
+    QCOMPARE(f.pair(&Settings::GetDayTime, s, isp), 100);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, s, isp), 2);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, alice, isp), 0);
+    QCOMPARE(f.pair(&Settings::GetDayTime, alice, isp), 0);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, isp), 0);
+
+    // Back up: a new connection, with its own login, timed from its own first tick.
+    f.windows.loginAs = alice;
+    f.probe.up(isp);
+    f.ticks(3);
+    QCOMPARE(f.windows.logins, 2);
+    QCOMPARE(f.pair(&Settings::GetDayTime, alice, isp), 3);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, alice, isp), 1);
 }
 
 // A stored text that is not a number fails its read: that one step is skipped, the tick goes on.
