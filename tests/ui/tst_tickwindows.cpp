@@ -198,13 +198,16 @@ void tst_TickWindows::linkGoneDuringTheLoginWithTheRealTimer()
     QPointer<QWidget> login;
     answers.then([&](QWidget *w) { login = w; }); // seen, left unanswered
     QTimer::singleShot(3500, [&] { f.probe.down(); });
+    // Closed by a firing that followed the link, long before its 30-second time-out.
+    bool openAfterTheDrop = true;
+    QTimer::singleShot(5500, [&] { openAfterTheDrop = login && login->isVisible(); });
     f.window.tmrTimer->start();
     QTest::qWait(6000);
     f.window.tmrTimer->stop();
 
     QCOMPARE(answers.seen.size(), 1);
     QCOMPARE(answers.seen[0].objectName, QStringLiteral("frmSwitchUser"));
-    QVERIFY(!login || !login->isVisible());
+    QVERIFY(!openAfterTheDrop);
     QCOMPARE(f.probe.hangUps(), 0);
     QVERIFY(f.logLines(Sup, Isp).isEmpty());
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, Sup, Isp), 2);
