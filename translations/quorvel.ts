@@ -925,6 +925,10 @@ Install Quorvel again to restore it.</source>
         <source>Quorvel: limit near</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Quorvel: limit reached</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmReset</name>

@@ -946,6 +946,10 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <source>Quorvel: limit near</source>
         <translation>Quorvel : limite proche</translation>
     </message>
+    <message>
+        <source>Quorvel: limit reached</source>
+        <translation>Quorvel : limite atteinte</translation>
+    </message>
 </context>
 <context>
     <name>frmReset</name>

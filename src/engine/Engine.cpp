@@ -31,6 +31,7 @@ public:
     void ShowNewPeriodMessage(const QString &) override {}
     void ShowWarning(Warning) override {}
     void ShowLimitNotice(Warning, const QString &) override {}
+    void ShowLimitReached(Warning, const QString &) override {}
     void ShowTimerDigits(const QString &, int) override {}
     void SetCaptionAndTooltip(const QString &) override {}
     void SetSetupEnabled(bool) override {}
@@ -539,7 +540,7 @@ void Engine::hangUpOverLimit(const QList<EngineWindows::Warning> &over,
         if (warned.contains(which) || m_toldOverLimit.contains(static_cast<int>(which)))
             continue;
         m_toldOverLimit.insert(static_cast<int>(which));
-        m_windows->ShowLimitNotice(which, LimitNotices::ReachedText(which));
+        m_windows->ShowLimitReached(which, LimitNotices::ReachedText(which));
     }
     for (const EngineWindows::Warning which : warned)
         m_toldOverLimit.insert(static_cast<int>(which));

@@ -35,6 +35,9 @@ public:
     // A notice that a limit is near, without waiting and without taking the focus: the desktop's
     // notification (through the tray icon) where there is one.
     virtual void ShowLimitNotice(Warning which, const QString &text) = 0;
+    // A connection over a limit whose window was already shown this day or period is being hung
+    // up: says which limit, the same way as ShowLimitNotice, without waiting.
+    virtual void ShowLimitReached(Warning which, const QString &text) = 0;
     // A "hhh:mm:ss" text on digit row 0 (session), 1 (day) or 2 (month).
     virtual void ShowTimerDigits(const QString &text, int row) = 0;
     // The main window's caption and the tray tooltip.

@@ -526,7 +526,7 @@ void tst_Engine::limitHoldsForARedial()
     const auto counter = day ? &Settings::GetDayTime : &Settings::GetBillingPeriodTime;
     const auto reachedNotices = [&] {
         int n = 0;
-        for (const auto &[kind, text] : std::as_const(f.windows.limitNotices))
+        for (const auto &[kind, text] : std::as_const(f.windows.limitsReached))
             n += kind == which && text == LimitNotices::ReachedText(which);
         return n;
     };

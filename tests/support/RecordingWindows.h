@@ -64,6 +64,11 @@ public:
     {
         limitNotices.append({which, text});
     }
+    QList<std::pair<Warning, QString>> limitsReached;
+    void ShowLimitReached(Warning which, const QString &text) override
+    {
+        limitsReached.append({which, text});
+    }
     void ShowTimerDigits(const QString &text, int row) override { rows[row] = text; }
     void SetCaptionAndTooltip(const QString &text) override { caption = text; }
     void SetSetupEnabled(bool enabled) override { setupEnabled = enabled; }

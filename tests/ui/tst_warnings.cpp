@@ -1,3 +1,4 @@
+#include "LimitNotices.h"
 #include "Messages.h"
 #include "UiFixture.h"
 #include "frmWarning.h"
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void topmostWithoutFocus();
     void threeTogether();
     void limitOnTickOpensWarning();
+    void dayLimitHoldsForARedial();
 };
 
 void tst_Warnings::loadShowsText_data()
@@ -236,6 +238,48 @@ void tst_Warnings::limitOnTickOpensWarning()
     f.ticks(2);
     QVERIFY(!f.probe.isUp());
     QCOMPARE(f.probe.hangUps(), 5);
+}
+
+// A day limit reached, its warning OK'd, and the line dialled again the same day: the redial is
+// hung up at its first tick, and a box that does not wait says which limit cut it.
+void tst_Warnings::dayLimitHoldsForARedial()
+{
+    UiFixture f;
+    f.window.setTrayAvailable(false);
+    const QString isp = QStringLiteral("Demo ISP");
+    f.addIsp(isp);
+    f.settings.SetLimitNoticeMinutes(0);
+    f.settings.SetDayWarning(QStringLiteral("day text"));
+    f.settings.SetMaxDayTime(QStringLiteral("Supervisor"), isp, 3);
+    f.probe.up(isp);
+    f.ticks(4);
+    QPointer<frmWarning> w = f.window.openWarning(Warning::Day);
+    QVERIFY(w);
+    QVERIFY(!f.probe.isUp());
+    w->cmdOK->click();
+    QTRY_VERIFY(w.isNull());
+
+    const auto reachedBoxes = [] {
+        QList<QMessageBox *> boxes;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(top);
+            if (box && box->isVisible() && !box->isModal() &&
+                box->text() == LimitNotices::ReachedText(Warning::Day))
+                boxes << box;
+        }
+        return boxes;
+    };
+    QVERIFY(reachedBoxes().isEmpty()); // the first cut had its warning window
+    f.probe.up(isp);
+    f.ticks(1);
+    QVERIFY(!f.probe.isUp());
+    QCOMPARE(f.probe.hangUps(), 2);
+    QVERIFY(!f.window.openWarning(Warning::Day)); // the window comes once a day
+    const QList<QMessageBox *> boxes = reachedBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0]->windowTitle(), QStringLiteral("Quorvel: limit reached"));
+    QCOMPARE(f.settings.GetDayTime(QStringLiteral("Supervisor"), isp), std::optional<qint32>(4));
+    boxes[0]->close();
 }
 
 QTEST_MAIN(tst_Warnings)

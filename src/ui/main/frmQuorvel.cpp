@@ -363,6 +363,11 @@ void frmQuorvel::ShowLimitNotice(Warning, const QString &text)
     notifyWithoutWaiting(tr("Quorvel: limit near"), text, 15000);
 }
 
+void frmQuorvel::ShowLimitReached(Warning, const QString &text)
+{
+    notifyWithoutWaiting(tr("Quorvel: limit reached"), text, 15000);
+}
+
 frmWarning *frmQuorvel::openWarning(Warning which) const
 {
     return m_warnings[static_cast<size_t>(warningIndex(which))].data();

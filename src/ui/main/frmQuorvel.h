@@ -44,6 +44,7 @@ public:
     void ShowNewPeriodMessage(const QString &text) override;
     void ShowWarning(Warning which) override;
     void ShowLimitNotice(Warning which, const QString &text) override;
+    void ShowLimitReached(Warning which, const QString &text) override;
     void ShowTimerDigits(const QString &text, int row) override;
     void SetCaptionAndTooltip(const QString &text) override;
     void SetSetupEnabled(bool enabled) override;
