@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using Warning = EngineWindows::Warning;
 Q_DECLARE_METATYPE(QList<Warning>)
 Q_DECLARE_METATYPE(Warning)
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void limitHoldsForARedial();
     void linkGoneDuringTheLogin_data();
     void linkGoneDuringTheLogin();
+    void userListUnreadableAsksForALogin();
     void dayWarningOncePerDay();
     void lastSessionTimeOfPreviousConnection();
     void quitWritesStarLine();
@@ -623,6 +626,37 @@ void tst_Engine::linkGoneDuringTheLogin()
     QCOMPARE(f.windows.logins, 2);
     QCOMPARE(f.pair(&Settings::GetDayTime, alice, isp), 3);
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, alice, isp), 1);
+}
+
+// One rule for whether someone must log in: a user list that cannot be read may hold several
+// users, so the tick asks for a login rather than timing the connection as the Supervisor.
+void tst_Engine::userListUnreadableAsksForALogin()
+{
+    CoreFixture f;
+    const QString isp = QStringLiteral("MyISP");
+    f.addIsp(isp);
+    QVERIFY(!LoginRequired(f.names)); // the Supervisor alone
+    const auto onStore = [&](const char *sql) {
+        sqlite3 *other = nullptr;
+        const QByteArray file = (f.dir.path() + QStringLiteral("/settings.sqlite")).toUtf8();
+        const bool ok = sqlite3_open(file.constData(), &other) == SQLITE_OK &&
+                        sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(other);
+        return ok;
+    };
+    // The table goes away under the store: every read fails.
+    QVERIFY(onStore("ALTER TABLE setting RENAME TO elsewhere"));
+    QVERIFY(!f.settings.GetUserList());
+    QVERIFY(LoginRequired(f.names));
+    f.windows.loginAs = NoUserName;
+    f.probe.up(isp);
+    f.engine.tick();
+    QCOMPARE(f.windows.logins, 1);
+    QVERIFY(!f.engine.state().TimingActive);
+    QVERIFY(f.engine.state().CurrentUser != SupervisorName);
+    QVERIFY(onStore("ALTER TABLE elsewhere RENAME TO setting"));
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, SupervisorName, isp), 0);
+    QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, isp), 0);
 }
 
 // A stored text that is not a number fails its read: that one step is skipped, the tick goes on.
