@@ -21,7 +21,8 @@ private Q_SLOTS:
     void billingPromptKeepsCountingAndOpensOnce();
     void billingPromptCannotBeCancelled();
     void billingPromptLeftOpenWithTheRealTimer();
-    void linkGoneDuringTheLoginWithTheRealTimer();
+    void linkGoneWhileAskingWithTheRealTimer_data();
+    void linkGoneWhileAskingWithTheRealTimer();
     void resetDateLayout();
     void resetDateFollowsBar_data();
     void resetDateFollowsBar();
@@ -183,15 +184,26 @@ void tst_TickWindows::billingPromptLeftOpenWithTheRealTimer()
     QVERIFY(!f.names.IsNewIsp(Isp));
 }
 
-// The login at connection waits with the real timer running; the link goes: the next firing
-// closes the login without an answer, nothing is logged, charged or counted, and no message
-// comes ("(login timeout)" never does).
-void tst_TickWindows::linkGoneDuringTheLoginWithTheRealTimer()
+// The login at connection (or the timing question) waits with the real timer running; the link
+// goes: the next firing closes the window without an answer, nothing is logged, charged or
+// counted, and no message comes ("(login timeout)" never does).
+void tst_TickWindows::linkGoneWhileAskingWithTheRealTimer_data()
 {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("the login") << "frmSwitchUser";
+    QTest::newRow("the timing question") << "QMessageBox";
+}
+
+void tst_TickWindows::linkGoneWhileAskingWithTheRealTimer()
+{
+    QFETCH(QString, window);
     UiFixture f;
     f.clock.followRealTime();
     f.addIsp(Isp);
-    f.addUser(QStringLiteral("alice"));
+    if (window == QLatin1String("frmSwitchUser"))
+        f.addUser(QStringLiteral("alice"));
+    else
+        f.settings.SetAskBeforeTiming(1);
     f.settings.SetDayNbConnect(Sup, Isp, 2);
     f.probe.up(Isp);
     ModalAnswerer answers;
@@ -206,7 +218,7 @@ void tst_TickWindows::linkGoneDuringTheLoginWithTheRealTimer()
     f.window.tmrTimer->stop();
 
     QCOMPARE(answers.seen.size(), 1);
-    QCOMPARE(answers.seen[0].objectName, QStringLiteral("frmSwitchUser"));
+    QCOMPARE(answers.seen[0].className, window);
     QVERIFY(!openAfterTheDrop);
     QCOMPARE(f.probe.hangUps(), 0);
     QVERIFY(f.logLines(Sup, Isp).isEmpty());
