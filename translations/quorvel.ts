@@ -147,6 +147,10 @@
         <source>%1 left (month)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Quorvel could not hang up %1: the system refused to end the connection. It is still up and still timed. Hang up by hand, in the network settings or at the modem; Quorvel tries again every second.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HmsRow</name>
@@ -209,6 +213,18 @@
     </message>
     <message>
         <source>%1 left before this billing period&apos;s limit. The connection will be hung up when it is reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session limit is reached: Quorvel hangs up the connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Today&apos;s limit is reached: Quorvel hangs up the connection. You can connect again tomorrow.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This billing period&apos;s limit is reached: Quorvel hangs up the connection. You can connect again in the next billing period.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1017,6 +1033,10 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
         <source>&amp;Start Quorvel when I log in</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Quorvel: limit reached</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmReset</name>
@@ -1069,6 +1089,18 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
     </message>
     <message>
         <source>Billing day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save the billing date of %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing was changed. Check that the disk is not full and that the settings file can be written, then press OK again.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -147,6 +147,10 @@
         <source>%1 left (month)</source>
         <translation>%1 restant (mois)</translation>
     </message>
+    <message>
+        <source>Quorvel could not hang up %1: the system refused to end the connection. It is still up and still timed. Hang up by hand, in the network settings or at the modem; Quorvel tries again every second.</source>
+        <translation>Quorvel n&apos;a pas pu raccrocher %1 : le système a refusé de mettre fin à la connexion. Elle est toujours établie et toujours chronométrée. Raccrochez vous-même, dans les paramètres réseau ou sur le modem ; Quorvel réessaie chaque seconde.</translation>
+    </message>
 </context>
 <context>
     <name>HmsRow</name>
@@ -211,6 +215,18 @@
     <message>
         <source>%1 left before this billing period&apos;s limit. The connection will be hung up when it is reached.</source>
         <translation>Encore %1 avant la limite de cette période de facturation. La connexion sera coupée quand elle sera atteinte.</translation>
+    </message>
+    <message>
+        <source>The session limit is reached: Quorvel hangs up the connection.</source>
+        <translation>La limite de la session est atteinte : Quorvel raccroche la connexion.</translation>
+    </message>
+    <message>
+        <source>Today&apos;s limit is reached: Quorvel hangs up the connection. You can connect again tomorrow.</source>
+        <translation>La limite du jour est atteinte : Quorvel raccroche la connexion. Vous pourrez vous reconnecter demain.</translation>
+    </message>
+    <message>
+        <source>This billing period&apos;s limit is reached: Quorvel hangs up the connection. You can connect again in the next billing period.</source>
+        <translation>La limite de la période de facturation est atteinte : Quorvel raccroche la connexion. Vous pourrez vous reconnecter à la prochaine période de facturation.</translation>
     </message>
 </context>
 <context>
@@ -1037,6 +1053,10 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
         <source>&amp;Start Quorvel when I log in</source>
         <translation>&amp;Lancer Quorvel à l&apos;ouverture de session</translation>
     </message>
+    <message>
+        <source>Quorvel: limit reached</source>
+        <translation>Quorvel : limite atteinte</translation>
+    </message>
 </context>
 <context>
     <name>frmReset</name>
@@ -1090,6 +1110,18 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
     <message>
         <source>Billing day</source>
         <translation>Jour de facturation</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save the billing date of %1.</source>
+        <translation>Impossible d&apos;enregistrer la date de facturation de %1.</translation>
+    </message>
+    <message>
+        <source>Nothing was changed. Check that the disk is not full and that the settings file can be written, then press OK again.</source>
+        <translation>Rien n&apos;a été modifié. Vérifiez que le disque n&apos;est pas plein et que le fichier des réglages peut être écrit, puis appuyez de nouveau sur OK.</translation>
     </message>
 </context>
 <context>

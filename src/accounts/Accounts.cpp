@@ -22,6 +22,12 @@ bool EnsureSupervisorAccount(Settings &settings, BlackBox &blackBox)
     return true;
 }
 
+bool LoginRequired(const NameLists &names)
+{
+    const qint16 users = names.CountUsers();
+    return users >= 2 || users < 0;
+}
+
 bool HasForbiddenCharacter(const QString &name)
 {
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");

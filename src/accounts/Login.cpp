@@ -15,9 +15,9 @@
 
 namespace {
 
-// Every refusal's Black box line says 15 seconds, whatever time passed.
+// Every refusal's Black box line says 15 seconds, whatever time passed, and that is what it
+// charges.
 constexpr qint32 RefusalLineSeconds = 15;
-constexpr qint32 TimeoutCharge = 15;
 
 qint32 addClamped(qint32 value, qint64 add)
 {
@@ -56,16 +56,17 @@ QString RefusalMark(LoginRefusal refusal, const QString &chosenUser)
     return QStringLiteral("(login timeout)");
 }
 
-qint32 RefusalCharge(Engine &engine, LoginRefusal refusal)
+qint32 RefusalCharge()
 {
-    if (refusal == LoginRefusal::Timeout)
-        return TimeoutCharge;
-    const qint64 seen = engine.clock().SecondsSinceStart() - engine.state().SessionStartTick;
-    return addClamped(0, std::max<qint64>(seen, 0));
+    return RefusalLineSeconds;
 }
 
-int RefuseLoginAtConnection(Engine &engine, LoginRefusal refusal, const QString &chosenUser)
+RefusalOutcome RefuseLoginAtConnection(Engine &engine, LoginRefusal refusal,
+                                       const QString &chosenUser)
 {
+    // A link that went while the login was open (or just now) is neither logged nor charged.
+    if (!engine.LinkStillUp())
+        return RefusalOutcome::LinkGone;
     EngineState &state = engine.state();
     Settings &settings = engine.settings();
     const QString &isp = state.CurrentIsp;
@@ -75,7 +76,7 @@ int RefuseLoginAtConnection(Engine &engine, LoginRefusal refusal, const QString 
                                         state.ConnectStartTime, engine.clock().timeOfDay(),
                                         RefusalLineSeconds, RefusalMark(refusal, chosenUser));
 
-    const qint32 charge = RefusalCharge(engine, refusal);
+    const qint32 charge = RefusalCharge();
     using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
     using PairSetter = bool (Settings::*)(const QString &, const QString &, qint32);
     using IspGetter = std::optional<qint32> (Settings::*)(const QString &) const;
@@ -115,7 +116,8 @@ int RefuseLoginAtConnection(Engine &engine, LoginRefusal refusal, const QString 
         transaction.commit();
     }
 
-    return engine.probe().CloseInternetConnection();
+    return engine.probe().CloseInternetConnection() == 1 ? RefusalOutcome::HangUpFailed
+                                                         : RefusalOutcome::HungUp;
 }
 
 void ShowIdentifiedUserFigures(Engine &engine, const QString &user)

@@ -27,10 +27,12 @@ class NoWindows final : public EngineWindows
 public:
     bool AskTimingQuestion() override { return false; }
     QString LoginAtConnection() override { return NoUserName; }
+    void WithdrawConnectionQuestion() override {}
     bool AskBillingDate(const QString &, const QString &) override { return false; }
     void ShowNewPeriodMessage(const QString &) override {}
     void ShowWarning(Warning) override {}
     void ShowLimitNotice(Warning, const QString &) override {}
+    void ShowLimitReached(Warning, const QString &) override {}
     void ShowTimerDigits(const QString &, int) override {}
     void SetCaptionAndTooltip(const QString &) override {}
     void SetSetupEnabled(bool) override {}
@@ -70,7 +72,11 @@ int effectiveBillingDay(qint32 resetDate, QDate today)
 class Engine::WaitGuard
 {
 public:
-    explicit WaitGuard(Engine &engine) : m_engine(engine) { ++m_engine.m_waitingOnUser; }
+    explicit WaitGuard(Engine &engine) : m_engine(engine)
+    {
+        ++m_engine.m_waitingOnUser;
+        m_engine.m_linkGoneWhileWaiting = false;
+    }
     ~WaitGuard() { --m_engine.m_waitingOnUser; }
     WaitGuard(const WaitGuard &) = delete;
     WaitGuard &operator=(const WaitGuard &) = delete;
@@ -155,8 +161,16 @@ QString Engine::NewPeriodText(const QString &isp)
 void Engine::tick()
 {
     // Once the program is ending no step runs again.
-    if (waitingOnUser() || m_ending)
+    if (m_ending)
         return;
+    // While the timing question or the login waits on the person, a firing only follows the
+    // link: nothing is counted before timing is decided (the connection's start is already
+    // fixed, so no second is lost), but a link gone meanwhile closes the window unanswered.
+    if (waitingOnUser()) {
+        if (!m_linkGoneWhileWaiting && !LinkStillUp())
+            m_windows->WithdrawConnectionQuestion();
+        return;
+    }
 
     probeLine();
     m_blackBox.RetryUnwritten();
@@ -165,7 +179,11 @@ void Engine::tick()
     if (m_ending)
         return;
     if (!m_state.Connected) {
+        const bool wasTimed = m_state.ConnectionStarted;
         endTimedConnection();
+        // The caption and tooltip no longer speak of the connection (nor of its time left).
+        if (wasTimed)
+            RefreshCaptionAndTooltip();
         storeUnstoredCounts();
         return;
     }
@@ -173,8 +191,9 @@ void Engine::tick()
         startConnection();
 
     if (m_state.NewConnectionPending) {
+        m_linkGoneWhileWaiting = false;
         const bool timed = decideTiming();
-        if (m_ending)
+        if (m_ending || m_linkGoneWhileWaiting)
             return;
         if (!timed)
             m_state.TimingActive = false;
@@ -232,11 +251,31 @@ void Engine::startConnection()
     m_state.ConnectStartDate = m_clock.today();
     const qint64 now = m_clock.SecondsSinceStart();
     ++m_connectionSerial;
+    m_toldOverLimit.clear();
+    m_toldHangUpRefused = false;
     m_state.SessionStartTick = now;
     m_state.DayStartTick = now;
     m_state.PeriodStartTick = now;
     m_state.IspDayStartTick = now;
     m_state.IspPeriodStartTick = now;
+}
+
+bool Engine::LinkStillUp()
+{
+    QString entry;
+    QString address;
+    const bool same = m_probe.IsConnectedToInternet(entry, address) &&
+                      TrimTrailing(entry) == m_state.CurrentIsp &&
+                      TrimTrailing(address) == m_state.CurrentIpAddress;
+    // Seen gone while a window of the connection's first tick waits: that tick gives up when
+    // the window returns, and the connection is new again for the next firing.
+    if (!same && waitingOnUser() && !m_linkGoneWhileWaiting) {
+        m_linkGoneWhileWaiting = true;
+        m_state.Connected = false;
+        m_state.NewConnectionPending = true;
+        m_state.TimingActive = false;
+    }
+    return same;
 }
 
 bool Engine::decideTiming()
@@ -248,7 +287,7 @@ bool Engine::decideTiming()
             WaitGuard wait(*this);
             yes = m_windows->AskTimingQuestion();
         }
-        if (!yes)
+        if (!yes || m_linkGoneWhileWaiting)
             return false;
     }
     m_state.TimingActive = true;
@@ -257,16 +296,20 @@ bool Engine::decideTiming()
 
 bool Engine::identifyAndCount()
 {
-    if (m_names.CountUsers() < 2) {
+    if (!LoginRequired(m_names)) {
         m_state.CurrentUser = SupervisorName;
     } else {
         QString user;
         {
             WaitGuard wait(*this);
             user = m_windows->LoginAtConnection();
+            // A login given just as the link went (between two firings) counts nothing either.
+            if (!m_ending && !m_linkGoneWhileWaiting && user != NoUserName)
+                LinkStillUp();
         }
-        // The program began to end while the login was open: nothing is counted.
-        if (m_ending) {
+        // The program began to end while the login was open, or the link went before anyone
+        // was let in: nothing is charged or counted.
+        if (m_ending || m_linkGoneWhileWaiting) {
             m_state.TimingActive = false;
             return false;
         }
@@ -551,6 +594,9 @@ void Engine::showDigitsAndTestLimits()
 
     std::array<std::optional<qint32>, 3> counters;
     std::array<std::optional<qint32>, 3> maxima;
+    // Every limit the connection is at or over, and of those the ones whose window is shown now
+    // (the session's on every such tick, the day's and the month's once per day or period).
+    QList<EngineWindows::Warning> over;
     QList<EngineWindows::Warning> reached;
     {
         // Reads and the flags' stores share one lock; the windows come after the commit.
@@ -562,6 +608,7 @@ void Engine::showDigitsAndTestLimits()
             const std::optional<qint32> max = maxima[row] = (m_settings.*limit.max)(user, isp);
             if (!max || *max < 0 || !counters[row] || *counters[row] < *max)
                 continue;
+            over << limit.warning;
             if (limit.shown) {
                 const std::optional<qint32> shown = (m_settings.*limit.shown)(user, isp);
                 if (!shown || *shown != 0)
@@ -579,7 +626,38 @@ void Engine::showDigitsAndTestLimits()
     }
     for (const EngineWindows::Warning warning : reached)
         m_windows->ShowWarning(warning);
+    if (!over.isEmpty())
+        hangUpOverLimit(over, reached);
     noticeLimitsAhead(counters, maxima);
+}
+
+// A connection over a limit is hung up on every tick it is seen, not only when the limit's window
+// first shows: a redial the same day or period is cut at its first tick. Whoever was not shown a
+// window for it this tick (the day's and the month's come once) is told once per connection which
+// limit cut the line; a hang-up the system refuses is told once per connection, and tried again
+// on the next tick while the line stays up.
+void Engine::hangUpOverLimit(const QList<EngineWindows::Warning> &over,
+                             const QList<EngineWindows::Warning> &warned)
+{
+    for (const EngineWindows::Warning which : over) {
+        if (warned.contains(which) || m_toldOverLimit.contains(static_cast<int>(which)))
+            continue;
+        m_toldOverLimit.insert(static_cast<int>(which));
+        m_windows->ShowLimitReached(which, LimitNotices::ReachedText(which));
+    }
+    for (const EngineWindows::Warning which : warned)
+        m_toldOverLimit.insert(static_cast<int>(which));
+    if (m_probe.CloseInternetConnection() != 1 || m_toldHangUpRefused)
+        return;
+    m_toldHangUpRefused = true;
+    m_windows->ShowProblem(
+        EngineWindows::Problem::HangUp,
+        QCoreApplication::translate("Engine",
+                                    "Quorvel could not hang up %1: the system refused to end the "
+                                    "connection. It is still up and still timed. Hang up by hand, "
+                                    "in the network settings or at the modem; Quorvel tries again "
+                                    "every second.")
+            .arg(m_state.CurrentIsp));
 }
 
 void Engine::endTimedConnection()
@@ -753,10 +831,9 @@ void Engine::CheckBillingPeriods()
         m_blackBox.RotateBlackBoxes(isp);
         if (!m_state.TimingActive)
             m_windows->ShowTimerDigits(ZeroHms, 2);
-        {
-            WaitGuard wait(*this);
-            m_windows->ShowNewPeriodMessage(NewPeriodText(isp));
-        }
+        // Firings while the message is open run as usual: the period is rolled already, and a
+        // connection goes on being timed (and cut at its limits) behind the message.
+        m_windows->ShowNewPeriodMessage(NewPeriodText(isp));
         if (m_ending)
             return;
     }

@@ -47,8 +47,13 @@ public:
     // One firing of the main window's timer. Does nothing while an earlier firing waits on the
     // timing question, the login or the new-period message.
     void tick();
-    // True while a tick or the roll-over waits on a window that makes new firings do nothing.
+    // True while a connection's first tick waits on the timing question or the login; firings
+    // meanwhile only follow the link.
     bool waitingOnUser() const { return m_waitingOnUser > 0; }
+    // Probes again: true when the connection the engine holds (CurrentIsp, CurrentIpAddress) is
+    // still the one up. While the question or the login waits, a link found gone ends that wait's
+    // connection: nothing is counted or charged for it.
+    bool LinkStillUp();
 
     void CheckDayChange();
     void CheckBillingPeriods();
@@ -101,6 +106,8 @@ private:
     void count();
     void promptForNewIsp();
     void showDigitsAndTestLimits();
+    void hangUpOverLimit(const QList<EngineWindows::Warning> &over,
+                         const QList<EngineWindows::Warning> &warned);
     void endTimedConnection();
     // The notices before a limit, from the counters of the digit rows (EngineLimitsAhead.cpp).
     // The limits' counters and the limits themselves, as the limit tests read them this tick.
@@ -156,6 +163,11 @@ private:
     EngineWindows *m_windows = nullptr;
     EngineState m_state;
     int m_waitingOnUser = 0;
+    // The link went while the question or the login waited (reset at each wait).
+    bool m_linkGoneWhileWaiting = false;
+    // Once per connection: what the person was told of the limits that cut it.
+    QSet<int> m_toldOverLimit; // EngineWindows::Warning values
+    bool m_toldHangUpRefused = false;
     LimitNotices m_limitNotices;
     bool m_ending = false;
     // Counts up at each new connection, so that a tick that waited can tell its connection

@@ -86,3 +86,25 @@ QString LimitNotices::Text(EngineWindows::Warning which, qint32 left)
     }
     return QCoreApplication::translate("LimitNotices", text).arg(LeftPhrase(left));
 }
+
+QString LimitNotices::ReachedText(EngineWindows::Warning which)
+{
+    const char *text = nullptr;
+    switch (which) {
+    case EngineWindows::Warning::Session:
+        text = QT_TRANSLATE_NOOP("LimitNotices",
+                                 "The session limit is reached: Quorvel hangs up the connection.");
+        break;
+    case EngineWindows::Warning::Day:
+        text = QT_TRANSLATE_NOOP("LimitNotices",
+                                 "Today's limit is reached: Quorvel hangs up the connection. "
+                                 "You can connect again tomorrow.");
+        break;
+    case EngineWindows::Warning::Month:
+        text = QT_TRANSLATE_NOOP("LimitNotices",
+                                 "This billing period's limit is reached: Quorvel hangs up the "
+                                 "connection. You can connect again in the next billing period.");
+        break;
+    }
+    return QCoreApplication::translate("LimitNotices", text);
+}

@@ -23,6 +23,9 @@ public:
     static QString LeftPhrase(qint32 seconds);
     // The notice's text for a limit with `left` seconds to go.
     static QString Text(EngineWindows::Warning which, qint32 left);
+    // The notice for a connection cut at a limit whose warning was already shown this day or
+    // billing period.
+    static QString ReachedText(EngineWindows::Warning which);
 
 private:
     struct Seen

@@ -120,6 +120,35 @@ struct LimitRow
     const char *flagKey;
 };
 
+// A counter that an edit leaves below its limit clears the limit's flag, so that the limit's
+// warning comes again when the limit is reached again. The Day row's change moves the
+// billing-period counter too, so both are looked at after the whole edit. Like every value the
+// edit reads, a limit that cannot be read stops it.
+void clearFlagsUnderLimits(PairEdit &edit)
+{
+    struct Flag
+    {
+        PairEdit::PairGetter max;
+        const char *maxKey;
+        PairEdit::PairGetter counter;
+        const char *counterKey;
+        PairEdit::PairSetter setFlag;
+        const char *flagKey;
+    };
+    static const Flag flags[] = {
+        {&Settings::GetMaxDayTime, "MaxDayTime", &Settings::GetDayTime, "DayTime",
+         &Settings::SetElapsedDayTime, "ElapsedDayTime"},
+        {&Settings::GetMaxBillingPeriodTime, "MaxBillingPeriodTime",
+         &Settings::GetBillingPeriodTime, "BillingPeriodTime",
+         &Settings::SetElapsedBillingPeriodTime, "ElapsedBillingPeriodTime"},
+    };
+    for (const Flag &flag : flags) {
+        const qint32 max = edit.pair(flag.max, flag.maxKey);
+        if (max >= 0 && edit.pair(flag.counter, flag.counterKey) < max)
+            edit.setPair(flag.setFlag, flag.flagKey, 0);
+    }
+}
+
 const LimitRow LimitRows[] = {
     {&TimeLimits::session, &Settings::SetMaxSessionTime, "MaxSessionTime", nullptr, nullptr,
      nullptr},
@@ -179,8 +208,6 @@ EditOutcome AdjustCounters(Settings &settings, const QString &user, const QStrin
         edit.addToPair(&Settings::GetBillingPeriodTime, &Settings::SetBillingPeriodTime,
                        "BillingPeriodTime", change);
         edit.setPair(&Settings::SetDayTime, "DayTime", now);
-        if (now < edit.pair(&Settings::GetMaxDayTime, "MaxDayTime"))
-            edit.setPair(&Settings::SetElapsedDayTime, "ElapsedDayTime", 0);
     }
     if (monthChanged) {
         const qint32 now = counterSum(periodBefore, *adjustment.month);
@@ -189,9 +216,10 @@ EditOutcome AdjustCounters(Settings &settings, const QString &user, const QStrin
         edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
                       "TotalBillingPeriodTime", change);
         edit.setPair(&Settings::SetBillingPeriodTime, "BillingPeriodTime", now);
-        if (now < edit.pair(&Settings::GetMaxBillingPeriodTime, "MaxBillingPeriodTime"))
-            edit.setPair(&Settings::SetElapsedBillingPeriodTime, "ElapsedBillingPeriodTime", 0);
     }
+    // A row ticked but left as it opened changes nothing, not even a flag.
+    if (dayChanged || monthChanged)
+        clearFlagsUnderLimits(edit);
     return edit.finish();
 }
 
@@ -219,6 +247,7 @@ EditOutcome ResetCounters(Settings &settings, const QString &user, const QString
         edit.setPair(&Settings::SetElapsedBillingPeriodTime, "ElapsedBillingPeriodTime", 0);
         edit.setPair(&Settings::SetBillingPeriodNbConnect, "BillingPeriodNbConnect", 0);
     }
+    clearFlagsUnderLimits(edit);
     return edit.finish();
 }
 

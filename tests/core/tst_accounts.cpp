@@ -411,13 +411,14 @@ void tst_Accounts::refusal_data()
     QTest::addColumn<LoginRefusal>("refusal");
     QTest::addColumn<int>("waited");
     QTest::addColumn<QString>("mark");
-    QTest::addColumn<int>("charge");
-    QTest::newRow("bad password") << LoginRefusal::BadPassword << 7 << "(bad password: alice)" << 7;
-    QTest::newRow("aborted") << LoginRefusal::Aborted << 4 << "(aborted login)" << 4;
-    QTest::newRow("aborted at once") << LoginRefusal::Aborted << 0 << "(aborted login)" << 0;
-    QTest::newRow("time-out") << LoginRefusal::Timeout << 30 << "(login timeout)" << 15;
-    QTest::newRow("time-out after a long wait")
-        << LoginRefusal::Timeout << 95 << "(login timeout)" << 15;
+    // Whatever the time it took, a refusal charges the 15 seconds its line says.
+    QTest::newRow("bad password") << LoginRefusal::BadPassword << 7 << "(bad password: alice)";
+    QTest::newRow("bad password after a long wait")
+        << LoginRefusal::BadPassword << 29 << "(bad password: alice)";
+    QTest::newRow("aborted") << LoginRefusal::Aborted << 4 << "(aborted login)";
+    QTest::newRow("aborted at once") << LoginRefusal::Aborted << 0 << "(aborted login)";
+    QTest::newRow("time-out") << LoginRefusal::Timeout << 30 << "(login timeout)";
+    QTest::newRow("time-out after a long wait") << LoginRefusal::Timeout << 95 << "(login timeout)";
 }
 
 void tst_Accounts::refusal()
@@ -425,13 +426,13 @@ void tst_Accounts::refusal()
     QFETCH(LoginRefusal, refusal);
     QFETCH(int, waited);
     QFETCH(QString, mark);
-    QFETCH(int, charge);
+    const int charge = 15;
     CoreFixture f;
     f.addIsp(Isp);
     f.addUser(QStringLiteral("alice"));
     seedCounters(f);
     f.probe.up(Isp);
-    int hangUp = -1;
+    std::optional<RefusalOutcome> hangUp;
     // The login window, as the tick opens it: the person takes a while, then is refused.
     f.windows.whileModal = [&] {
         f.clock.advance(waited);
@@ -440,7 +441,7 @@ void tst_Accounts::refusal()
     f.windows.loginAs = NoUserName;
     f.engine.tick();
 
-    QCOMPARE(hangUp, 0);
+    QCOMPARE(hangUp, RefusalOutcome::HungUp);
     QCOMPARE(f.probe.hangUps(), 1);
     QVERIFY(!f.probe.isUp());
     QCOMPARE(f.engine.state().CurrentUser, NoUserName);
@@ -491,8 +492,8 @@ void tst_Accounts::refusalCommitsOnce()
     f.windows.loginAs = NoUserName;
     f.engine.tick();
     QCOMPARE(commits, 1);
-    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 105);
-    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, Isp), 2005);
+    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 115);
+    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, Isp), 2015);
 }
 
 void tst_Accounts::refusalWithFailedHangUp()
@@ -503,23 +504,24 @@ void tst_Accounts::refusalWithFailedHangUp()
     seedCounters(f);
     f.probe.up(Isp);
     f.probe.refuseHangUp(true);
-    QList<int> hangUps;
+    QList<RefusalOutcome> hangUps;
     f.windows.whileModal = [&] {
         f.clock.advance(3);
         hangUps << RefuseLoginAtConnection(f.engine, LoginRefusal::Aborted, QString());
     };
     f.windows.loginAs = NoUserName;
     f.engine.tick();
-    QCOMPARE(hangUps, QList<int>{1});
+    QCOMPARE(hangUps, QList<RefusalOutcome>{RefusalOutcome::HangUpFailed});
     QCOMPARE(f.engine.state().CurrentUser, NoUserName);
     // Still up: the next tick meets it as a new connection and asks again.
     f.clock.advance(1);
     f.engine.tick();
     QCOMPARE(f.windows.logins, 2);
-    QCOMPARE(hangUps, (QList<int>{1, 1}));
+    QCOMPARE(hangUps, (QList<RefusalOutcome>{RefusalOutcome::HangUpFailed,
+                                             RefusalOutcome::HangUpFailed}));
     QCOMPARE(f.logLines(Sup, Isp).size(), 2);
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, Sup, Isp), 4);
-    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 106);
+    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 130);
 }
 
 void tst_Accounts::refusalSkipsAnUnreadableCounter()

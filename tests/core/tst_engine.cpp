@@ -1,12 +1,18 @@
 #include "CommitObserver.h"
 #include "CoreFixture.h"
 #include "DurationFormat.h"
+#include "LimitNotices.h"
+#include "Login.h"
+#include "PairEdits.h"
 #include "TrimTrailing.h"
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using Warning = EngineWindows::Warning;
 Q_DECLARE_METATYPE(QList<Warning>)
+Q_DECLARE_METATYPE(Warning)
 
 class tst_Engine : public QObject
 {
@@ -32,6 +38,11 @@ private Q_SLOTS:
     void loginTimesTheChosenUser();
     void limits_data();
     void limits();
+    void limitHoldsForARedial_data();
+    void limitHoldsForARedial();
+    void linkGoneDuringTheLogin_data();
+    void linkGoneDuringTheLogin();
+    void userListUnreadableAsksForALogin();
     void dayWarningOncePerDay();
     void lastSessionTimeOfPreviousConnection();
     void quitWritesStarLine();
@@ -330,20 +341,31 @@ void tst_Engine::limits_data()
     QTest::addColumn<int>("maxMonth");
     QTest::addColumn<int>("storedDay");
     QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("refused"); // the system refuses to hang up
     QTest::addColumn<QList<Warning>>("warnings");
+    QTest::addColumn<int>("hangUps");
 
-    QTest::newRow("no limits") << -1 << -1 << -1 << 0 << 3 << QList<Warning>{};
-    QTest::newRow("any negative is no limit") << -5 << -2 << -100 << 0 << 3 << QList<Warning>{};
-    QTest::newRow("session 0 on the first tick, again every tick")
-        << 0 << -1 << -1 << 0 << 2 << QList<Warning>{Warning::Session, Warning::Session};
+    QTest::newRow("no limits") << -1 << -1 << -1 << 0 << 3 << false << QList<Warning>{} << 0;
+    QTest::newRow("any negative is no limit")
+        << -5 << -2 << -100 << 0 << 3 << false << QList<Warning>{} << 0;
+    QTest::newRow("session 0 on the first tick, the line cut")
+        << 0 << -1 << -1 << 0 << 2 << false << QList<Warning>{Warning::Session} << 1;
+    QTest::newRow("session shown and tried every tick while the line stays up")
+        << 0 << -1 << -1 << 0 << 2 << true << QList<Warning>{Warning::Session, Warning::Session}
+        << 2;
     QTest::newRow("session reached at its second")
-        << 3 << -1 << -1 << 0 << 4 << QList<Warning>{Warning::Session, Warning::Session};
-    QTest::newRow("day once") << -1 << 2 << -1 << 0 << 4 << QList<Warning>{Warning::Day};
+        << 3 << -1 << -1 << 0 << 4 << false << QList<Warning>{Warning::Session} << 1;
+    QTest::newRow("day once") << -1 << 2 << -1 << 0 << 4 << false << QList<Warning>{Warning::Day}
+                              << 1;
+    QTest::newRow("day shown once, tried every tick while the line stays up")
+        << -1 << 2 << -1 << 0 << 4 << true << QList<Warning>{Warning::Day} << 3;
     QTest::newRow("day counts what was stored before")
-        << -1 << 100 << -1 << 99 << 1 << QList<Warning>{Warning::Day};
-    QTest::newRow("month once") << -1 << -1 << 1 << 0 << 3 << QList<Warning>{Warning::Month};
-    QTest::newRow("all three on one tick")
-        << 0 << 0 << 0 << 0 << 1 << QList<Warning>{Warning::Session, Warning::Day, Warning::Month};
+        << -1 << 100 << -1 << 99 << 1 << false << QList<Warning>{Warning::Day} << 1;
+    QTest::newRow("month once") << -1 << -1 << 1 << 0 << 3 << false
+                                << QList<Warning>{Warning::Month} << 1;
+    QTest::newRow("all three on one tick, one hang-up")
+        << 0 << 0 << 0 << 0 << 1 << false
+        << QList<Warning>{Warning::Session, Warning::Day, Warning::Month} << 1;
 }
 
 void tst_Engine::limits()
@@ -353,9 +375,12 @@ void tst_Engine::limits()
     QFETCH(int, maxMonth);
     QFETCH(int, storedDay);
     QFETCH(int, ticks);
+    QFETCH(bool, refused);
     QFETCH(QList<Warning>, warnings);
+    QFETCH(int, hangUps);
 
     CoreFixture f;
+    f.probe.refuseHangUp(refused);
     const QString s = SupervisorName;
     const QString isp = QStringLiteral("MyISP");
     f.addIsp(isp);
@@ -366,6 +391,9 @@ void tst_Engine::limits()
     f.probe.up(isp);
     f.ticks(ticks);
     QCOMPARE(f.windows.warnings, warnings);
+    QCOMPARE(f.probe.hangUps(), hangUps);
+    // A refused hang-up is told once for the connection, however often it is tried.
+    QCOMPARE(f.windows.problems.count(EngineWindows::Problem::HangUp), refused ? 1 : 0);
     QCOMPARE(f.pair(&Settings::GetElapsedDayTime, s, isp), warnings.contains(Warning::Day) ? 1 : 0);
     QCOMPARE(f.pair(&Settings::GetElapsedBillingPeriodTime, s, isp),
              warnings.contains(Warning::Month) ? 1 : 0);
@@ -479,6 +507,158 @@ void tst_Engine::idleTicksWriteNothing()
     QVERIFY(observer.version() != before);
 }
 
+// A day or month limit reached, OK, and a redial the same day or period: the redial is hung up at
+// its first tick and told why, without the limit's window a second time. A reset brings the
+// counter back under its limit and clears the flag, so the limit is warned again when reached.
+void tst_Engine::limitHoldsForARedial_data()
+{
+    QTest::addColumn<Warning>("which");
+    QTest::newRow("day") << Warning::Day;
+    QTest::newRow("month") << Warning::Month;
+}
+
+void tst_Engine::limitHoldsForARedial()
+{
+    QFETCH(Warning, which);
+    CoreFixture f;
+    const QString s = SupervisorName;
+    const QString isp = QStringLiteral("MyISP");
+    f.addIsp(isp);
+    const bool day = which == Warning::Day;
+    (f.settings.*(day ? &Settings::SetMaxDayTime : &Settings::SetMaxBillingPeriodTime))(s, isp, 3);
+    const auto counter = day ? &Settings::GetDayTime : &Settings::GetBillingPeriodTime;
+    const auto reachedNotices = [&] {
+        int n = 0;
+        for (const auto &[kind, text] : std::as_const(f.windows.limitsReached))
+            n += kind == which && text == LimitNotices::ReachedText(which);
+        return n;
+    };
+    const auto redial = [&] {
+        f.probe.up(isp);
+        f.ticks(1);
+        QVERIFY2(!f.probe.isUp(), "the redial is hung up at its first tick");
+        f.ticks(1);
+    };
+
+    f.probe.up(isp);
+    f.ticks(4); // reached on the third second: the warning, and the line is cut
+    QCOMPARE(f.windows.warnings, QList<Warning>{which});
+    QCOMPARE(f.probe.hangUps(), 1);
+    QCOMPARE(f.pair(counter, s, isp), 3);
+
+    redial();
+    QCOMPARE(f.windows.warnings, QList<Warning>{which}); // the window comes once
+    QCOMPARE(reachedNotices(), 1);
+    QCOMPARE(f.probe.hangUps(), 2);
+    QCOMPARE(f.pair(counter, s, isp), 4); // its detecting second, and no more
+    QCOMPARE(f.logLines(s, isp).size(), 2);
+    redial(); // each connection is told
+    QCOMPARE(reachedNotices(), 2);
+    QCOMPARE(f.probe.hangUps(), 3);
+
+    QVERIFY(ResetCounters(f.settings, s, isp, day, !day).stored);
+    f.probe.up(isp);
+    f.ticks(2);
+    QVERIFY(f.probe.isUp()); // under the limit again: timed
+    f.ticks(2);
+    QCOMPARE(f.windows.warnings, (QList<Warning>{which, which}));
+    QVERIFY(!f.probe.isUp());
+    QCOMPARE(reachedNotices(), 2);
+}
+
+// The link goes while the login waits: the next firing closes the login unanswered, and nothing
+// is logged, charged or counted for that connection. A refusal or a login given after the link
+// went (between two firings) charges nothing either. The link back is a new connection.
+void tst_Engine::linkGoneDuringTheLogin_data()
+{
+    QTest::addColumn<QString>("after");
+    QTest::newRow("a firing sees it gone") << "firing";
+    QTest::newRow("refused after it went") << "refusal";
+    QTest::newRow("logged in after it went") << "login";
+}
+
+void tst_Engine::linkGoneDuringTheLogin()
+{
+    QFETCH(QString, after);
+    CoreFixture f;
+    const QString s = SupervisorName;
+    const QString isp = QStringLiteral("MyISP");
+    const QString alice = QStringLiteral("alice");
+    f.addIsp(isp);
+    f.addUser(alice);
+    f.settings.SetDayTime(s, isp, 100);
+    f.settings.SetDayNbConnect(s, isp, 2);
+    std::optional<RefusalOutcome> refusal;
+    f.windows.loginAs = after == QLatin1String("login") ? alice : NoUserName;
+    f.windows.whileModal = [&] {
+        f.clock.advance(5);
+        f.probe.down();
+        if (after == QLatin1String("firing")) {
+            f.clock.advance(1);
+            f.engine.tick();
+        } else if (after == QLatin1String("refusal")) {
+            refusal = RefuseLoginAtConnection(f.engine, LoginRefusal::BadPassword, alice);
+        }
+        f.clock.advance(20);
+    };
+    f.probe.up(isp);
+    f.engine.tick();
+    f.windows.whileModal = nullptr;
+
+    QCOMPARE(f.windows.withdrawals, after == QLatin1String("firing") ? 1 : 0);
+    if (after == QLatin1String("refusal"))
+        QCOMPARE(refusal, RefusalOutcome::LinkGone);
+    QVERIFY(!f.engine.state().TimingActive);
+    QCOMPARE(f.probe.hangUps(), 0);
+    f.ticks(3);
+    QVERIFY(f.logLines(s, isp).isEmpty());
+    QVERIFY(f.logLines(alice, isp).isEmpty());
+    QCOMPARE(f.pair(&Settings::GetDayTime, s, isp), 100);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, s, isp), 2);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, alice, isp), 0);
+    QCOMPARE(f.pair(&Settings::GetDayTime, alice, isp), 0);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, isp), 0);
+
+    // Back up: a new connection, with its own login, timed from its own first tick.
+    f.windows.loginAs = alice;
+    f.probe.up(isp);
+    f.ticks(3);
+    QCOMPARE(f.windows.logins, 2);
+    QCOMPARE(f.pair(&Settings::GetDayTime, alice, isp), 3);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, alice, isp), 1);
+}
+
+// One rule for whether someone must log in: a user list that cannot be read may hold several
+// users, so the tick asks for a login rather than timing the connection as the Supervisor.
+void tst_Engine::userListUnreadableAsksForALogin()
+{
+    CoreFixture f;
+    const QString isp = QStringLiteral("MyISP");
+    f.addIsp(isp);
+    QVERIFY(!LoginRequired(f.names)); // the Supervisor alone
+    const auto onStore = [&](const char *sql) {
+        sqlite3 *other = nullptr;
+        const QByteArray file = (f.dir.path() + QStringLiteral("/settings.sqlite")).toUtf8();
+        const bool ok = sqlite3_open(file.constData(), &other) == SQLITE_OK &&
+                        sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(other);
+        return ok;
+    };
+    // The table goes away under the store: every read fails.
+    QVERIFY(onStore("ALTER TABLE setting RENAME TO elsewhere"));
+    QVERIFY(!f.settings.GetUserList());
+    QVERIFY(LoginRequired(f.names));
+    f.windows.loginAs = NoUserName;
+    f.probe.up(isp);
+    f.engine.tick();
+    QCOMPARE(f.windows.logins, 1);
+    QVERIFY(!f.engine.state().TimingActive);
+    QVERIFY(f.engine.state().CurrentUser != SupervisorName);
+    QVERIFY(onStore("ALTER TABLE elsewhere RENAME TO setting"));
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, SupervisorName, isp), 0);
+    QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, isp), 0);
+}
+
 // A stored text that is not a number fails its read: that one step is skipped, the tick goes on.
 void tst_Engine::unreadableValueSkipsOnlyItsStep()
 {
@@ -494,7 +674,8 @@ void tst_Engine::unreadableValueSkipsOnlyItsStep()
     QCOMPARE(f.store.GetValue(pair, QStringLiteral("DayNbConnect"), QString()).value(),
              QStringLiteral("lots"));
     QCOMPARE(f.pair(&Settings::GetBillingPeriodNbConnect, SupervisorName, isp), 1);
-    QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, isp), 3);
+    // Cut at the day's limit of 2 seconds, whatever the session limit's text says.
+    QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, isp), 2);
     QCOMPARE(f.windows.warnings, QList<Warning>{Warning::Day});
 }
 

@@ -248,6 +248,8 @@ void tst_LimitNotices::timeLeftBesideTheCaption()
     f.settings.SetMaxBillingPeriodTime(S, Isp, maxMonth);
     f.engine.state().TimerInCaption = !windowShown;
     f.probe.up(Isp);
+    // The line stays up past a limit (the hang-up refused), so that a limit passed still shows.
+    f.probe.refuseHangUp(true);
     f.ticks(10);
     QCOMPARE(f.windows.caption, caption);
     // The notification area keeps 63 characters.

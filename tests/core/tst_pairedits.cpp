@@ -221,6 +221,9 @@ void tst_PairEdits::adjustCounters_data()
     QTest::newRow("counters and totals never go below zero")
         << qint64(-900) << Unticked << -1 << -1 << 600 << 500 << 300 << 400 << 0 << 0 << 0 << 0
         << 1 << 1;
+    QTest::newRow("day down takes the period under its limit: the month flag clears")
+        << qint64(-1800) << Unticked << -1 << 19000 << 3600 << 20000 << 10000 << 50000 << 1800
+        << 18200 << 8200 << 48200 << 1 << 0;
 }
 
 void tst_PairEdits::adjustCounters()
@@ -270,13 +273,18 @@ void tst_PairEdits::resetCounters_data()
     QTest::addColumn<bool>("day");
     QTest::addColumn<bool>("month");
     QTest::addColumn<Counters>("after");
+    QTest::addColumn<qint32>("maxMonth");
     // From DayTime 600, BillingPeriodTime 5000, TotalDayTime 900, TotalBillingPeriodTime 8000,
-    // DayNbConnect 2, BillingPeriodNbConnect 3, both flags 1.
-    QTest::newRow("day") << true << false << Counters{0, 4400, 300, 7400, 0, 3, 0, 1};
-    QTest::newRow("month") << false << true << Counters{600, 0, 900, 3000, 2, 0, 1, 0};
+    // DayNbConnect 2, BillingPeriodNbConnect 3, both flags 1; no day limit.
+    QTest::newRow("day") << true << false << Counters{0, 4400, 300, 7400, 0, 3, 0, 1} << -1;
+    QTest::newRow("day takes the period under its limit: the month flag clears")
+        << true << false << Counters{0, 4400, 300, 7400, 0, 3, 0, 0} << 4500;
+    QTest::newRow("day leaves the period at its limit: the month flag stays")
+        << true << false << Counters{0, 4400, 300, 7400, 0, 3, 0, 1} << 4400;
+    QTest::newRow("month") << false << true << Counters{600, 0, 900, 3000, 2, 0, 1, 0} << -1;
     QTest::newRow("both: the period time comes off its total once")
-        << true << true << Counters{0, 0, 300, 3000, 0, 0, 0, 0};
-    QTest::newRow("neither") << false << false << Counters{600, 5000, 900, 8000, 2, 3, 1, 1};
+        << true << true << Counters{0, 0, 300, 3000, 0, 0, 0, 0} << -1;
+    QTest::newRow("neither") << false << false << Counters{600, 5000, 900, 8000, 2, 3, 1, 1} << -1;
 }
 
 void tst_PairEdits::resetCounters()
@@ -284,8 +292,10 @@ void tst_PairEdits::resetCounters()
     QFETCH(bool, day);
     QFETCH(bool, month);
     QFETCH(Counters, after);
+    QFETCH(qint32, maxMonth);
     CoreFixture f;
     store(f, {600, 5000, 900, 8000, 2, 3, 1, 1});
+    f.settings.SetMaxBillingPeriodTime(User, Isp, maxMonth);
     const EditOutcome outcome = ResetCounters(f.settings, User, Isp, day, month);
     QVERIFY2(outcome.stored, qPrintable(outcome.problem));
     compareCounters(stored(f), after);

@@ -27,7 +27,7 @@ private Q_SLOTS:
     void billingDayPastTheEndOfAShortMonth();
     void billingPeriodAcrossItsDayWhileTimed();
     void twoIspsOnTheSameBillingDay();
-    void newPeriodMessageBlocksFirings();
+    void newPeriodMessageKeepsCounting();
     void firstRunWritesDefaults();
     void catchUpAfterDaysAway();
     void restartAYearLaterOnTheSameDate();
@@ -206,7 +206,7 @@ void tst_Rollover::twoIspsOnTheSameBillingDay()
     QCOMPARE(f.windows.newPeriodMessages.size(), 2);
 }
 
-void tst_Rollover::newPeriodMessageBlocksFirings()
+void tst_Rollover::newPeriodMessageKeepsCounting()
 {
     CoreFixture f(at(2026, 5, 31, 23, 59, 59));
     f.addIsp(A, 1);
@@ -223,10 +223,9 @@ void tst_Rollover::newPeriodMessageBlocksFirings()
     f.clock.advance(1);
     f.engine.tick(); // midnight: new month, new period, message
     QCOMPARE(f.windows.newPeriodMessages.size(), 1);
-    // The period was rolled before the message waited on the user, and nothing counted into
-    // it while the message was open.
-    QCOMPARE(storedDuringMessage, 0);
-    // The first count of the new period includes the seconds the message was open.
+    // The period was rolled before the message waited on the user, and firings while it was
+    // open counted into the new period, each second once.
+    QCOMPARE(storedDuringMessage, 3);
     QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 3);
     QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, A), 1);
 }

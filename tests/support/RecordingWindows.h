@@ -42,6 +42,9 @@ public:
         runModal();
         return loginAs;
     }
+    // The engine asks for the open question or login to close unanswered.
+    int withdrawals = 0;
+    void WithdrawConnectionQuestion() override { ++withdrawals; }
     bool AskBillingDate(const QString &isp, const QString &label) override
     {
         billingPrompts << isp;
@@ -60,6 +63,11 @@ public:
     void ShowLimitNotice(Warning which, const QString &text) override
     {
         limitNotices.append({which, text});
+    }
+    QList<std::pair<Warning, QString>> limitsReached;
+    void ShowLimitReached(Warning which, const QString &text) override
+    {
+        limitsReached.append({which, text});
     }
     void ShowTimerDigits(const QString &text, int row) override { rows[row] = text; }
     void SetCaptionAndTooltip(const QString &text) override { caption = text; }

@@ -179,7 +179,6 @@ void tst_UiAccounts::loginAtConnection_data()
     QTest::addColumn<bool>("refuseHangUp");
     QTest::addColumn<QString>("loggedIn"); // NoUserName: refused
     QTest::addColumn<QString>("mark");
-    QTest::addColumn<int>("charge");
     QTest::addColumn<QStringList>("boxes");
 
     const QString bad =
@@ -198,33 +197,33 @@ void tst_UiAccounts::loginAtConnection_data()
             QMessageBox::Critical);
 
     QTest::newRow("right password")
-        << Alice << "alice-pw" << Action::Ok << 5 << false << Alice << "" << 0 << QStringList();
+        << Alice << "alice-pw" << Action::Ok << 5 << false << Alice << "" << QStringList();
     QTest::newRow("Supervisor's right password")
-        << Sup << "boss" << Action::Ok << 2 << false << Sup << "" << 0 << QStringList();
+        << Sup << "boss" << Action::Ok << 2 << false << Sup << "" << QStringList();
     QTest::newRow("empty for a user without one")
-        << Bob << "" << Action::Ok << 1 << false << Bob << "" << 0 << QStringList();
+        << Bob << "" << Action::Ok << 1 << false << Bob << "" << QStringList();
     QTest::newRow("wrong password") << Alice << "alice-PW" << Action::Ok << 7 << false << NoUserName
-                                    << "(bad password: alice)" << 7 << QStringList{bad, badClosing};
+                                    << "(bad password: alice)" << QStringList{bad, badClosing};
     QTest::newRow("empty for a user with one")
-        << Alice << "" << Action::Ok << 3 << false << NoUserName << "(bad password: alice)" << 3
+        << Alice << "" << Action::Ok << 3 << false << NoUserName << "(bad password: alice)"
         << QStringList{bad, badClosing};
     QTest::newRow("something for a user without one")
-        << Bob << "x" << Action::Ok << 3 << false << NoUserName << "(bad password: bob)" << 3
+        << Bob << "x" << Action::Ok << 3 << false << NoUserName << "(bad password: bob)"
         << QStringList{bad, badClosing};
     QTest::newRow("Cancel") << Alice << "alice-pw" << Action::Cancel << 4 << false << NoUserName
-                            << "(aborted login)" << 4 << QStringList{abortClosing};
+                            << "(aborted login)" << QStringList{abortClosing};
     QTest::newRow("Escape") << Alice << "" << Action::Escape << 6 << false << NoUserName
-                            << "(aborted login)" << 6 << QStringList{abortClosing};
+                            << "(aborted login)" << QStringList{abortClosing};
     QTest::newRow("time-out") << Alice << "" << Action::Timeout << 30 << false << NoUserName
-                              << "(login timeout)" << 15 << QStringList{timeoutClosing};
+                              << "(login timeout)" << QStringList{timeoutClosing};
     QTest::newRow("time-out after OK pressed")
         << Alice << "wrong" << Action::TimeoutAfterOk << 29 << false << NoUserName
-        << "(bad password: alice)" << 29 << QStringList{bad, badClosing};
+        << "(bad password: alice)" << QStringList{bad, badClosing};
     QTest::newRow("hang-up refused")
-        << Alice << "" << Action::Cancel << 2 << true << NoUserName << "(aborted login)" << 2
+        << Alice << "" << Action::Cancel << 2 << true << NoUserName << "(aborted login)"
         << QStringList{abortClosing, notClosed};
     QTest::newRow("time-out, hang-up refused")
-        << Alice << "" << Action::Timeout << 30 << true << NoUserName << "(login timeout)" << 15
+        << Alice << "" << Action::Timeout << 30 << true << NoUserName << "(login timeout)"
         << QStringList{timeoutClosing, notClosed};
 }
 
@@ -237,8 +236,9 @@ void tst_UiAccounts::loginAtConnection()
     QFETCH(bool, refuseHangUp);
     QFETCH(QString, loggedIn);
     QFETCH(QString, mark);
-    QFETCH(int, charge);
     QFETCH(QStringList, boxes);
+    // A refusal charges what its line says, however long the person took.
+    const int charge = 15;
 
     UiFixture f;
     seedUsers(f);
@@ -271,7 +271,12 @@ void tst_UiAccounts::loginAtConnection()
     });
     if (action == Action::TimeoutAfterOk) {
         answers.then([&](QWidget *w) {
-            // "Bad password" is open: the time-out was stopped, and a firing now does nothing.
+            // "Bad password" is open: the line is down already and charged what the line says,
+            // and a minute with the message open changes nothing.
+            QVERIFY(!f.probe.isUp());
+            QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 100 + charge);
+            f.clock.advance(60);
+            // The time-out was stopped, and a firing now does nothing.
             QVERIFY(!login->tmrTimeout->isActive());
             fireTimeoutLater(login);
             clickLater(qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok));

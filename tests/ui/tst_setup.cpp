@@ -101,6 +101,7 @@ private Q_SLOTS:
     void adminDialogsGetTheSelectedPair();
     void billingDateFromSetup_data();
     void billingDateFromSetup();
+    void billingDateWriteFailureIsTold();
     void deleteUser_data();
     void deleteUser();
     void deleteUserThatFailsKeepsTheUserListed();
@@ -727,9 +728,10 @@ void tst_Setup::billingDateFromSetup_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("stored");
-    QTest::newRow("OK without moving the bar stores 1") << "ok" << 1;
+    // The ISP is billed from the 20th: the bar opens there, so OK on it untouched keeps the 20th.
+    QTest::newRow("OK without moving the bar keeps the stored day") << "ok" << 20;
     QTest::newRow("the bar moved to 15, OK") << "15" << 15;
-    QTest::newRow("Cancel stores nothing") << "cancel" << 9;
+    QTest::newRow("Cancel stores nothing") << "cancel" << 20;
 }
 
 void tst_Setup::billingDateFromSetup()
@@ -737,8 +739,8 @@ void tst_Setup::billingDateFromSetup()
     QFETCH(QString, how);
     QFETCH(int, stored);
     UiFixture f;
-    f.addIsp(Isp, 9);
-    f.addIsp(QStringLiteral("Other"), 20);
+    f.addIsp(Isp, 20);
+    f.addIsp(QStringLiteral("Other"), 9);
     frmSetup setup(f.engine, &f.window);
     select(setup.lstISP, Isp);
     ModalAnswerer answers;
@@ -749,8 +751,8 @@ void tst_Setup::billingDateFromSetup()
                  QStringLiteral("Select the date when ISP Demo ISP starts billing you."));
         QCOMPARE(dialog->lblBill->textFormat(), Qt::PlainText);
         QVERIFY(dialog->cmdCancel->isEnabled());
-        QCOMPARE(dialog->hsbDate->value(), 1);
-        QCOMPARE(dialog->lblDate->text(), QStringLiteral("Date: 1"));
+        QCOMPARE(dialog->hsbDate->value(), 20);
+        QCOMPARE(dialog->lblDate->text(), QStringLiteral("Date: 20"));
         if (how == QLatin1String("cancel")) {
             dialog->hsbDate->setValue(25);
             dialog->cmdCancel->click();
@@ -763,7 +765,48 @@ void tst_Setup::billingDateFromSetup()
     setup.cmdSetBill->click();
     QCOMPARE(answers.seen.size(), 1);
     QCOMPARE(f.isp(&Settings::GetResetDate, Isp), stored);
-    QCOMPARE(f.isp(&Settings::GetResetDate, QStringLiteral("Other")), 20);
+    QCOMPARE(f.isp(&Settings::GetResetDate, QStringLiteral("Other")), 9);
+}
+
+// The store cannot be written when OK is pressed (another program holds its lock): the dialog
+// says so and stays open with the day chosen; OK once the store is free again saves it.
+void tst_Setup::billingDateWriteFailureIsTold()
+{
+    UiFixture f;
+    f.addIsp(Isp, 20);
+    frmSetup setup(f.engine, &f.window);
+    select(setup.lstISP, Isp);
+    SettingsStore other;
+    QVERIFY(other.open(f.dir.path() + QStringLiteral("/settings.sqlite")) ==
+            SettingsStore::OpenResult::Opened);
+    auto hold = std::make_unique<SettingsStore::Transaction>(other);
+    QVERIFY(other.PutValue(QStringLiteral("Elsewhere"), QStringLiteral("Key"), QStringLiteral("1")));
+
+    ModalAnswerer answers;
+    QPointer<frmResetDate> dialog;
+    answers.then([&](QWidget *w) {
+        dialog = qobject_cast<frmResetDate *>(w);
+        QVERIFY(dialog);
+        dialog->hsbDate->setValue(5);
+        // Clicked from the event loop, so that the answerer can see the box it opens.
+        QTimer::singleShot(0, dialog->cmdOK, &QPushButton::click);
+    });
+    answers.thenPress(QMessageBox::Ok);
+    answers.then([&](QWidget *w) {
+        QCOMPARE(w, dialog.data());
+        QCOMPARE(dialog->hsbDate->value(), 5);
+        QCOMPARE(f.isp(&Settings::GetResetDate, Isp), 20);
+        hold.reset(); // the other program lets go
+        dialog->cmdOK->click();
+    });
+    setup.cmdSetBill->click();
+    QCOMPARE(answers.seen.size(), 3);
+    QCOMPARE(answers.seen[1].title, QStringLiteral("Error"));
+    QCOMPARE(answers.seen[1].icon, QMessageBox::Critical);
+    QVERIFY2(answers.seen[1].text.startsWith(
+                 QStringLiteral("Couldn't save the billing date of Demo ISP.")),
+             qPrintable(answers.seen[1].text));
+    QCOMPARE(f.isp(&Settings::GetResetDate, Isp), 5);
 }
 
 void tst_Setup::deleteUser_data()

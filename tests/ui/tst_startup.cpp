@@ -646,8 +646,9 @@ void tst_Startup::programNames()
 {
     ProgramInfo::Apply();
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("quorvel"));
-    // What the desktop shows as the tray item's title and in the session's list.
-    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Quorvel"));
+    // No display name of its own (the getter then falls back to the application's name): Qt
+    // appends one to every window title, and each window keeps the caption it is given.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("3.0.0"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("quorvel"));
 }

@@ -1,8 +1,10 @@
+#include "DurationFormat.h"
 #include "Messages.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
 #include "frmResetDate.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,6 +20,9 @@ private Q_SLOTS:
     void billingPromptForNewIsp();
     void billingPromptKeepsCountingAndOpensOnce();
     void billingPromptCannotBeCancelled();
+    void billingPromptLeftOpenWithTheRealTimer();
+    void linkGoneWhileAskingWithTheRealTimer_data();
+    void linkGoneWhileAskingWithTheRealTimer();
     void resetDateLayout();
     void resetDateFollowsBar_data();
     void resetDateFollowsBar();
@@ -139,6 +144,90 @@ void tst_TickWindows::billingPromptCannotBeCancelled()
     QCOMPARE(f.isp(&Settings::GetResetDate, Isp), 1);
 }
 
+// The billing-date prompt for a new ISP left open for 12 seconds with the real one-second timer
+// running: the connection goes on being timed behind it, and the line that drops meanwhile is
+// logged with the seconds it was up, not with the one second counted before the prompt opened.
+void tst_TickWindows::billingPromptLeftOpenWithTheRealTimer()
+{
+    UiFixture f;
+    f.clock.followRealTime();
+    f.probe.up(Isp);
+    // Up from the first firing (about 1 s) until 7.5 s, between two firings.
+    QTimer::singleShot(7500, [&] { f.probe.down(); });
+    bool promptOpen = false;
+    QStringList linesWhileOpen;
+    qint32 dayTimeWhileOpen = -1;
+    QTimer::singleShot(12000, [&] {
+        auto *prompt = qobject_cast<frmResetDate *>(QApplication::activeModalWidget());
+        promptOpen = prompt && prompt->isVisible();
+        linesWhileOpen = f.logLines(Sup, Isp);
+        dayTimeWhileOpen = f.pair(&Settings::GetDayTime, Sup, Isp);
+        if (prompt) {
+            prompt->hsbDate->setValue(20);
+            prompt->cmdOK->click();
+        }
+    });
+    f.window.tmrTimer->start();
+    QTest::qWait(13500);
+    f.window.tmrTimer->stop();
+
+    QVERIFY(promptOpen);
+    QCOMPARE(linesWhileOpen.size(), 1); // the connection ended while the prompt was open
+    // About 7 seconds; a loaded machine may fire a little late, never many seconds.
+    QVERIFY2(dayTimeWhileOpen >= 5 && dayTimeWhileOpen <= 9, qPrintable(QString::number(dayTimeWhileOpen)));
+    QCOMPARE(f.logLines(Sup, Isp), linesWhileOpen);
+    QVERIFY2(linesWhileOpen.value(0).contains(DurationPhrase(dayTimeWhileOpen)),
+             qPrintable(linesWhileOpen.value(0)));
+    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), dayTimeWhileOpen);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, Isp), dayTimeWhileOpen);
+    QCOMPARE(f.isp(&Settings::GetResetDate, Isp), 20);
+    QVERIFY(!f.names.IsNewIsp(Isp));
+}
+
+// The login at connection (or the timing question) waits with the real timer running; the link
+// goes: the next firing closes the window without an answer, nothing is logged, charged or
+// counted, and no message comes ("(login timeout)" never does).
+void tst_TickWindows::linkGoneWhileAskingWithTheRealTimer_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("the login") << "frmSwitchUser";
+    QTest::newRow("the timing question") << "QMessageBox";
+}
+
+void tst_TickWindows::linkGoneWhileAskingWithTheRealTimer()
+{
+    QFETCH(QString, window);
+    UiFixture f;
+    f.clock.followRealTime();
+    f.addIsp(Isp);
+    if (window == QLatin1String("frmSwitchUser"))
+        f.addUser(QStringLiteral("alice"));
+    else
+        f.settings.SetAskBeforeTiming(1);
+    f.settings.SetDayNbConnect(Sup, Isp, 2);
+    f.probe.up(Isp);
+    ModalAnswerer answers;
+    QPointer<QWidget> login;
+    answers.then([&](QWidget *w) { login = w; }); // seen, left unanswered
+    QTimer::singleShot(3500, [&] { f.probe.down(); });
+    // Closed by a firing that followed the link, long before its 30-second time-out.
+    bool openAfterTheDrop = true;
+    QTimer::singleShot(5500, [&] { openAfterTheDrop = login && login->isVisible(); });
+    f.window.tmrTimer->start();
+    QTest::qWait(6000);
+    f.window.tmrTimer->stop();
+
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen[0].className, window);
+    QVERIFY(!openAfterTheDrop);
+    QCOMPARE(f.probe.hangUps(), 0);
+    QVERIFY(f.logLines(Sup, Isp).isEmpty());
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, Sup, Isp), 2);
+    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 0);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, Isp), 0);
+    QVERIFY(f.window.cmdSetup->isEnabled());
+}
+
 void tst_TickWindows::resetDateLayout()
 {
     UiFixture f;
@@ -164,8 +253,8 @@ void tst_TickWindows::resetDateFollowsBar_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("expected");
-    QTest::newRow("untouched stores 1") << "none" << 1;
-    QTest::newRow("arrow button steps by one") << "step" << 2;
+    QTest::newRow("untouched keeps the stored day") << "none" << 9;
+    QTest::newRow("arrow button steps by one") << "step" << 10;
     QTest::newRow("set to 15") << "15" << 15;
     QTest::newRow("end key goes to 31") << "end" << 31;
 }
@@ -175,11 +264,11 @@ void tst_TickWindows::resetDateFollowsBar()
     QFETCH(QString, how);
     QFETCH(int, expected);
     UiFixture f;
-    f.settings.SetResetDate(Isp, 9); // the bar starts at 1 whatever is stored
+    f.settings.SetResetDate(Isp, 9); // the bar starts at the stored day
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
         auto *dialog = static_cast<frmResetDate *>(w);
-        QCOMPARE(dialog->lblDate->text(), QStringLiteral("Date: 1"));
+        QCOMPARE(dialog->lblDate->text(), QStringLiteral("Date: 9"));
         if (how == QLatin1String("step"))
             dialog->hsbDate->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         else if (how == QLatin1String("end"))

@@ -16,6 +16,8 @@ class tst_TimeLeft : public QObject
 
 private Q_SLOTS:
     void captionAndTooltip();
+    void captionAfterTheLineDrops_data();
+    void captionAfterTheLineDrops();
     void noticeWithoutTrayIsABoxThatDoesNotWait();
 };
 
@@ -41,10 +43,44 @@ void tst_TimeLeft::captionAndTooltip()
     f.ticks(1);
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quorvel 3.0 - 000:01:33 left (month)"));
 
+    // The tick that sees the line gone refreshes the caption: nothing is left of the limit.
     f.probe.down();
     f.ticks(1);
-    f.engine.RefreshCaptionAndTooltip();
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quorvel 3.0"));
+    QCOMPARE(f.window.trayIcon()->toolTip(), QStringLiteral("Quorvel 3.0"));
+}
+
+// With the window in the tray, the caption and tooltip after the line drops lose the time left at
+// once, on the tick that sees the line gone.
+void tst_TimeLeft::captionAfterTheLineDrops_data()
+{
+    QTest::addColumn<int>("tooltip");
+    QTest::addColumn<QString>("whileTimed");
+    QTest::addColumn<QString>("afterwards");
+    QTest::newRow("session") << 1 << "S: 000:00:04 - 000:08:16 left (day)" << "S: 000:00:04";
+    // No ISP is current any more: the day counter of none reads 0.
+    QTest::newRow("day") << 2 << "D: 000:01:44 - 000:08:16 left (day)" << "D: 000:00:00";
+    QTest::newRow("none") << 4 << "Quorvel 3.0 - 000:08:16 left (day)" << "Quorvel 3.0";
+}
+
+void tst_TimeLeft::captionAfterTheLineDrops()
+{
+    QFETCH(int, tooltip);
+    QFETCH(QString, whileTimed);
+    QFETCH(QString, afterwards);
+    UiFixture f;
+    f.window.AddTrayIcon(f.window.windowTitle());
+    f.addIsp(Isp);
+    f.settings.SetTooltip(tooltip);
+    f.settings.SetDayTime(S, Isp, 100);
+    f.settings.SetMaxDayTime(S, Isp, 600);
+    f.probe.up(Isp);
+    f.ticks(4);
+    QCOMPARE(f.window.windowTitle(), whileTimed);
+    f.probe.down();
+    f.ticks(1);
+    QCOMPARE(f.window.windowTitle(), afterwards);
+    QCOMPARE(f.window.trayIcon()->toolTip(), afterwards);
 }
 
 void tst_TimeLeft::noticeWithoutTrayIsABoxThatDoesNotWait()

@@ -1,8 +1,11 @@
+#include "LimitNotices.h"
 #include "Messages.h"
 #include "UiFixture.h"
 #include "frmWarning.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -13,8 +16,8 @@ class tst_Warnings : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void loadHangsUpOnceAndShowsText_data();
-    void loadHangsUpOnceAndShowsText();
+    void loadShowsText_data();
+    void loadShowsText();
     void emptyTextWhenNoneStored();
     void showingAgainOnlyRaises();
     void reopenedAfterOkIsNew();
@@ -26,9 +29,10 @@ private Q_SLOTS:
     void topmostWithoutFocus();
     void threeTogether();
     void limitOnTickOpensWarning();
+    void dayLimitHoldsForARedial();
 };
 
-void tst_Warnings::loadHangsUpOnceAndShowsText_data()
+void tst_Warnings::loadShowsText_data()
 {
     QTest::addColumn<Warning>("which");
     QTest::addColumn<QString>("name");
@@ -37,7 +41,7 @@ void tst_Warnings::loadHangsUpOnceAndShowsText_data()
     QTest::newRow("month") << Warning::Month << "frmMois";
 }
 
-void tst_Warnings::loadHangsUpOnceAndShowsText()
+void tst_Warnings::loadShowsText()
 {
     QFETCH(Warning, which);
     QFETCH(QString, name);
@@ -51,8 +55,8 @@ void tst_Warnings::loadHangsUpOnceAndShowsText()
     QVERIFY(w);
     QCOMPARE(w->objectName(), name);
     QCOMPARE(w->windowTitle(), QStringLiteral("Warning"));
-    QCOMPARE(f.probe.hangUps(), 1);
-    QVERIFY(!f.probe.isUp());
+    // The tick that shows a warning hangs up; the window itself only warns.
+    QCOMPARE(f.probe.hangUps(), 0);
     QCOMPARE(f.engine.state().OpenWindowCount, qint16(1));
     const QString expected = which == Warning::Session ? QStringLiteral("session text")
                              : which == Warning::Day   ? QStringLiteral("day text")
@@ -81,7 +85,6 @@ void tst_Warnings::showingAgainOnlyRaises()
         first->blink();
     f.window.ShowWarning(Warning::Session);
     QCOMPARE(f.window.openWarning(Warning::Session), first);
-    QCOMPARE(f.probe.hangUps(), 1);
     QCOMPARE(first->blinkCount(), 5);
     QCOMPARE(f.engine.state().OpenWindowCount, qint16(1));
 }
@@ -101,7 +104,6 @@ void tst_Warnings::reopenedAfterOkIsNew()
     QVERIFY(second);
     QCOMPARE(second->blinkCount(), 0);
     QVERIFY(second->tmrBlink->isActive());
-    QCOMPARE(f.probe.hangUps(), 2);
 }
 
 void tst_Warnings::blinkSequence()
@@ -195,7 +197,6 @@ void tst_Warnings::threeTogether()
     f.window.ShowWarning(Warning::Day);
     f.window.ShowWarning(Warning::Month);
     QCOMPARE(f.engine.state().OpenWindowCount, qint16(3));
-    QCOMPARE(f.probe.hangUps(), 3);
     // All three the same size and centred: they lie on top of each other.
     QCOMPARE(f.window.openWarning(Warning::Session)->geometry(),
              f.window.openWarning(Warning::Month)->geometry());
@@ -209,14 +210,76 @@ void tst_Warnings::limitOnTickOpensWarning()
     f.probe.up(QStringLiteral("Demo ISP"));
     f.probe.refuseHangUp(true); // the line stays up: the tick keeps showing the same window
     f.ticks(5);
-    QVERIFY(f.window.openWarning(EngineWindows::Warning::Session));
-    QCOMPARE(f.probe.hangUps(), 1);
     QPointer<frmWarning> w = f.window.openWarning(EngineWindows::Warning::Session);
+    QVERIFY(w);
+    // The hang-up is tried on every tick over the limit (the 3rd, 4th and 5th seconds); the
+    // refusal is told once for the connection, in a box beside the warning that does not wait.
+    QCOMPARE(f.probe.hangUps(), 3);
+    const auto refusalBoxes = [] {
+        int n = 0;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(top);
+            if (box && box->isVisible() && !box->isModal() &&
+                box->text().startsWith(QStringLiteral("Quorvel could not hang up Demo ISP")) &&
+                box->text().contains(QStringLiteral("Hang up by hand")))
+                ++n;
+        }
+        return n;
+    };
+    QCOMPARE(refusalBoxes(), 1);
     w->cmdOK->click();
     QTRY_VERIFY(w.isNull());
     f.ticks(1);
     QVERIFY(f.window.openWarning(EngineWindows::Warning::Session));
+    QCOMPARE(f.probe.hangUps(), 4);
+    QCOMPARE(refusalBoxes(), 1);
+    // Once the system lets it go, the line is down at the next try.
+    f.probe.refuseHangUp(false);
+    f.ticks(2);
+    QVERIFY(!f.probe.isUp());
+    QCOMPARE(f.probe.hangUps(), 5);
+}
+
+// A day limit reached, its warning OK'd, and the line dialled again the same day: the redial is
+// hung up at its first tick, and a box that does not wait says which limit cut it.
+void tst_Warnings::dayLimitHoldsForARedial()
+{
+    UiFixture f;
+    f.window.setTrayAvailable(false);
+    const QString isp = QStringLiteral("Demo ISP");
+    f.addIsp(isp);
+    f.settings.SetLimitNoticeMinutes(0);
+    f.settings.SetDayWarning(QStringLiteral("day text"));
+    f.settings.SetMaxDayTime(QStringLiteral("Supervisor"), isp, 3);
+    f.probe.up(isp);
+    f.ticks(4);
+    QPointer<frmWarning> w = f.window.openWarning(Warning::Day);
+    QVERIFY(w);
+    QVERIFY(!f.probe.isUp());
+    w->cmdOK->click();
+    QTRY_VERIFY(w.isNull());
+
+    const auto reachedBoxes = [] {
+        QList<QMessageBox *> boxes;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(top);
+            if (box && box->isVisible() && !box->isModal() &&
+                box->text() == LimitNotices::ReachedText(Warning::Day))
+                boxes << box;
+        }
+        return boxes;
+    };
+    QVERIFY(reachedBoxes().isEmpty()); // the first cut had its warning window
+    f.probe.up(isp);
+    f.ticks(1);
+    QVERIFY(!f.probe.isUp());
     QCOMPARE(f.probe.hangUps(), 2);
+    QVERIFY(!f.window.openWarning(Warning::Day)); // the window comes once a day
+    const QList<QMessageBox *> boxes = reachedBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0]->windowTitle(), QStringLiteral("Quorvel: limit reached"));
+    QCOMPARE(f.settings.GetDayTime(QStringLiteral("Supervisor"), isp), std::optional<qint32>(4));
+    boxes[0]->close();
 }
 
 QTEST_MAIN(tst_Warnings)

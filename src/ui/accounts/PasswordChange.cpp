@@ -48,7 +48,9 @@ void showCancelled(QWidget *parent)
 
 void ChangePassword(Engine &engine, QWidget *parent)
 {
-    if (engine.names().CountUsers() < 2) {
+    // Passwords are not used while the Supervisor is alone; a user list that cannot be read goes
+    // to the login, which says so.
+    if (!LoginRequired(engine.names())) {
         ShowMessageWithoutBeep(
             parent, QMessageBox::Information, Texts::tr("Quorvel"),
             Texts::tr("Currently, the only existant user is ") + SupervisorName +

@@ -152,12 +152,22 @@ void frmSwitchUser::okClicked()
         return;
     }
     txtPasswd->clear();
-    ShowMessage(this, QMessageBox::Critical, tr("Error"), tr("Bad password"), true);
     if (m_use == Use::IdentifyOnly) {
+        ShowMessage(this, QMessageBox::Critical, tr("Error"), tr("Bad password"), true);
         done(QDialog::Rejected);
         return;
     }
     refuse(int(LoginRefusal::BadPassword), chosen);
+}
+
+void frmSwitchUser::withdraw()
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    tmrTimeout->stop();
+    m_outcome = NoUserName;
+    done(QDialog::Rejected);
 }
 
 void frmSwitchUser::cancelClicked()
@@ -185,7 +195,16 @@ void frmSwitchUser::timedOut()
 void frmSwitchUser::refuse(int refusal, const QString &chosenUser)
 {
     const auto why = LoginRefusal(refusal);
-    const int hangUp = RefuseLoginAtConnection(m_engine, why, chosenUser);
+    // Logged, charged and hung up before any message waits on the person: the line does not stay
+    // up, untimed, behind a message box.
+    const RefusalOutcome outcome = RefuseLoginAtConnection(m_engine, why, chosenUser);
+    m_outcome = NoUserName;
+    if (outcome == RefusalOutcome::LinkGone) {
+        done(QDialog::Rejected);
+        return;
+    }
+    if (why == LoginRefusal::BadPassword)
+        ShowMessage(this, QMessageBox::Critical, tr("Error"), tr("Bad password"), true);
     struct Closing
     {
         QMessageBox::Icon icon;
@@ -198,7 +217,7 @@ void frmSwitchUser::refuse(int refusal, const QString &chosenUser)
     };
     const Closing &c = closing[refusal];
     ShowMessage(this, c.icon, tr("Login"), tr(c.text), true);
-    if (hangUp == 1) {
+    if (outcome == RefusalOutcome::HangUpFailed) {
         ShowMessage(this, QMessageBox::Critical, tr("Error"),
                     tr("Couldn't close connection") + QStringLiteral("\n\n") +
                         tr("The connection is still up: Quorvel will ask again who is connecting. "
@@ -216,9 +235,11 @@ QString IdentifyUser(Engine &engine, QWidget *parent)
     return dialog.outcome();
 }
 
-QString LoginUserAtConnection(Engine &engine, QWidget *parent)
+QString LoginUserAtConnection(Engine &engine, QWidget *parent, QPointer<frmSwitchUser> *open)
 {
     frmSwitchUser dialog(engine, frmSwitchUser::Use::LoginAtConnection, parent);
+    if (open)
+        *open = &dialog;
     dialog.exec();
     return dialog.outcome();
 }

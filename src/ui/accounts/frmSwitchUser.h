@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class Engine;
 class QLabel;
@@ -31,6 +32,9 @@ public:
     Use use() const { return m_use; }
     // The user whose password was right, or "__NOUSER__" (refused, cancelled, not answered).
     QString outcome() const { return m_outcome; }
+    // The link the login at connection was for has gone: closes the dialog unanswered, with no
+    // refusal (nothing logged, charged or hung up). Does nothing once OK or Cancel was pressed.
+    void withdraw();
 
     QLabel *lblWho = nullptr;
     QListWidget *lstUsers = nullptr;
@@ -67,4 +71,6 @@ QString IdentifyUser(Engine &engine, QWidget *parent = nullptr);
 // The login at connection, for the tick: the user who logged in, or NoUserName after a refusal
 // (already logged, charged and hung up) or when the dialog closed without an answer because the
 // program is ending (nothing done then).
-QString LoginUserAtConnection(Engine &engine, QWidget *parent = nullptr);
+// While it is open, *open (when given) points at the dialog.
+QString LoginUserAtConnection(Engine &engine, QWidget *parent = nullptr,
+                              QPointer<frmSwitchUser> *open = nullptr);

@@ -3,13 +3,17 @@
 #include "Artwork.h"
 #include "Engine.h"
 #include "Look.h"
+#include "Messages.h"
 #include "Settings.h"
+#include "SettingsStore.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 constexpr int Width = 304;
@@ -52,9 +56,12 @@ frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bo
     hsbDate->setRange(1, 31);
     hsbDate->setSingleStep(1);
     hsbDate->setPageStep(1);
-    hsbDate->setValue(1);
+    // The bar opens at the stored billing day, so that OK on an untouched bar changes nothing
+    // (1, the default, when none is stored or it cannot be read).
+    const int stored = std::clamp(m_engine.settings().GetResetDate(m_isp).value_or(1), 1, 31);
+    hsbDate->setValue(stored);
 
-    lblDate = new QLabel(tr("Date: %1").arg(1), fraFrame);
+    lblDate = new QLabel(tr("Date: %1").arg(stored), fraFrame);
     lblDate->setObjectName(QStringLiteral("lblDate"));
     lblDate->setGeometry(174, 66 + FrameOffset, 60, 13);
     lblDate->setFont(Look::SansFont(Look::Px825));
@@ -84,7 +91,17 @@ frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bo
 
 void frmResetDate::save()
 {
-    m_engine.settings().SetResetDate(m_isp, hsbDate->value());
+    Settings &settings = m_engine.settings();
+    if (!settings.SetResetDate(m_isp, hsbDate->value())) {
+        // The dialog stays open with the day chosen, so that OK can be pressed again.
+        ShowMessage(this, QMessageBox::Critical, tr("Error"),
+                    tr("Couldn't save the billing date of %1.").arg(m_isp) +
+                        QStringLiteral("\n\n") + settings.store().lastError() +
+                        QStringLiteral("\n\n") +
+                        tr("Nothing was changed. Check that the disk is not full and that the "
+                           "settings file can be written, then press OK again."));
+        return;
+    }
     accept();
 }
 

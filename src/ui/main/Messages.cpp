@@ -66,6 +66,16 @@ QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
     return run(makeBox(parent, icon, title, text, aboveAllWindows));
 }
 
+QMessageBox::StandardButton ShowMessageWithdrawable(QPointer<QMessageBox> &open, QWidget *parent,
+                                                    QMessageBox::Icon icon, const QString &title,
+                                                    const QString &text, bool aboveAllWindows)
+{
+    SystemBeep::Play();
+    QMessageBox *box = makeBox(parent, icon, title, text, aboveAllWindows);
+    open = box;
+    return run(box);
+}
+
 QMessageBox::StandardButton ShowMessageExplained(QWidget *parent, QMessageBox::Icon icon,
                                                  const QString &title, const QString &text,
                                                  const QString &explanation)

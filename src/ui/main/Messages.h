@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -17,6 +18,12 @@ int Count();
 QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
                                         const QString &title, const QString &text,
                                         bool aboveAllWindows = false);
+// As ShowMessage; while the box is open `open` points at it, so that the program can close it
+// unanswered (it then returns QMessageBox::NoButton).
+QMessageBox::StandardButton ShowMessageWithdrawable(QPointer<QMessageBox> &open, QWidget *parent,
+                                                    QMessageBox::Icon icon, const QString &title,
+                                                    const QString &text,
+                                                    bool aboveAllWindows = false);
 // The same box with a second paragraph under the text that says what to do about it.
 QMessageBox::StandardButton ShowMessageExplained(QWidget *parent, QMessageBox::Icon icon,
                                                  const QString &title, const QString &text,

@@ -121,7 +121,11 @@ frmQuorvel::frmQuorvel(Engine &engine, QWidget *parent)
     tmrTimer = new QTimer(this);
     tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer->setInterval(1000);
-    connect(tmrTimer, &QTimer::timeout, this, [this] { m_engine.tick(); });
+    // Queued: Qt does not fire a timer again while its own timeout is being handled, and the
+    // tick may wait inside a window (the billing-date prompt, the timing question, the login,
+    // the new-period message). Handled from the event queue, the firing returns at once and the
+    // timer goes on firing inside those windows' event loops, as the engine expects.
+    connect(tmrTimer, &QTimer::timeout, this, [this] { m_engine.tick(); }, Qt::QueuedConnection);
     tmrTimer->start();
 }
 
@@ -346,14 +350,22 @@ void frmQuorvel::buildMenus()
 
 bool frmQuorvel::AskTimingQuestion()
 {
-    return ShowMessage(nullptr, QMessageBox::Question, tr("Quorvel"),
-                       tr("A connection was detected, do you want to time it ?"),
-                       true) == QMessageBox::Yes;
+    return ShowMessageWithdrawable(m_question, nullptr, QMessageBox::Question, tr("Quorvel"),
+                                   tr("A connection was detected, do you want to time it ?"),
+                                   true) == QMessageBox::Yes;
 }
 
 QString frmQuorvel::LoginAtConnection()
 {
-    return LoginUserAtConnection(m_engine);
+    return LoginUserAtConnection(m_engine, nullptr, &m_login);
+}
+
+void frmQuorvel::WithdrawConnectionQuestion()
+{
+    if (m_question)
+        m_question->done(QMessageBox::NoButton);
+    if (m_login)
+        m_login->withdraw();
 }
 
 bool frmQuorvel::AskBillingDate(const QString &isp, const QString &label)
@@ -384,6 +396,11 @@ void frmQuorvel::ShowLimitNotice(Warning, const QString &text)
 {
     // The same way out as the problems' notices, under a title of its own.
     notifyWithoutWaiting(tr("Quorvel: limit near"), text, 15000);
+}
+
+void frmQuorvel::ShowLimitReached(Warning, const QString &text)
+{
+    notifyWithoutWaiting(tr("Quorvel: limit reached"), text, 15000);
 }
 
 frmWarning *frmQuorvel::openWarning(Warning which) const
@@ -642,10 +659,9 @@ void frmQuorvel::openHelp()
 
 void frmQuorvel::openSetup()
 {
-    // A user list that cannot be read (-1) may hold several users: the password is asked then
-    // too, rather than opening Setup to whoever clicks.
-    const qint16 users = m_engine.names().CountUsers();
-    if (users > 1 || users < 0) {
+    // The same rule as the tick's login: with a user list that cannot be read the password is
+    // asked too, rather than opening Setup to whoever clicks.
+    if (LoginRequired(m_engine.names())) {
         const int outcome = AskSupervisorForSetup(m_engine, this);
         if (outcome == 0)
             ShowMessage(this, QMessageBox::Information, tr("Setup"),
@@ -676,8 +692,7 @@ void frmQuorvel::openBlackBox()
     // list that cannot be read asks too (and the login then says it cannot list the users): a
     // failure never opens everyone's boxes.
     QString viewingUser = SupervisorName;
-    const qint16 users = m_engine.names().CountUsers();
-    if (users < 0 || users >= 2) {
+    if (LoginRequired(m_engine.names())) {
         viewingUser = IdentifyUser(m_engine, this);
         if (viewingUser == NoUserName || m_ending)
             return;
@@ -713,7 +728,7 @@ bool frmQuorvel::Quit(QuitCause cause)
             return true; // the session ended while the question was open
         if (answer != QMessageBox::Yes)
             return false;
-        if (m_engine.names().CountUsers() >= 2) {
+        if (LoginRequired(m_engine.names())) {
             const int outcome = AskSupervisorPassword(m_engine, tr("Quit"));
             if (m_ending)
                 return true; // the session ended while the prompt was open

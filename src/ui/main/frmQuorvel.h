@@ -15,6 +15,8 @@ class DigitImage;
 class TimerRow;
 class Engine;
 class frmWarning;
+class frmSwitchUser;
+class QMessageBox;
 class QAction;
 class QFrame;
 class QLabel;
@@ -39,10 +41,12 @@ public:
     // EngineWindows
     bool AskTimingQuestion() override;
     QString LoginAtConnection() override;
+    void WithdrawConnectionQuestion() override;
     bool AskBillingDate(const QString &isp, const QString &label) override;
     void ShowNewPeriodMessage(const QString &text) override;
     void ShowWarning(Warning which) override;
     void ShowLimitNotice(Warning which, const QString &text) override;
+    void ShowLimitReached(Warning which, const QString &text) override;
     void ShowTimerDigits(const QString &text, int row) override;
     void SetCaptionAndTooltip(const QString &text) override;
     void SetSetupEnabled(bool enabled) override;
@@ -177,4 +181,7 @@ private:
     qint32 m_normalHeight = ClientHeight * 15;
     qint32 m_normalWidth = ClientWidth * 15;
     std::array<QPointer<frmWarning>, 3> m_warnings;
+    // The timing question and the login at connection, while one is open.
+    QPointer<QMessageBox> m_question;
+    QPointer<frmSwitchUser> m_login;
 };

@@ -4,7 +4,6 @@
 #include "Engine.h"
 #include "Look.h"
 #include "Messages.h"
-#include "ProbeClient.h"
 #include "Settings.h"
 
 #include <QCloseEvent>
@@ -78,9 +77,8 @@ frmWarning::frmWarning(Engine &engine, EngineWindows::Warning which, QWidget *pa
     const std::optional<QString> text = (engine.settings().*kind.text)();
     if (text && !text->isEmpty())
         lblMsg->setText(*text);
-    // Whether the hang-up worked is not this window's business: it warns either way, and the
-    // tick shows the session warning again while the line stays up.
-    engine.probe().CloseInternetConnection();
+    // The line is hung up by the tick that shows the window (and on every later tick while the
+    // connection stays over a limit): the window only warns.
 }
 
 void frmWarning::blink()
