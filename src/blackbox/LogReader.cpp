@@ -631,6 +631,25 @@ private:
 
 } // namespace
 
+// The first reading of a date (time) under any of the forms, for lines that no single form reads.
+std::optional<QDate> LogReader::anyDate(QStringView text) const
+{
+    for (const auto &form : m_dateForms) {
+        if (const auto d = form->date(text, m_reference))
+            return d;
+    }
+    return std::nullopt;
+}
+
+std::optional<QTime> LogReader::anyTime(QStringView text) const
+{
+    for (const auto &form : m_timeForms) {
+        if (const auto t = form->time(text))
+            return t;
+    }
+    return std::nullopt;
+}
+
 // Finds the forms that read the file and hands each line's fields to visit(index, split, date,
 // start, end); date and times are nullopt where the line is not of the Black box's form. Without
 // wantStart the start times are neither read nor handed on.
@@ -646,20 +665,6 @@ template <typename Lines, typename Visit, typename Reset>
 LogReader::Choice LogReader::parseAll(Lines forEachLine, bool wantStart, Visit visit,
                                       Reset reset) const
 {
-    const auto anyDate = [&](QStringView text) -> std::optional<QDate> {
-        for (const auto &form : m_dateForms) {
-            if (const auto d = form->date(text, m_reference))
-                return d;
-        }
-        return std::nullopt;
-    };
-    const auto anyTime = [&](QStringView text) -> std::optional<QTime> {
-        for (const auto &form : m_timeForms) {
-            if (const auto t = form->time(text))
-                return t;
-        }
-        return std::nullopt;
-    };
     // The dates out of order under a form, or nullopt when it does not read every line.
     const auto inversionsUnder = [&](const Form &form) -> std::optional<qsizetype> {
         qsizetype inversions = 0;
@@ -752,20 +757,6 @@ void LogReader::forEachUnder(const Choice &choice, Lines forEachLine, bool wantS
                                                       const std::optional<QTime> &,
                                                       const std::optional<QTime> &)> &visit) const
 {
-    const auto anyDate = [&](QStringView text) -> std::optional<QDate> {
-        for (const auto &form : m_dateForms) {
-            if (const auto d = form->date(text, m_reference))
-                return d;
-        }
-        return std::nullopt;
-    };
-    const auto anyTime = [&](QStringView text) -> std::optional<QTime> {
-        for (const auto &form : m_timeForms) {
-            if (const auto t = form->time(text))
-                return t;
-        }
-        return std::nullopt;
-    };
     forEachLine([&](qsizetype i, QStringView line) {
         const Split s(line);
         std::optional<QDate> date;

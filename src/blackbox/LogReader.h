@@ -101,6 +101,8 @@ private:
                                                const std::optional<QDate> &,
                                                const std::optional<QTime> &,
                                                const std::optional<QTime> &)> &visit) const;
+    std::optional<QDate> anyDate(QStringView text) const;
+    std::optional<QTime> anyTime(QStringView text) const;
     static LogLine lineOf(QStringView text, const Split &s, const std::optional<QDate> &date,
                           const std::optional<QTime> &start, const std::optional<QTime> &end);
 
