@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "Accounts.h"
+#include "BillingPeriods.h"
 #include "BlackBox.h"
 #include "Clock.h"
 #include "DurationFormat.h"
@@ -58,12 +59,6 @@ qint32 clampToInt32(qint64 value)
 bool sameCalendarMonth(QDate a, QDate b)
 {
     return a.year() == b.year() && a.month() == b.month();
-}
-
-// A billing day past the end of a month begins that month's period on its last day.
-int effectiveBillingDay(qint32 resetDate, QDate today)
-{
-    return static_cast<int>(qMin<qint64>(resetDate, today.daysInMonth()));
 }
 
 } // namespace
@@ -800,7 +795,7 @@ void Engine::CheckBillingPeriods()
         const std::optional<qint32> resetDate = m_settings.GetResetDate(isp);
         const std::optional<qint32> warned = m_settings.GetWarnedFlag(isp);
         if (!resetDate || !warned || *warned != 0 ||
-            today.day() < effectiveBillingDay(*resetDate, today))
+            today < BillingPeriods::StartInMonth(*resetDate, today))
             continue;
         begun.insert(isp);
 
