@@ -100,7 +100,7 @@ QString Engine::timeLeftSuffix() const
 {
     const std::optional<TimeLeft> left = NearestLimit();
     // Past 999:59:59 the digits cannot say it; a limit that far off is not near either.
-    if (!left || left->seconds > 999 * 3600 + 59 * 60 + 59)
+    if (!left || left->seconds > LargestHms)
         return QString();
     return QStringLiteral(" - ") + TimeLeftText(*left);
 }
