@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "DurationFormat.h"
 #include "IspName.h"
+#include "LimitKeys.h"
 #include "NameLists.h"
 #include "ProbeClient.h"
 #include "Settings.h"
@@ -571,22 +572,7 @@ void Engine::showDigitsAndTestLimits()
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
     // The three rows and their limits, each row's counter beside it: the session as counted, the
-    // day and the period as stored.
-    struct Limit
-    {
-        EngineWindows::Warning warning;
-        PairGetter max;
-        PairGetter shown;  // nullptr: tested on every tick while it holds
-        PairSetter setShown;
-    };
-    static const std::array<Limit, 3> limits = {{
-        {EngineWindows::Warning::Session, &Settings::GetMaxSessionTime, nullptr, nullptr},
-        {EngineWindows::Warning::Day, &Settings::GetMaxDayTime, &Settings::GetElapsedDayTime,
-         &Settings::SetElapsedDayTime},
-        {EngineWindows::Warning::Month, &Settings::GetMaxBillingPeriodTime,
-         &Settings::GetElapsedBillingPeriodTime, &Settings::SetElapsedBillingPeriodTime},
-    }};
-
+    // day and the period as stored. A limit without a flag is tested on every tick while it holds.
     std::array<std::optional<qint32>, 3> counters;
     std::array<std::optional<qint32>, 3> maxima;
     // Every limit the connection is at or over, and of those the ones whose window is shown now
@@ -596,21 +582,21 @@ void Engine::showDigitsAndTestLimits()
     {
         // Reads and the flags' stores share one lock; the windows come after the commit.
         SettingsStore::Transaction transaction(m_settings.store());
-        counters = {m_state.SessionSeconds, m_settings.GetDayTime(user, isp),
-                    m_settings.GetBillingPeriodTime(user, isp)};
-        for (size_t row = 0; row < limits.size(); ++row) {
-            const Limit &limit = limits[row];
+        counters = limitCounters();
+        for (size_t row = 0; row < Limits.size(); ++row) {
+            const LimitKeys &limit = Limits[row];
+            const auto warning = static_cast<EngineWindows::Warning>(row);
             const std::optional<qint32> max = maxima[row] = (m_settings.*limit.max)(user, isp);
             if (!max || *max < 0 || !counters[row] || *counters[row] < *max)
                 continue;
-            over << limit.warning;
-            if (limit.shown) {
-                const std::optional<qint32> shown = (m_settings.*limit.shown)(user, isp);
+            over << warning;
+            if (limit.elapsed) {
+                const std::optional<qint32> shown = (m_settings.*limit.elapsed)(user, isp);
                 if (!shown || *shown != 0)
                     continue;
-                (m_settings.*limit.setShown)(user, isp, 1);
+                (m_settings.*limit.setElapsed)(user, isp, 1);
             }
-            reached << limit.warning;
+            reached << warning;
         }
         transaction.commit();
     }

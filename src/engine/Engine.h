@@ -109,6 +109,9 @@ private:
     void hangUpOverLimit(const QList<EngineWindows::Warning> &over,
                          const QList<EngineWindows::Warning> &warned);
     void endTimedConnection();
+    // The counters of the three limits, in the order of the digit rows: the session as counted,
+    // the day and the period as stored (EngineLimitsAhead.cpp).
+    std::array<std::optional<qint32>, 3> limitCounters() const;
     // The notices before a limit, from the counters of the digit rows (EngineLimitsAhead.cpp).
     // The limits' counters and the limits themselves, as the limit tests read them this tick.
     void noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters,

@@ -1,10 +1,12 @@
 #include "PairEdits.h"
 
 #include "EngineState.h"
+#include "LimitKeys.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -109,16 +111,9 @@ private:
     QString m_problem;
 };
 
-// One limit with the counter it is compared with and the flag its warning sets.
-struct LimitRow
-{
-    std::optional<qint32> TimeLimits::*choice;
-    PairEdit::PairSetter setMax;
-    const char *maxKey;
-    PairEdit::PairGetter counter; // nullptr: the limit has no flag
-    PairEdit::PairSetter setFlag;
-    const char *flagKey;
-};
+// The choices of a TimeLimits, in the order of the limits' rows.
+const std::array<std::optional<qint32> TimeLimits::*, 3> LimitChoices = {
+    &TimeLimits::session, &TimeLimits::day, &TimeLimits::month};
 
 // A counter that an edit leaves below its limit clears the limit's flag, so that the limit's
 // warning comes again when the limit is reached again. The Day row's change moves the
@@ -126,38 +121,14 @@ struct LimitRow
 // edit reads, a limit that cannot be read stops it.
 void clearFlagsUnderLimits(PairEdit &edit)
 {
-    struct Flag
-    {
-        PairEdit::PairGetter max;
-        const char *maxKey;
-        PairEdit::PairGetter counter;
-        const char *counterKey;
-        PairEdit::PairSetter setFlag;
-        const char *flagKey;
-    };
-    static const Flag flags[] = {
-        {&Settings::GetMaxDayTime, "MaxDayTime", &Settings::GetDayTime, "DayTime",
-         &Settings::SetElapsedDayTime, "ElapsedDayTime"},
-        {&Settings::GetMaxBillingPeriodTime, "MaxBillingPeriodTime",
-         &Settings::GetBillingPeriodTime, "BillingPeriodTime",
-         &Settings::SetElapsedBillingPeriodTime, "ElapsedBillingPeriodTime"},
-    };
-    for (const Flag &flag : flags) {
-        const qint32 max = edit.pair(flag.max, flag.maxKey);
-        if (max >= 0 && edit.pair(flag.counter, flag.counterKey) < max)
-            edit.setPair(flag.setFlag, flag.flagKey, 0);
+    for (const LimitKeys &limit : Limits) {
+        if (!limit.elapsed)
+            continue;
+        const qint32 max = edit.pair(limit.max, limit.maxKey);
+        if (max >= 0 && edit.pair(limit.counter, limit.counterKey) < max)
+            edit.setPair(limit.setElapsed, limit.elapsedKey, 0);
     }
 }
-
-const LimitRow LimitRows[] = {
-    {&TimeLimits::session, &Settings::SetMaxSessionTime, "MaxSessionTime", nullptr, nullptr,
-     nullptr},
-    {&TimeLimits::day, &Settings::SetMaxDayTime, "MaxDayTime", &Settings::GetDayTime,
-     &Settings::SetElapsedDayTime, "ElapsedDayTime"},
-    {&TimeLimits::month, &Settings::SetMaxBillingPeriodTime, "MaxBillingPeriodTime",
-     &Settings::GetBillingPeriodTime, &Settings::SetElapsedBillingPeriodTime,
-     "ElapsedBillingPeriodTime"},
-};
 
 } // namespace
 
@@ -172,18 +143,19 @@ EditOutcome SaveTimeLimits(Settings &settings, const QString &user, const QStrin
                            const TimeLimits &limits)
 {
     PairEdit edit(settings, user, isp);
-    for (const LimitRow &row : LimitRows) {
-        const std::optional<qint32> &choice = limits.*row.choice;
+    for (size_t row = 0; row < Limits.size(); ++row) {
+        const LimitKeys &limit = Limits[row];
+        const std::optional<qint32> &choice = limits.*LimitChoices[row];
         const qint32 max = choice ? *choice : -1;
-        edit.setPair(row.setMax, row.maxKey, max);
+        edit.setPair(limit.setMax, limit.maxKey, max);
         // The flag goes back to 0 only when the counter is below the limit just stored, so that
         // the warning comes again once the new limit is reached.
         // A counter that cannot be read is not compared: the tick does not test its limit
         // either, and the flag keeps what it said.
-        if (choice && row.counter) {
-            const std::optional<qint32> counter = (settings.*row.counter)(user, isp);
+        if (choice && limit.elapsed) {
+            const std::optional<qint32> counter = (settings.*limit.counter)(user, isp);
             if (counter && *counter < max)
-                edit.setPair(row.setFlag, row.flagKey, 0);
+                edit.setPair(limit.setElapsed, limit.elapsedKey, 0);
         }
     }
     return edit.finish();
