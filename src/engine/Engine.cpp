@@ -8,6 +8,7 @@
 #include "IspName.h"
 #include "LimitKeys.h"
 #include "NameLists.h"
+#include "PeriodKeys.h"
 #include "ProbeClient.h"
 #include "Settings.h"
 #include "TrimTrailing.h"
@@ -83,23 +84,6 @@ private:
 
 // What a roll moves: each counter into its "Last" counterpart, then to 0, and the warning flag
 // that goes with it back to 0.
-const Engine::Roll Engine::DayRoll{
-    {&Settings::GetDayTime, &Settings::SetLastDayTime, &Settings::SetDayTime,
-     &Settings::SetElapsedDayTime},
-    {&Settings::GetDayNbConnect, &Settings::SetLastDayNbConnect, &Settings::SetDayNbConnect,
-     nullptr},
-    {&Settings::GetTotalDayTime, &Settings::SetLastTotalDayTime, &Settings::SetTotalDayTime},
-};
-
-const Engine::Roll Engine::PeriodRoll{
-    {&Settings::GetBillingPeriodTime, &Settings::SetLastBillingPeriodTime,
-     &Settings::SetBillingPeriodTime, &Settings::SetElapsedBillingPeriodTime},
-    {&Settings::GetBillingPeriodNbConnect, &Settings::SetLastBillingPeriodNbConnect,
-     &Settings::SetBillingPeriodNbConnect, nullptr},
-    {&Settings::GetTotalBillingPeriodTime, &Settings::SetLastTotalBillingPeriodTime,
-     &Settings::SetTotalBillingPeriodTime},
-};
-
 Engine::Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &clock,
                ProbeClient &probe)
     : m_settings(settings), m_names(names), m_blackBox(blackBox), m_clock(clock), m_probe(probe),
@@ -710,20 +694,21 @@ void Engine::CheckDayChange()
     CheckBillingPeriods();
 }
 
-void Engine::rollPair(const PairRoll &roll, const QString &user, const QString &isp)
+void Engine::rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag,
+                      const QString &user, const QString &isp)
 {
-    if (const auto v = currentPairValue(roll.current, roll.setCurrent, user, isp))
-        (m_settings.*roll.setLast)(user, isp, *v);
-    (m_settings.*roll.setCurrent)(user, isp, 0);
-    if (roll.setWarned)
-        (m_settings.*roll.setWarned)(user, isp, 0);
+    if (const auto v = currentPairValue(counter.current.get, counter.current.set, user, isp))
+        (m_settings.*counter.last.set)(user, isp, *v);
+    (m_settings.*counter.current.set)(user, isp, 0);
+    if (clearFlag)
+        (m_settings.*clearFlag)(user, isp, 0);
 }
 
-void Engine::rollIsp(const IspRoll &roll, const QString &isp)
+void Engine::rollIsp(const PeriodKeys::IspCounter &counter, const QString &isp)
 {
-    if (const auto v = currentIspValue(roll.current, roll.setCurrent, isp))
-        (m_settings.*roll.setLast)(isp, *v);
-    (m_settings.*roll.setCurrent)(isp, 0);
+    if (const auto v = currentIspValue(counter.current.get, counter.current.set, isp))
+        (m_settings.*counter.last.set)(isp, *v);
+    (m_settings.*counter.current.set)(isp, 0);
 }
 
 void Engine::rollDay()
@@ -736,17 +721,19 @@ void Engine::rollDay()
     // The times of every pair, then the counts of every pair, then the ISPs' totals. The ISP
     // list is walked with the outer cursor, the user list inside it with the inner one. A user
     // list that cannot be read still lets the ISPs' totals roll.
-    for (const PairRoll *roll : {&DayRoll.times, &DayRoll.counts}) {
+    const PeriodKeys &day = PeriodOf(CountedPeriod::Day);
+    for (const PeriodKeys::PairCounter *counter : {&day.time, &day.count}) {
         if (!users)
             break;
+        const PairSetter clearFlag = counter == &day.time ? day.elapsed.set : nullptr;
         m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) {
             const QString isp = IspNameFromToken(token);
             m_names.Walk(NameLists::Cursor::Inner, *users,
-                         [&](const QString &user) { rollPair(*roll, user, isp); });
+                         [&](const QString &user) { rollPair(*counter, clearFlag, user, isp); });
         });
     }
     m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) {
-        rollIsp(DayRoll.total, IspNameFromToken(token));
+        rollIsp(day.total, IspNameFromToken(token));
     });
     transaction.commit();
 }
@@ -824,13 +811,15 @@ void Engine::rollBillingPeriod(const QString &isp)
 {
     const std::optional<QString> users = m_settings.GetUserList();
     SettingsStore::Transaction transaction(m_settings.store());
-    for (const PairRoll *roll : {&PeriodRoll.times, &PeriodRoll.counts}) {
+    const PeriodKeys &period = PeriodOf(CountedPeriod::BillingPeriod);
+    for (const PeriodKeys::PairCounter *counter : {&period.time, &period.count}) {
         if (!users)
             break;
+        const PairSetter clearFlag = counter == &period.time ? period.elapsed.set : nullptr;
         m_names.Walk(NameLists::Cursor::Inner, *users,
-                     [&](const QString &user) { rollPair(*roll, user, isp); });
+                     [&](const QString &user) { rollPair(*counter, clearFlag, user, isp); });
     }
-    rollIsp(PeriodRoll.total, isp);
+    rollIsp(period.total, isp);
     transaction.commit();
 }
 

@@ -3,6 +3,7 @@
 #include "EngineState.h"
 #include "EngineWindows.h"
 #include "LimitNotices.h"
+#include "PeriodKeys.h"
 
 #include <QList>
 #include <QSet>
@@ -130,30 +131,11 @@ private:
     using PairSetter = bool (Settings::*)(const QString &, const QString &, qint32);
     using IspGetter = std::optional<qint32> (Settings::*)(const QString &) const;
     using IspSetter = bool (Settings::*)(const QString &, qint32);
-    struct PairRoll
-    {
-        PairGetter current;
-        PairSetter setLast;
-        PairSetter setCurrent;
-        PairSetter setWarned; // nullptr: no flag goes with the counter
-    };
-    struct IspRoll
-    {
-        IspGetter current;
-        IspSetter setLast;
-        IspSetter setCurrent;
-    };
-    struct Roll
-    {
-        PairRoll times;
-        PairRoll counts;
-        IspRoll total;
-    };
-    static const Roll DayRoll;
-    static const Roll PeriodRoll;
-
-    void rollPair(const PairRoll &roll, const QString &user, const QString &isp);
-    void rollIsp(const IspRoll &roll, const QString &isp);
+    // Moves the pair's current counter to its last one and starts it again; clears the flag
+    // when one is given (nullptr: none goes with the counter).
+    void rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag,
+                  const QString &user, const QString &isp);
+    void rollIsp(const PeriodKeys::IspCounter &counter, const QString &isp);
     bool clockBehindLastRoll(QDate today) const;
     void rollDay();
     void rollBillingPeriod(const QString &isp);
