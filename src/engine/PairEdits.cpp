@@ -2,6 +2,7 @@
 
 #include "EngineState.h"
 #include "LimitKeys.h"
+#include "PeriodKeys.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,18 @@ public:
     {
         const qint32 value = pair(get, key);
         setPair(set, key, counterSum(value, change));
+    }
+
+    // The same, through a key of the periods' table.
+    qint32 pair(const PeriodKeys::PairKey &key) { return pair(key.get, key.key); }
+    void setPair(const PeriodKeys::PairKey &key, qint32 value) { setPair(key.set, key.key, value); }
+    void addToPair(const PeriodKeys::PairKey &key, qint64 change)
+    {
+        addToPair(key.get, key.set, key.key, change);
+    }
+    void addToIsp(const PeriodKeys::IspKey &key, qint64 change)
+    {
+        addToIsp(key.get, key.set, key.key, change);
     }
 
     EditOutcome finish()
@@ -165,29 +178,25 @@ EditOutcome AdjustCounters(Settings &settings, const QString &user, const QStrin
                            const CounterAdjustment &adjustment)
 {
     PairEdit edit(settings, user, isp);
+    const PeriodKeys &day = PeriodOf(CountedPeriod::Day);
+    const PeriodKeys &period = PeriodOf(CountedPeriod::BillingPeriod);
     const bool dayChanged = adjustment.day && *adjustment.day != 0;
     const bool monthChanged = adjustment.month && *adjustment.month != 0;
-    const qint32 periodBefore =
-        monthChanged ? edit.pair(&Settings::GetBillingPeriodTime, "BillingPeriodTime") : 0;
+    const qint32 periodBefore = monthChanged ? edit.pair(period.time.current) : 0;
     if (dayChanged) {
-        const qint32 before = edit.pair(&Settings::GetDayTime, "DayTime");
+        const qint32 before = edit.pair(day.time.current);
         const qint32 now = counterSum(before, *adjustment.day);
         const qint64 change = qint64(now) - before;
-        edit.addToIsp(&Settings::GetTotalDayTime, &Settings::SetTotalDayTime, "TotalDayTime",
-                      change);
-        edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
-                      "TotalBillingPeriodTime", change);
-        edit.addToPair(&Settings::GetBillingPeriodTime, &Settings::SetBillingPeriodTime,
-                       "BillingPeriodTime", change);
-        edit.setPair(&Settings::SetDayTime, "DayTime", now);
+        edit.addToIsp(day.total.current, change);
+        edit.addToIsp(period.total.current, change);
+        edit.addToPair(period.time.current, change);
+        edit.setPair(day.time.current, now);
     }
     if (monthChanged) {
         const qint32 now = counterSum(periodBefore, *adjustment.month);
-        const qint64 change =
-            qint64(now) - edit.pair(&Settings::GetBillingPeriodTime, "BillingPeriodTime");
-        edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
-                      "TotalBillingPeriodTime", change);
-        edit.setPair(&Settings::SetBillingPeriodTime, "BillingPeriodTime", now);
+        const qint64 change = qint64(now) - edit.pair(period.time.current);
+        edit.addToIsp(period.total.current, change);
+        edit.setPair(period.time.current, now);
     }
     // A row ticked but left as it opened changes nothing, not even a flag.
     if (dayChanged || monthChanged)
@@ -199,25 +208,24 @@ EditOutcome ResetCounters(Settings &settings, const QString &user, const QString
                           bool month)
 {
     PairEdit edit(settings, user, isp);
+    const PeriodKeys &dayKeys = PeriodOf(CountedPeriod::Day);
+    const PeriodKeys &periodKeys = PeriodOf(CountedPeriod::BillingPeriod);
     if (day) {
-        const qint64 dayTime = edit.pair(&Settings::GetDayTime, "DayTime");
-        edit.addToIsp(&Settings::GetTotalDayTime, &Settings::SetTotalDayTime, "TotalDayTime",
-                      -dayTime);
-        edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
-                      "TotalBillingPeriodTime", -dayTime);
-        edit.addToPair(&Settings::GetBillingPeriodTime, &Settings::SetBillingPeriodTime,
-                       "BillingPeriodTime", -dayTime);
-        edit.setPair(&Settings::SetDayTime, "DayTime", 0);
-        edit.setPair(&Settings::SetElapsedDayTime, "ElapsedDayTime", 0);
-        edit.setPair(&Settings::SetDayNbConnect, "DayNbConnect", 0);
+        // The day's time is part of the period's: it is taken off both.
+        const qint64 dayTime = edit.pair(dayKeys.time.current);
+        edit.addToIsp(dayKeys.total.current, -dayTime);
+        edit.addToIsp(periodKeys.total.current, -dayTime);
+        edit.addToPair(periodKeys.time.current, -dayTime);
+        edit.setPair(dayKeys.time.current, 0);
+        edit.setPair(dayKeys.elapsed, 0);
+        edit.setPair(dayKeys.count.current, 0);
     }
     if (month) {
-        const qint64 periodTime = edit.pair(&Settings::GetBillingPeriodTime, "BillingPeriodTime");
-        edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
-                      "TotalBillingPeriodTime", -periodTime);
-        edit.setPair(&Settings::SetBillingPeriodTime, "BillingPeriodTime", 0);
-        edit.setPair(&Settings::SetElapsedBillingPeriodTime, "ElapsedBillingPeriodTime", 0);
-        edit.setPair(&Settings::SetBillingPeriodNbConnect, "BillingPeriodNbConnect", 0);
+        const qint64 periodTime = edit.pair(periodKeys.time.current);
+        edit.addToIsp(periodKeys.total.current, -periodTime);
+        edit.setPair(periodKeys.time.current, 0);
+        edit.setPair(periodKeys.elapsed, 0);
+        edit.setPair(periodKeys.count.current, 0);
     }
     clearFlagsUnderLimits(edit);
     return edit.finish();
