@@ -6,6 +6,7 @@
 #include "DurationFormat.h"
 #include "Engine.h"
 #include "NameLists.h"
+#include "PeriodKeys.h"
 #include "ProbeClient.h"
 #include "Settings.h"
 #include "SettingsStore.h"
@@ -92,15 +93,17 @@ RefusalOutcome RefuseLoginAtConnection(Engine &engine, LoginRefusal refusal,
         IspGetter get;
         IspSetter set;
     };
+    const PeriodKeys &day = PeriodOf(CountedPeriod::Day);
+    const PeriodKeys &period = PeriodOf(CountedPeriod::BillingPeriod);
     const PairCharge pairCharges[] = {
-        {&Settings::GetDayTime, &Settings::SetDayTime, charge},
-        {&Settings::GetBillingPeriodTime, &Settings::SetBillingPeriodTime, charge},
-        {&Settings::GetDayNbConnect, &Settings::SetDayNbConnect, 1},
-        {&Settings::GetBillingPeriodNbConnect, &Settings::SetBillingPeriodNbConnect, 1},
+        {day.time.current.get, day.time.current.set, charge},
+        {period.time.current.get, period.time.current.set, charge},
+        {day.count.current.get, day.count.current.set, 1},
+        {period.count.current.get, period.count.current.set, 1},
     };
-    static const IspCharge ispCharges[] = {
-        {&Settings::GetTotalDayTime, &Settings::SetTotalDayTime},
-        {&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime},
+    const IspCharge ispCharges[] = {
+        {day.total.current.get, day.total.current.set},
+        {period.total.current.get, period.total.current.set},
     };
     {
         // One commit for the whole charge; a counter that cannot be read is skipped.

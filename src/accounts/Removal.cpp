@@ -3,6 +3,7 @@
 #include "Accounts.h"
 #include "BlackBox.h"
 #include "Engine.h"
+#include "ErrnoText.h"
 #include "IspName.h"
 #include "NameLists.h"
 #include "Settings.h"
@@ -59,17 +60,12 @@ private:
     int m_fd;
 };
 
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString failure(const QString &what, const QString &path, int error)
 {
     return QCoreApplication::translate(
                "Removal", "%1 %2: %3. Check that the folder belongs to you and can be written, "
                           "then try again.")
-        .arg(what, path, errorText(error));
+        .arg(what, path, ErrnoText(error));
 }
 
 // The list's names: every backslash ends one, a trailing fragment is one more, and empty items

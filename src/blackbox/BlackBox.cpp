@@ -2,6 +2,7 @@
 
 #include "DataFolder.h"
 #include "DurationFormat.h"
+#include "ErrnoText.h"
 #include "IspName.h"
 #include "LogReader.h"
 #include "NameLists.h"
@@ -226,7 +227,7 @@ bool BlackBox::append(const Unwritten &line)
                           .arg(line.user,
                                QDir::toNativeSeparators(folder.path() + QLatin1Char('/') +
                                                         line.fileName),
-                               QString::fromLocal8Bit(std::strerror(written ? errno : error)));
+                               ErrnoText(written ? errno : error));
         return false;
     }
     return true;

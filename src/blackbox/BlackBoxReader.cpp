@@ -2,6 +2,7 @@
 
 #include "BlackBox.h"
 #include "DurationFormat.h"
+#include "PeriodKeys.h"
 #include "Settings.h"
 
 #include <QFile>
@@ -78,16 +79,16 @@ LogLines BlackBoxReader::ReadLines(int fd)
 
 BlackBoxContents BlackBoxReader::LoadBlackBox(const QString &user, const QString &isp) const
 {
-    using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
+    const PeriodKeys::PairCounter &time = PeriodOf(CountedPeriod::BillingPeriod).time;
     struct TabSource
     {
         QStringList BlackBoxContents::*items;
         bool previous;
-        PairGetter total;
+        PeriodKeys::PairGetter total;
     };
-    static const TabSource Tabs[] = {
-        {&BlackBoxContents::current, false, &Settings::GetBillingPeriodTime},
-        {&BlackBoxContents::previous, true, &Settings::GetLastBillingPeriodTime},
+    const TabSource Tabs[] = {
+        {&BlackBoxContents::current, false, time.current.get},
+        {&BlackBoxContents::previous, true, time.last.get},
     };
 
     BlackBoxContents contents;

@@ -2,6 +2,7 @@
 
 #include "BlackBox.h"
 #include "DaySeries.h"
+#include "ErrnoText.h"
 #include "IspName.h"
 #include "NameLists.h"
 #include "Settings.h"
@@ -492,7 +493,7 @@ int RunExport(const QString &dataFolder, const ExportRequest &request, QIODevice
                     *error = tr("Couldn't read the Black box log %1: %2")
                                  .arg(previous ? blackBox.previousLogPath(user, isp)
                                                : blackBox.currentLogPath(user, isp),
-                                      QString::fromLocal8Bit(std::strerror(readError)));
+                                      ErrnoText(readError));
                     return 1;
                 }
             }

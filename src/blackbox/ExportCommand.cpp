@@ -1,6 +1,7 @@
 #include "ExportCommand.h"
 
 #include "DataFolder.h"
+#include "ErrnoText.h"
 #include "Export.h"
 
 #include <QCoreApplication>
@@ -79,7 +80,7 @@ int RunExportCommand(ExportRequest::What what, const QString &formatName, const 
     int status = RunExport(DefaultDataFolder(), request, output, &error);
     output.close();
     if (status == 0 && ::close(fd) != 0 && errno != EINTR) {
-        error = tr("Couldn't write the export: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        error = tr("Couldn't write the export: %1").arg(ErrnoText(errno));
         status = 1;
     }
     if (status != 0)

@@ -3,6 +3,7 @@
 #include "DurationFormat.h"
 #include "IspName.h"
 #include "NameLists.h"
+#include "PeriodKeys.h"
 #include "Settings.h"
 
 #include <limits>
@@ -11,24 +12,31 @@
 namespace Statistics {
 namespace {
 
-using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
-using IspGetter = std::optional<qint32> (Settings::*)(const QString &) const;
+using PairGetter = PeriodKeys::PairGetter;
+using IspGetter = PeriodKeys::IspGetter;
 
-// Where each period's figures come from: the pair's time and number, the ISP's own total.
-struct PeriodKeys
+// Where each of the table's periods takes its figures from: the pair's time and number, the
+// ISP's own total.
+struct FigureKeys
 {
     PairGetter time;
     PairGetter number;
     IspGetter ispTotal;
 };
 
-constexpr std::array<PeriodKeys, PeriodCount> Keys = {{
-    {&Settings::GetDayTime, &Settings::GetDayNbConnect, &Settings::GetTotalDayTime},
-    {&Settings::GetBillingPeriodTime, &Settings::GetBillingPeriodNbConnect,
-     &Settings::GetTotalBillingPeriodTime},
-    {&Settings::GetLastDayTime, &Settings::GetLastDayNbConnect, &Settings::GetLastTotalDayTime},
-    {&Settings::GetLastBillingPeriodTime, &Settings::GetLastBillingPeriodNbConnect,
-     &Settings::GetLastTotalBillingPeriodTime},
+constexpr FigureKeys figureKeys(CountedPeriod counted, bool last)
+{
+    const PeriodKeys &period = PeriodOf(counted);
+    return last ? FigureKeys{period.time.last.get, period.count.last.get, period.total.last.get}
+                : FigureKeys{period.time.current.get, period.count.current.get,
+                             period.total.current.get};
+}
+
+constexpr std::array<FigureKeys, PeriodCount> Keys = {{
+    figureKeys(CountedPeriod::Day, false),
+    figureKeys(CountedPeriod::BillingPeriod, false),
+    figureKeys(CountedPeriod::Day, true),
+    figureKeys(CountedPeriod::BillingPeriod, true),
 }};
 
 // Sums are 64 bits wide: many 32-bit counters cannot overflow them.
@@ -75,7 +83,7 @@ Table Compute(const Settings &settings, const QString &user, const QString &isp)
 
     Table table;
     for (int p = 0; p < PeriodCount; ++p) {
-        const PeriodKeys &keys = Keys[size_t(p)];
+        const FigureKeys &keys = Keys[size_t(p)];
         Sum userAll, userThis, ispAll, ispThis;
 
         add(userThis.time, (settings.*keys.time)(user, isp));

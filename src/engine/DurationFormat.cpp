@@ -1,8 +1,8 @@
 #include "DurationFormat.h"
 
-namespace {
+#include <algorithm>
 
-constexpr qint32 kLargestHms = 999 * 3600 + 59 * 60 + 59;
+namespace {
 
 QString counted(qint32 value, const char *singular, const char *plural)
 {
@@ -31,7 +31,7 @@ qint32 numberAtStart(QStringView text)
 
 QString FormatHms(qint32 seconds)
 {
-    if (seconds < 0 || seconds > kLargestHms)
+    if (seconds < 0 || seconds > LargestHms)
         return QStringLiteral("000:00:00");
     const qint32 hours = seconds / 3600;
     const qint32 minutes = seconds % 3600 / 60;
@@ -39,6 +39,11 @@ QString FormatHms(qint32 seconds)
         .arg(hours, 3, 10, QLatin1Char('0'))
         .arg(minutes, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString FormatHmsCapped(qint64 seconds)
+{
+    return FormatHms(static_cast<qint32>(std::clamp<qint64>(seconds, 0, LargestHms)));
 }
 
 // No caller passes a value outside 0..999:59:59 in normal use. A negative duration can only

@@ -1,11 +1,14 @@
 #include "Engine.h"
 
 #include "Accounts.h"
+#include "BillingPeriods.h"
 #include "BlackBox.h"
 #include "Clock.h"
 #include "DurationFormat.h"
 #include "IspName.h"
+#include "LimitKeys.h"
 #include "NameLists.h"
+#include "PeriodKeys.h"
 #include "ProbeClient.h"
 #include "Settings.h"
 #include "TrimTrailing.h"
@@ -60,12 +63,6 @@ bool sameCalendarMonth(QDate a, QDate b)
     return a.year() == b.year() && a.month() == b.month();
 }
 
-// A billing day past the end of a month begins that month's period on its last day.
-int effectiveBillingDay(qint32 resetDate, QDate today)
-{
-    return static_cast<int>(qMin<qint64>(resetDate, today.daysInMonth()));
-}
-
 } // namespace
 
 // Marks a wait on a window during which new firings of the timer must do nothing.
@@ -87,23 +84,6 @@ private:
 
 // What a roll moves: each counter into its "Last" counterpart, then to 0, and the warning flag
 // that goes with it back to 0.
-const Engine::Roll Engine::DayRoll{
-    {&Settings::GetDayTime, &Settings::SetLastDayTime, &Settings::SetDayTime,
-     &Settings::SetElapsedDayTime},
-    {&Settings::GetDayNbConnect, &Settings::SetLastDayNbConnect, &Settings::SetDayNbConnect,
-     nullptr},
-    {&Settings::GetTotalDayTime, &Settings::SetLastTotalDayTime, &Settings::SetTotalDayTime},
-};
-
-const Engine::Roll Engine::PeriodRoll{
-    {&Settings::GetBillingPeriodTime, &Settings::SetLastBillingPeriodTime,
-     &Settings::SetBillingPeriodTime, &Settings::SetElapsedBillingPeriodTime},
-    {&Settings::GetBillingPeriodNbConnect, &Settings::SetLastBillingPeriodNbConnect,
-     &Settings::SetBillingPeriodNbConnect, nullptr},
-    {&Settings::GetTotalBillingPeriodTime, &Settings::SetLastTotalBillingPeriodTime,
-     &Settings::SetTotalBillingPeriodTime},
-};
-
 Engine::Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &clock,
                ProbeClient &probe)
     : m_settings(settings), m_names(names), m_blackBox(blackBox), m_clock(clock), m_probe(probe),
@@ -576,22 +556,7 @@ void Engine::showDigitsAndTestLimits()
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
     // The three rows and their limits, each row's counter beside it: the session as counted, the
-    // day and the period as stored.
-    struct Limit
-    {
-        EngineWindows::Warning warning;
-        PairGetter max;
-        PairGetter shown;  // nullptr: tested on every tick while it holds
-        PairSetter setShown;
-    };
-    static const std::array<Limit, 3> limits = {{
-        {EngineWindows::Warning::Session, &Settings::GetMaxSessionTime, nullptr, nullptr},
-        {EngineWindows::Warning::Day, &Settings::GetMaxDayTime, &Settings::GetElapsedDayTime,
-         &Settings::SetElapsedDayTime},
-        {EngineWindows::Warning::Month, &Settings::GetMaxBillingPeriodTime,
-         &Settings::GetElapsedBillingPeriodTime, &Settings::SetElapsedBillingPeriodTime},
-    }};
-
+    // day and the period as stored. A limit without a flag is tested on every tick while it holds.
     std::array<std::optional<qint32>, 3> counters;
     std::array<std::optional<qint32>, 3> maxima;
     // Every limit the connection is at or over, and of those the ones whose window is shown now
@@ -601,21 +566,21 @@ void Engine::showDigitsAndTestLimits()
     {
         // Reads and the flags' stores share one lock; the windows come after the commit.
         SettingsStore::Transaction transaction(m_settings.store());
-        counters = {m_state.SessionSeconds, m_settings.GetDayTime(user, isp),
-                    m_settings.GetBillingPeriodTime(user, isp)};
-        for (size_t row = 0; row < limits.size(); ++row) {
-            const Limit &limit = limits[row];
+        counters = limitCounters();
+        for (size_t row = 0; row < Limits.size(); ++row) {
+            const LimitKeys &limit = Limits[row];
+            const auto warning = static_cast<EngineWindows::Warning>(row);
             const std::optional<qint32> max = maxima[row] = (m_settings.*limit.max)(user, isp);
             if (!max || *max < 0 || !counters[row] || *counters[row] < *max)
                 continue;
-            over << limit.warning;
-            if (limit.shown) {
-                const std::optional<qint32> shown = (m_settings.*limit.shown)(user, isp);
+            over << warning;
+            if (limit.elapsed) {
+                const std::optional<qint32> shown = (m_settings.*limit.elapsed)(user, isp);
                 if (!shown || *shown != 0)
                     continue;
-                (m_settings.*limit.setShown)(user, isp, 1);
+                (m_settings.*limit.setElapsed)(user, isp, 1);
             }
-            reached << limit.warning;
+            reached << warning;
         }
         transaction.commit();
     }
@@ -729,20 +694,21 @@ void Engine::CheckDayChange()
     CheckBillingPeriods();
 }
 
-void Engine::rollPair(const PairRoll &roll, const QString &user, const QString &isp)
+void Engine::rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag,
+                      const QString &user, const QString &isp)
 {
-    if (const auto v = currentPairValue(roll.current, roll.setCurrent, user, isp))
-        (m_settings.*roll.setLast)(user, isp, *v);
-    (m_settings.*roll.setCurrent)(user, isp, 0);
-    if (roll.setWarned)
-        (m_settings.*roll.setWarned)(user, isp, 0);
+    if (const auto v = currentPairValue(counter.current.get, counter.current.set, user, isp))
+        (m_settings.*counter.last.set)(user, isp, *v);
+    (m_settings.*counter.current.set)(user, isp, 0);
+    if (clearFlag)
+        (m_settings.*clearFlag)(user, isp, 0);
 }
 
-void Engine::rollIsp(const IspRoll &roll, const QString &isp)
+void Engine::rollIsp(const PeriodKeys::IspCounter &counter, const QString &isp)
 {
-    if (const auto v = currentIspValue(roll.current, roll.setCurrent, isp))
-        (m_settings.*roll.setLast)(isp, *v);
-    (m_settings.*roll.setCurrent)(isp, 0);
+    if (const auto v = currentIspValue(counter.current.get, counter.current.set, isp))
+        (m_settings.*counter.last.set)(isp, *v);
+    (m_settings.*counter.current.set)(isp, 0);
 }
 
 void Engine::rollDay()
@@ -755,17 +721,19 @@ void Engine::rollDay()
     // The times of every pair, then the counts of every pair, then the ISPs' totals. The ISP
     // list is walked with the outer cursor, the user list inside it with the inner one. A user
     // list that cannot be read still lets the ISPs' totals roll.
-    for (const PairRoll *roll : {&DayRoll.times, &DayRoll.counts}) {
+    const PeriodKeys &day = PeriodOf(CountedPeriod::Day);
+    for (const PeriodKeys::PairCounter *counter : {&day.time, &day.count}) {
         if (!users)
             break;
+        const PairSetter clearFlag = counter == &day.time ? day.elapsed.set : nullptr;
         m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) {
             const QString isp = IspNameFromToken(token);
             m_names.Walk(NameLists::Cursor::Inner, *users,
-                         [&](const QString &user) { rollPair(*roll, user, isp); });
+                         [&](const QString &user) { rollPair(*counter, clearFlag, user, isp); });
         });
     }
     m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) {
-        rollIsp(DayRoll.total, IspNameFromToken(token));
+        rollIsp(day.total, IspNameFromToken(token));
     });
     transaction.commit();
 }
@@ -800,7 +768,7 @@ void Engine::CheckBillingPeriods()
         const std::optional<qint32> resetDate = m_settings.GetResetDate(isp);
         const std::optional<qint32> warned = m_settings.GetWarnedFlag(isp);
         if (!resetDate || !warned || *warned != 0 ||
-            today.day() < effectiveBillingDay(*resetDate, today))
+            today < BillingPeriods::StartInMonth(*resetDate, today))
             continue;
         begun.insert(isp);
 
@@ -843,13 +811,15 @@ void Engine::rollBillingPeriod(const QString &isp)
 {
     const std::optional<QString> users = m_settings.GetUserList();
     SettingsStore::Transaction transaction(m_settings.store());
-    for (const PairRoll *roll : {&PeriodRoll.times, &PeriodRoll.counts}) {
+    const PeriodKeys &period = PeriodOf(CountedPeriod::BillingPeriod);
+    for (const PeriodKeys::PairCounter *counter : {&period.time, &period.count}) {
         if (!users)
             break;
+        const PairSetter clearFlag = counter == &period.time ? period.elapsed.set : nullptr;
         m_names.Walk(NameLists::Cursor::Inner, *users,
-                     [&](const QString &user) { rollPair(*roll, user, isp); });
+                     [&](const QString &user) { rollPair(*counter, clearFlag, user, isp); });
     }
-    rollIsp(PeriodRoll.total, isp);
+    rollIsp(period.total, isp);
     transaction.commit();
 }
 

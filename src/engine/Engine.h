@@ -3,6 +3,7 @@
 #include "EngineState.h"
 #include "EngineWindows.h"
 #include "LimitNotices.h"
+#include "PeriodKeys.h"
 
 #include <QList>
 #include <QSet>
@@ -109,6 +110,9 @@ private:
     void hangUpOverLimit(const QList<EngineWindows::Warning> &over,
                          const QList<EngineWindows::Warning> &warned);
     void endTimedConnection();
+    // The counters of the three limits, in the order of the digit rows: the session as counted,
+    // the day and the period as stored (EngineLimitsAhead.cpp).
+    std::array<std::optional<qint32>, 3> limitCounters() const;
     // The notices before a limit, from the counters of the digit rows (EngineLimitsAhead.cpp).
     // The limits' counters and the limits themselves, as the limit tests read them this tick.
     void noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters,
@@ -127,30 +131,11 @@ private:
     using PairSetter = bool (Settings::*)(const QString &, const QString &, qint32);
     using IspGetter = std::optional<qint32> (Settings::*)(const QString &) const;
     using IspSetter = bool (Settings::*)(const QString &, qint32);
-    struct PairRoll
-    {
-        PairGetter current;
-        PairSetter setLast;
-        PairSetter setCurrent;
-        PairSetter setWarned; // nullptr: no flag goes with the counter
-    };
-    struct IspRoll
-    {
-        IspGetter current;
-        IspSetter setLast;
-        IspSetter setCurrent;
-    };
-    struct Roll
-    {
-        PairRoll times;
-        PairRoll counts;
-        IspRoll total;
-    };
-    static const Roll DayRoll;
-    static const Roll PeriodRoll;
-
-    void rollPair(const PairRoll &roll, const QString &user, const QString &isp);
-    void rollIsp(const IspRoll &roll, const QString &isp);
+    // Moves the pair's current counter to its last one and starts it again; clears the flag
+    // when one is given (nullptr: none goes with the counter).
+    void rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag,
+                  const QString &user, const QString &isp);
+    void rollIsp(const PeriodKeys::IspCounter &counter, const QString &isp);
     bool clockBehindLastRoll(QDate today) const;
     void rollDay();
     void rollBillingPeriod(const QString &isp);

@@ -4,6 +4,7 @@
 #include "Engine.h"
 
 #include "DurationFormat.h"
+#include "LimitKeys.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -12,19 +13,10 @@
 
 namespace {
 
-using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
-
-// The three limits in the order of the digit rows.
-struct AheadLimit
-{
-    EngineWindows::Warning which;
-    PairGetter max;
-};
-constexpr std::array<AheadLimit, 3> AheadLimits = {{
-    {EngineWindows::Warning::Session, &Settings::GetMaxSessionTime},
-    {EngineWindows::Warning::Day, &Settings::GetMaxDayTime},
-    {EngineWindows::Warning::Month, &Settings::GetMaxBillingPeriodTime},
-}};
+// The limits' rows are the warnings' order.
+static_assert(static_cast<size_t>(EngineWindows::Warning::Session) == 0 &&
+              static_cast<size_t>(EngineWindows::Warning::Day) == 1 &&
+              static_cast<size_t>(EngineWindows::Warning::Month) == 2);
 
 // The lead time in seconds; 0 when the notices are off. Minutes past what 32 bits of seconds
 // hold mean "as early as possible".
@@ -39,6 +31,18 @@ qint32 leadSeconds(const Settings &settings)
 
 } // namespace
 
+std::array<std::optional<qint32>, 3> Engine::limitCounters() const
+{
+    std::array<std::optional<qint32>, 3> counters;
+    for (size_t row = 0; row < Limits.size(); ++row) {
+        const LimitKeys &limit = Limits[row];
+        counters[row] = limit.counter
+                            ? (m_settings.*limit.counter)(m_state.CurrentUser, m_state.CurrentIsp)
+                            : std::optional<qint32>(m_state.SessionSeconds);
+    }
+    return counters;
+}
+
 void Engine::noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters,
                                const std::array<std::optional<qint32>, 3> &maxima)
 {
@@ -47,14 +51,13 @@ void Engine::noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &count
         return;
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
-    for (size_t row = 0; row < AheadLimits.size(); ++row) {
+    for (size_t row = 0; row < Limits.size(); ++row) {
         const std::optional<qint32> &max = maxima[row];
         if (!max || !counters[row])
             continue;
-        if (m_limitNotices.Observe(user, isp, AheadLimits[row].which, *counters[row], *max, ahead))
-            m_windows->ShowLimitNotice(
-                AheadLimits[row].which,
-                LimitNotices::Text(AheadLimits[row].which, *max - *counters[row]));
+        const auto which = static_cast<EngineWindows::Warning>(row);
+        if (m_limitNotices.Observe(user, isp, which, *counters[row], *max, ahead))
+            m_windows->ShowLimitNotice(which, LimitNotices::Text(which, *max - *counters[row]));
     }
 }
 
@@ -64,17 +67,15 @@ std::optional<Engine::TimeLeft> Engine::NearestLimit() const
         return std::nullopt;
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
-    const std::array<std::optional<qint32>, 3> counters = {
-        m_state.SessionSeconds, m_settings.GetDayTime(user, isp),
-        m_settings.GetBillingPeriodTime(user, isp)};
+    const std::array<std::optional<qint32>, 3> counters = limitCounters();
     std::optional<TimeLeft> nearest;
-    for (size_t row = 0; row < AheadLimits.size(); ++row) {
-        const std::optional<qint32> max = (m_settings.*AheadLimits[row].max)(user, isp);
+    for (size_t row = 0; row < Limits.size(); ++row) {
+        const std::optional<qint32> max = (m_settings.*Limits[row].max)(user, isp);
         if (!max || *max < 0 || !counters[row])
             continue;
         const qint64 left = std::max<qint64>(qint64(*max) - *counters[row], 0);
         if (!nearest || left < nearest->seconds)
-            nearest = TimeLeft{AheadLimits[row].which, static_cast<qint32>(left)};
+            nearest = TimeLeft{static_cast<EngineWindows::Warning>(row), static_cast<qint32>(left)};
     }
     return nearest;
 }
@@ -100,7 +101,7 @@ QString Engine::timeLeftSuffix() const
 {
     const std::optional<TimeLeft> left = NearestLimit();
     // Past 999:59:59 the digits cannot say it; a limit that far off is not near either.
-    if (!left || left->seconds > 999 * 3600 + 59 * 60 + 59)
+    if (!left || left->seconds > LargestHms)
         return QString();
     return QStringLiteral(" - ") + TimeLeftText(*left);
 }

@@ -1,5 +1,6 @@
 #include "InstanceLock.h"
 
+#include "ErrnoText.h"
 #include "PrivateFolder.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ InstanceLock::Result InstanceLock::take(const QString &dataFolder)
             return Result::Taken;
         m_error = QStringLiteral("Locking %1: %2")
                       .arg(QDir::toNativeSeparators(m_fileName),
-                           QString::fromLocal8Bit(std::strerror(error)));
+                           ErrnoText(error));
         return Result::Failed;
     }
     m_fd = fd;

@@ -1,10 +1,13 @@
 #include "PairEdits.h"
 
 #include "EngineState.h"
+#include "LimitKeys.h"
+#include "PeriodKeys.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -75,6 +78,18 @@ public:
         setPair(set, key, counterSum(value, change));
     }
 
+    // The same, through a key of the periods' table.
+    qint32 pair(const PeriodKeys::PairKey &key) { return pair(key.get, key.key); }
+    void setPair(const PeriodKeys::PairKey &key, qint32 value) { setPair(key.set, key.key, value); }
+    void addToPair(const PeriodKeys::PairKey &key, qint64 change)
+    {
+        addToPair(key.get, key.set, key.key, change);
+    }
+    void addToIsp(const PeriodKeys::IspKey &key, qint64 change)
+    {
+        addToIsp(key.get, key.set, key.key, change);
+    }
+
     EditOutcome finish()
     {
         if (!m_problem.isEmpty())
@@ -109,16 +124,9 @@ private:
     QString m_problem;
 };
 
-// One limit with the counter it is compared with and the flag its warning sets.
-struct LimitRow
-{
-    std::optional<qint32> TimeLimits::*choice;
-    PairEdit::PairSetter setMax;
-    const char *maxKey;
-    PairEdit::PairGetter counter; // nullptr: the limit has no flag
-    PairEdit::PairSetter setFlag;
-    const char *flagKey;
-};
+// The choices of a TimeLimits, in the order of the limits' rows.
+const std::array<std::optional<qint32> TimeLimits::*, 3> LimitChoices = {
+    &TimeLimits::session, &TimeLimits::day, &TimeLimits::month};
 
 // A counter that an edit leaves below its limit clears the limit's flag, so that the limit's
 // warning comes again when the limit is reached again. The Day row's change moves the
@@ -126,38 +134,14 @@ struct LimitRow
 // edit reads, a limit that cannot be read stops it.
 void clearFlagsUnderLimits(PairEdit &edit)
 {
-    struct Flag
-    {
-        PairEdit::PairGetter max;
-        const char *maxKey;
-        PairEdit::PairGetter counter;
-        const char *counterKey;
-        PairEdit::PairSetter setFlag;
-        const char *flagKey;
-    };
-    static const Flag flags[] = {
-        {&Settings::GetMaxDayTime, "MaxDayTime", &Settings::GetDayTime, "DayTime",
-         &Settings::SetElapsedDayTime, "ElapsedDayTime"},
-        {&Settings::GetMaxBillingPeriodTime, "MaxBillingPeriodTime",
-         &Settings::GetBillingPeriodTime, "BillingPeriodTime",
-         &Settings::SetElapsedBillingPeriodTime, "ElapsedBillingPeriodTime"},
-    };
-    for (const Flag &flag : flags) {
-        const qint32 max = edit.pair(flag.max, flag.maxKey);
-        if (max >= 0 && edit.pair(flag.counter, flag.counterKey) < max)
-            edit.setPair(flag.setFlag, flag.flagKey, 0);
+    for (const LimitKeys &limit : Limits) {
+        if (!limit.elapsed)
+            continue;
+        const qint32 max = edit.pair(limit.max, limit.maxKey);
+        if (max >= 0 && edit.pair(limit.counter, limit.counterKey) < max)
+            edit.setPair(limit.setElapsed, limit.elapsedKey, 0);
     }
 }
-
-const LimitRow LimitRows[] = {
-    {&TimeLimits::session, &Settings::SetMaxSessionTime, "MaxSessionTime", nullptr, nullptr,
-     nullptr},
-    {&TimeLimits::day, &Settings::SetMaxDayTime, "MaxDayTime", &Settings::GetDayTime,
-     &Settings::SetElapsedDayTime, "ElapsedDayTime"},
-    {&TimeLimits::month, &Settings::SetMaxBillingPeriodTime, "MaxBillingPeriodTime",
-     &Settings::GetBillingPeriodTime, &Settings::SetElapsedBillingPeriodTime,
-     "ElapsedBillingPeriodTime"},
-};
 
 } // namespace
 
@@ -172,18 +156,19 @@ EditOutcome SaveTimeLimits(Settings &settings, const QString &user, const QStrin
                            const TimeLimits &limits)
 {
     PairEdit edit(settings, user, isp);
-    for (const LimitRow &row : LimitRows) {
-        const std::optional<qint32> &choice = limits.*row.choice;
+    for (size_t row = 0; row < Limits.size(); ++row) {
+        const LimitKeys &limit = Limits[row];
+        const std::optional<qint32> &choice = limits.*LimitChoices[row];
         const qint32 max = choice ? *choice : -1;
-        edit.setPair(row.setMax, row.maxKey, max);
+        edit.setPair(limit.setMax, limit.maxKey, max);
         // The flag goes back to 0 only when the counter is below the limit just stored, so that
         // the warning comes again once the new limit is reached.
         // A counter that cannot be read is not compared: the tick does not test its limit
         // either, and the flag keeps what it said.
-        if (choice && row.counter) {
-            const std::optional<qint32> counter = (settings.*row.counter)(user, isp);
+        if (choice && limit.elapsed) {
+            const std::optional<qint32> counter = (settings.*limit.counter)(user, isp);
             if (counter && *counter < max)
-                edit.setPair(row.setFlag, row.flagKey, 0);
+                edit.setPair(limit.setElapsed, limit.elapsedKey, 0);
         }
     }
     return edit.finish();
@@ -193,29 +178,25 @@ EditOutcome AdjustCounters(Settings &settings, const QString &user, const QStrin
                            const CounterAdjustment &adjustment)
 {
     PairEdit edit(settings, user, isp);
+    const PeriodKeys &day = PeriodOf(CountedPeriod::Day);
+    const PeriodKeys &period = PeriodOf(CountedPeriod::BillingPeriod);
     const bool dayChanged = adjustment.day && *adjustment.day != 0;
     const bool monthChanged = adjustment.month && *adjustment.month != 0;
-    const qint32 periodBefore =
-        monthChanged ? edit.pair(&Settings::GetBillingPeriodTime, "BillingPeriodTime") : 0;
+    const qint32 periodBefore = monthChanged ? edit.pair(period.time.current) : 0;
     if (dayChanged) {
-        const qint32 before = edit.pair(&Settings::GetDayTime, "DayTime");
+        const qint32 before = edit.pair(day.time.current);
         const qint32 now = counterSum(before, *adjustment.day);
         const qint64 change = qint64(now) - before;
-        edit.addToIsp(&Settings::GetTotalDayTime, &Settings::SetTotalDayTime, "TotalDayTime",
-                      change);
-        edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
-                      "TotalBillingPeriodTime", change);
-        edit.addToPair(&Settings::GetBillingPeriodTime, &Settings::SetBillingPeriodTime,
-                       "BillingPeriodTime", change);
-        edit.setPair(&Settings::SetDayTime, "DayTime", now);
+        edit.addToIsp(day.total.current, change);
+        edit.addToIsp(period.total.current, change);
+        edit.addToPair(period.time.current, change);
+        edit.setPair(day.time.current, now);
     }
     if (monthChanged) {
         const qint32 now = counterSum(periodBefore, *adjustment.month);
-        const qint64 change =
-            qint64(now) - edit.pair(&Settings::GetBillingPeriodTime, "BillingPeriodTime");
-        edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
-                      "TotalBillingPeriodTime", change);
-        edit.setPair(&Settings::SetBillingPeriodTime, "BillingPeriodTime", now);
+        const qint64 change = qint64(now) - edit.pair(period.time.current);
+        edit.addToIsp(period.total.current, change);
+        edit.setPair(period.time.current, now);
     }
     // A row ticked but left as it opened changes nothing, not even a flag.
     if (dayChanged || monthChanged)
@@ -227,25 +208,24 @@ EditOutcome ResetCounters(Settings &settings, const QString &user, const QString
                           bool month)
 {
     PairEdit edit(settings, user, isp);
+    const PeriodKeys &dayKeys = PeriodOf(CountedPeriod::Day);
+    const PeriodKeys &periodKeys = PeriodOf(CountedPeriod::BillingPeriod);
     if (day) {
-        const qint64 dayTime = edit.pair(&Settings::GetDayTime, "DayTime");
-        edit.addToIsp(&Settings::GetTotalDayTime, &Settings::SetTotalDayTime, "TotalDayTime",
-                      -dayTime);
-        edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
-                      "TotalBillingPeriodTime", -dayTime);
-        edit.addToPair(&Settings::GetBillingPeriodTime, &Settings::SetBillingPeriodTime,
-                       "BillingPeriodTime", -dayTime);
-        edit.setPair(&Settings::SetDayTime, "DayTime", 0);
-        edit.setPair(&Settings::SetElapsedDayTime, "ElapsedDayTime", 0);
-        edit.setPair(&Settings::SetDayNbConnect, "DayNbConnect", 0);
+        // The day's time is part of the period's: it is taken off both.
+        const qint64 dayTime = edit.pair(dayKeys.time.current);
+        edit.addToIsp(dayKeys.total.current, -dayTime);
+        edit.addToIsp(periodKeys.total.current, -dayTime);
+        edit.addToPair(periodKeys.time.current, -dayTime);
+        edit.setPair(dayKeys.time.current, 0);
+        edit.setPair(dayKeys.elapsed, 0);
+        edit.setPair(dayKeys.count.current, 0);
     }
     if (month) {
-        const qint64 periodTime = edit.pair(&Settings::GetBillingPeriodTime, "BillingPeriodTime");
-        edit.addToIsp(&Settings::GetTotalBillingPeriodTime, &Settings::SetTotalBillingPeriodTime,
-                      "TotalBillingPeriodTime", -periodTime);
-        edit.setPair(&Settings::SetBillingPeriodTime, "BillingPeriodTime", 0);
-        edit.setPair(&Settings::SetElapsedBillingPeriodTime, "ElapsedBillingPeriodTime", 0);
-        edit.setPair(&Settings::SetBillingPeriodNbConnect, "BillingPeriodNbConnect", 0);
+        const qint64 periodTime = edit.pair(periodKeys.time.current);
+        edit.addToIsp(periodKeys.total.current, -periodTime);
+        edit.setPair(periodKeys.time.current, 0);
+        edit.setPair(periodKeys.elapsed, 0);
+        edit.setPair(periodKeys.count.current, 0);
     }
     clearFlagsUnderLimits(edit);
     return edit.finish();

@@ -1,5 +1,7 @@
 #include "PrivateFolder.h"
 
+#include "ErrnoText.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -13,11 +15,6 @@ namespace {
 
 constexpr mode_t PrivateFolderMode = S_IRWXU;
 constexpr mode_t PrivateFileMode = S_IRUSR | S_IWUSR;
-
-QString errnoText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 } // namespace
 
@@ -78,7 +75,7 @@ void PrivateFolder::fail(const QString &what, const QString &name, int error) co
         break;
     }
     m_error = QStringLiteral("%1 %2 failed: %3. %4")
-                  .arg(what, QDir::toNativeSeparators(full), errnoText(error), advice);
+                  .arg(what, QDir::toNativeSeparators(full), ErrnoText(error), advice);
 }
 
 PrivateFolder PrivateFolder::OpenPath(const QString &path, bool create)

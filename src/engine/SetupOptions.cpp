@@ -1,5 +1,6 @@
 #include "SetupOptions.h"
 
+#include "LimitKeys.h"
 #include "Settings.h"
 #include "TrimTrailing.h"
 
@@ -9,33 +10,21 @@
 
 namespace {
 
-using TextGetter = std::optional<QString> (Settings::*)() const;
-using TextSetter = bool (Settings::*)(const QString &);
-
-struct WarningKey
-{
-    TextGetter get;
-    TextSetter set;
-    const char *builtIn;
+// The built-in texts of the limits' warnings, in the order of the limits' rows.
+const std::array<const char *, 3> BuiltInWarnings = {
+    QT_TRANSLATE_NOOP("SetupOptions",
+                      "Warning! You have reached your maximum connect time this session!"),
+    QT_TRANSLATE_NOOP("SetupOptions",
+                      "Warning! You have reached your maximum connect time for today!"),
+    QT_TRANSLATE_NOOP("SetupOptions",
+                      "Warning! You have reached your maximum connect time this month!"),
 };
-
-const std::array<WarningKey, 3> WarningKeys = {{
-    {&Settings::GetSessionWarning, &Settings::SetSessionWarning,
-     QT_TRANSLATE_NOOP("SetupOptions",
-                       "Warning! You have reached your maximum connect time this session!")},
-    {&Settings::GetDayWarning, &Settings::SetDayWarning,
-     QT_TRANSLATE_NOOP("SetupOptions",
-                       "Warning! You have reached your maximum connect time for today!")},
-    {&Settings::GetBillingPeriodWarning, &Settings::SetBillingPeriodWarning,
-     QT_TRANSLATE_NOOP("SetupOptions",
-                       "Warning! You have reached your maximum connect time this month!")},
-}};
 
 } // namespace
 
 QString SetupOptions::BuiltInWarning(Warning which)
 {
-    return QCoreApplication::translate("SetupOptions", WarningKeys[size_t(which)].builtIn);
+    return QCoreApplication::translate("SetupOptions", BuiltInWarnings[size_t(which)]);
 }
 
 SetupOptions LoadSetupOptions(const Settings &settings)
@@ -48,8 +37,8 @@ SetupOptions LoadSetupOptions(const Settings &settings)
     const qint32 tooltip = settings.GetTooltip().value_or(0);
     if (tooltip >= 1 && tooltip <= 4)
         options.tooltip = tooltip;
-    for (size_t i = 0; i < WarningKeys.size(); ++i) {
-        const QString stored = (settings.*WarningKeys[i].get)().value_or(QString());
+    for (size_t i = 0; i < Limits.size(); ++i) {
+        const QString stored = (settings.*Limits[i].warningText)().value_or(QString());
         options.warnings[i] = TrimTrailing(stored).isEmpty()
                                   ? SetupOptions::BuiltInWarning(SetupOptions::Warning(i))
                                   : stored;
@@ -69,8 +58,8 @@ bool SaveSetupOptions(Settings &settings, const SetupOptions &options)
     stored = settings.SetAlwaysOnTop(options.alwaysOnTop ? 1 : 0) && stored;
     stored = settings.SetBlackbox(options.blackBox ? 1 : 0) && stored;
     stored = settings.SetAskBeforeTiming(options.askBeforeTiming ? 1 : 0) && stored;
-    for (size_t i = 0; i < WarningKeys.size(); ++i)
-        stored = (settings.*WarningKeys[i].set)(options.warnings[i]) && stored;
+    for (size_t i = 0; i < Limits.size(); ++i)
+        stored = (settings.*Limits[i].setWarningText)(options.warnings[i]) && stored;
     stored = settings.SetLimitNoticeMinutes(std::clamp(options.limitNoticeMinutes, 0,
                                                        SetupOptions::MaxLimitNoticeMinutes)) &&
              stored;

@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "ErrnoText.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -118,11 +120,6 @@ int renameNoReplace(const QByteArray &from, const QByteArray &to)
     if (pathExists(to))
         return EEXIST;
     return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
-}
-
-QString errnoText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Opens the file without following a link (and without blocking on a FIFO), checks that it is a
@@ -348,7 +345,7 @@ SettingsStore::Attempt SettingsStore::tryOpen(const QString &fileName)
         if (!modeSet) {
             setPlainError(QStringLiteral("Making the new settings database %1 private (mode "
                                          "0600) failed: %2. Check the file system of its folder.")
-                              .arg(fileName, errnoText(modeError)));
+                              .arg(fileName, ErrnoText(modeError)));
             return Attempt::Failed;
         }
     } else if (errno == EEXIST) {
@@ -363,7 +360,7 @@ SettingsStore::Attempt SettingsStore::tryOpen(const QString &fileName)
                                      "such a file. Move it away and start Quorvel again.")
                     : QStringLiteral("Check that you own the file.");
             setPlainError(QStringLiteral("Making %1 private (mode 0600) failed: %2. %3")
-                              .arg(QFile::decodeName(file), errnoText(error), advice));
+                              .arg(QFile::decodeName(file), ErrnoText(error), advice));
             return Attempt::Failed;
         };
         if (const int error = makeFilePrivate(path, false); error != 0)
@@ -376,7 +373,7 @@ SettingsStore::Attempt SettingsStore::tryOpen(const QString &fileName)
     } else {
         setPlainError(QStringLiteral("Creating the settings database %1 failed: %2. Check that "
                                      "its folder exists and that you may write in it.")
-                          .arg(fileName, errnoText(errno)));
+                          .arg(fileName, ErrnoText(errno)));
         return Attempt::Failed;
     }
 
@@ -623,7 +620,7 @@ bool SettingsStore::setAside(const QString &fileName)
             setPlainError(QStringLiteral("Keeping the damaged settings database %1 as %2 failed: "
                                          "%3. Nothing was changed; move the file away yourself "
                                          "and start Quorvel again.")
-                              .arg(fileName, target, errnoText(error)));
+                              .arg(fileName, target, ErrnoText(error)));
             return false;
         }
         m_damagedCopy = target;
@@ -638,7 +635,7 @@ bool SettingsStore::setAside(const QString &fileName)
                                              "moving %2 beside it failed: %3. Move that file to "
                                              "%4 yourself and start Quorvel again.")
                                   .arg(target, QFile::decodeName(companion),
-                                       errnoText(companionError),
+                                       ErrnoText(companionError),
                                        QFile::decodeName(targetPath + suffix)));
                 return false;
             }

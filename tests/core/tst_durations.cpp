@@ -11,6 +11,8 @@ class tst_Durations : public QObject
 private Q_SLOTS:
     void formatHms_data();
     void formatHms();
+    void formatHmsCapped_data();
+    void formatHmsCapped();
     void durationPhrase_data();
     void durationPhrase();
     void parseHms_data();
@@ -43,6 +45,25 @@ void tst_Durations::formatHms()
     QFETCH(qint32, seconds);
     QFETCH(QString, text);
     QCOMPARE(FormatHms(seconds), text);
+}
+
+void tst_Durations::formatHmsCapped_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << "000:00:00";
+    QTest::newRow("one of each") << qint64(3661) << "001:01:01";
+    QTest::newRow("largest") << qint64(3599999) << "999:59:59";
+    QTest::newRow("past the largest shows the largest") << qint64(3600000) << "999:59:59";
+    QTest::newRow("past a 32-bit count") << (qint64(1) << 40) << "999:59:59";
+    QTest::newRow("negative") << qint64(-1) << "000:00:00";
+}
+
+void tst_Durations::formatHmsCapped()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(FormatHmsCapped(seconds), text);
 }
 
 void tst_Durations::durationPhrase_data()

@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
+#include "LimitKeys.h"
 #include "PairEdits.h"
+#include "PeriodKeys.h"
 
 #include <QTest>
 
@@ -86,6 +88,8 @@ private Q_SLOTS:
     void resetOfANeverTimedPair();
     void anUnreadableValueStoresNothingAtAll_data();
     void anUnreadableValueStoresNothingAtAll();
+    void tableKeysAreTheStoredNames_data();
+    void tableKeysAreTheStoredNames();
     void countersBusyWhileTheirIspIsTimed_data();
     void countersBusyWhileTheirIspIsTimed();
 };
@@ -364,6 +368,100 @@ void tst_PairEdits::anUnreadableValueStoresNothingAtAll()
     QCOMPARE(f.store.GetValue(section, key, QString()), QStringLiteral("twelve"));
     QVERIFY(f.store.PutValue(section, key, previous));
     compareCounters(stored(f), before);
+}
+
+// The names the tables give in their messages are the keys their setters store under, for
+// the pair's, the ISP's and the program's own values.
+void tst_PairEdits::tableKeysAreTheStoredNames_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("section"); // 0 the pair, 1 the ISP, 2 Setup
+    const auto row = [](const char *entry, const char *key, int section) {
+        QTest::newRow(entry) << QString::fromLatin1(entry) << QString::fromLatin1(key) << section;
+    };
+    row("limit 0 max", "MaxSessionTime", 0);
+    row("limit 1 max", "MaxDayTime", 0);
+    row("limit 2 max", "MaxBillingPeriodTime", 0);
+    row("limit 1 elapsed", "ElapsedDayTime", 0);
+    row("limit 2 elapsed", "ElapsedBillingPeriodTime", 0);
+    row("limit 0 warning", "SessionWarning", 2);
+    row("limit 1 warning", "DayWarning", 2);
+    row("limit 2 warning", "BillingPeriodWarning", 2);
+    row("period 0 time", "DayTime", 0);
+    row("period 0 last time", "LastDayTime", 0);
+    row("period 0 count", "DayNbConnect", 0);
+    row("period 0 last count", "LastDayNbConnect", 0);
+    row("period 0 total", "TotalDayTime", 1);
+    row("period 0 last total", "LastTotalDayTime", 1);
+    row("period 0 elapsed", "ElapsedDayTime", 0);
+    row("period 1 time", "BillingPeriodTime", 0);
+    row("period 1 last time", "LastBillingPeriodTime", 0);
+    row("period 1 count", "BillingPeriodNbConnect", 0);
+    row("period 1 last count", "LastBillingPeriodNbConnect", 0);
+    row("period 1 total", "TotalBillingPeriodTime", 1);
+    row("period 1 last total", "LastTotalBillingPeriodTime", 1);
+    row("period 1 elapsed", "ElapsedBillingPeriodTime", 0);
+}
+
+void tst_PairEdits::tableKeysAreTheStoredNames()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, key);
+    QFETCH(int, section);
+    CoreFixture f;
+    const QStringList words = entry.split(QLatin1Char(' '));
+    const size_t index = words.at(1).toUInt();
+    const QString field = words.mid(2).join(QLatin1Char(' '));
+    const char *name = nullptr;
+    bool stored = false;
+    const qint32 value = 4321;
+    if (words.first() == QLatin1String("limit")) {
+        const LimitKeys &limit = Limits.at(index);
+        if (field == QLatin1String("max")) {
+            name = limit.maxKey;
+            stored = (f.settings.*limit.setMax)(User, Isp, value);
+        } else if (field == QLatin1String("elapsed")) {
+            name = limit.elapsedKey;
+            stored = (f.settings.*limit.setElapsed)(User, Isp, value);
+        } else {
+            name = limit.warningKey;
+            stored = (f.settings.*limit.setWarningText)(QString::number(value));
+        }
+    } else {
+        const PeriodKeys &period = Periods.at(index);
+        const PeriodKeys::PairKey *pairKey = nullptr;
+        const PeriodKeys::IspKey *ispKey = nullptr;
+        if (field == QLatin1String("time"))
+            pairKey = &period.time.current;
+        else if (field == QLatin1String("last time"))
+            pairKey = &period.time.last;
+        else if (field == QLatin1String("count"))
+            pairKey = &period.count.current;
+        else if (field == QLatin1String("last count"))
+            pairKey = &period.count.last;
+        else if (field == QLatin1String("elapsed"))
+            pairKey = &period.elapsed;
+        else if (field == QLatin1String("total"))
+            ispKey = &period.total.current;
+        else
+            ispKey = &period.total.last;
+        if (pairKey) {
+            name = pairKey->key;
+            stored = (f.settings.*pairKey->set)(User, Isp, value);
+            QCOMPARE((f.settings.*pairKey->get)(User, Isp), std::optional<qint32>(value));
+        } else {
+            name = ispKey->key;
+            stored = (f.settings.*ispKey->set)(Isp, value);
+            QCOMPARE((f.settings.*ispKey->get)(Isp), std::optional<qint32>(value));
+        }
+    }
+    QVERIFY(stored);
+    QCOMPARE(QString::fromLatin1(name), key);
+    const QString where = section == 0   ? SettingsBase::pairSection(User, Isp)
+                          : section == 1 ? SettingsBase::ispSection(Isp)
+                                         : QStringLiteral("Setup");
+    QCOMPARE(f.store.GetValue(where, key, QString()), QString::number(value));
 }
 
 void tst_PairEdits::countersBusyWhileTheirIspIsTimed_data()

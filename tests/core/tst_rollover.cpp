@@ -117,6 +117,9 @@ void tst_Rollover::billingDayPastTheEndOfAShortMonth_data()
     QTest::newRow("30 in February") << QDate(2026, 2, 1) << 30 << 28;
     QTest::newRow("31 in March") << QDate(2026, 3, 1) << 31 << 31;
     QTest::newRow("15 in any month") << QDate(2026, 4, 1) << 15 << 15;
+    QTest::newRow("0 read as 1") << QDate(2026, 4, 1) << 0 << 1;
+    QTest::newRow("negative read as 1") << QDate(2026, 4, 1) << -7 << 1;
+    QTest::newRow("40 in April") << QDate(2026, 4, 1) << 40 << 30;
 }
 
 // The program runs every day of a month at noon; the period begins once, on the day it should,

@@ -67,7 +67,7 @@ QString DaysChart::dayText(QDate day) const
     return tr("%1 %2: %3")
         .arg(locale().dayName(day.dayOfWeek(), QLocale::ShortFormat),
              locale().toString(day, QLocale::ShortFormat),
-             FormatHms(static_cast<qint32>(std::min<qint64>(m_series.seconds(day), 3599999))));
+             FormatHmsCapped(m_series.seconds(day)));
 }
 
 QString DaysChart::summary() const
@@ -75,9 +75,7 @@ QString DaysChart::summary() const
     if (m_series.size() == 0)
         return tr("No days to show.");
     const BillingPeriods &p = m_series.periods();
-    const auto hms = [](qint64 s) {
-        return FormatHms(static_cast<qint32>(std::min<qint64>(s, 3599999)));
-    };
+    const auto hms = [](qint64 s) { return FormatHmsCapped(s); };
     QString text = tr("Previous billing period from %1: %2. Current billing period from %3: %4.")
                        .arg(locale().toString(p.previousStart, QLocale::ShortFormat),
                             hms(m_series.total(p.previousStart, p.currentStart.addDays(-1))),

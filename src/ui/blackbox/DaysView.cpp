@@ -16,7 +16,7 @@ namespace {
 
 QString hms(qint64 seconds)
 {
-    return FormatHms(static_cast<qint32>(std::clamp<qint64>(seconds, 0, 3599999)));
+    return FormatHmsCapped(seconds);
 }
 
 QLabel *plainLabel(QWidget *parent, const char *name)

@@ -2,11 +2,14 @@
 
 #include "Engine.h"
 #include "HmsRow.h"
+#include "LimitKeys.h"
 #include "PairEdits.h"
 #include "Settings.h"
 
 #include <QFrame>
 #include <QPushButton>
+
+#include <array>
 
 namespace {
 
@@ -18,18 +21,18 @@ struct Row
     int maxHours;
     int checkWidth;
     int y; // the bars' top in the client area
-    std::optional<qint32> (Settings::*limit)(const QString &, const QString &) const;
     std::optional<qint32> TimeLimits::*choice;
 };
 
-const Row Rows[] = {
+// In the order of the limits' rows.
+const std::array<Row, 3> Rows = {{
     {&frmTimeLimit::rowSession, "Session", QT_TRANSLATE_NOOP("frmTimeLimit", " Session:"), 999, 76,
-     12, &Settings::GetMaxSessionTime, &TimeLimits::session},
+     12, &TimeLimits::session},
     {&frmTimeLimit::rowJour, "Jour", QT_TRANSLATE_NOOP("frmTimeLimit", " Day:"), 23, 70, 42,
-     &Settings::GetMaxDayTime, &TimeLimits::day},
+     &TimeLimits::day},
     {&frmTimeLimit::rowMois, "Mois", QT_TRANSLATE_NOOP("frmTimeLimit", " Month:"), 999, 70, 72,
-     &Settings::GetMaxBillingPeriodTime, &TimeLimits::month},
-};
+     &TimeLimits::month},
+}};
 
 const PairDialog::Shape DialogShape{"frmTimeLimit", QSize(237, 135), QRect(9, 108, 67, 19),
                                     QRect(159, 108, 67, 19)};
@@ -41,13 +44,14 @@ frmTimeLimit::frmTimeLimit(Engine &engine, QString user, QString isp, QWidget *p
                  tr("Cancel"), parent)
 {
     QWidget *previous = nullptr;
-    for (const Row &row : Rows) {
+    for (size_t index = 0; index < Rows.size(); ++index) {
+        const Row &row = Rows[index];
         auto *hms = new HmsRow(QString::fromLatin1(row.name), tr(row.caption), row.maxHours,
                                row.checkWidth, fraWinFrame);
         hms->move(0, row.y + FrameOffset);
         this->*row.member = hms;
         // A limit of 0 or more is one; -1 (and a value that cannot be read) is none.
-        const std::optional<qint32> limit = (m_engine.settings().*row.limit)(m_user, m_isp);
+        const std::optional<qint32> limit = (m_engine.settings().*Limits[index].max)(m_user, m_isp);
         if (limit && *limit >= 0) {
             hms->setChecked(true);
             hms->setSeconds(*limit);

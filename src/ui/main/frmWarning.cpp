@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "Engine.h"
+#include "LimitKeys.h"
 #include "Look.h"
 #include "Messages.h"
 #include "Settings.h"
@@ -16,9 +17,9 @@
 namespace {
 
 const std::array<frmWarning::Kind, 3> Kinds = {{
-    {"frmSession", &Settings::GetSessionWarning, true},
-    {"frmJour", &Settings::GetDayWarning, true},
-    {"frmMois", &Settings::GetBillingPeriodWarning, false},
+    {"frmSession", true},
+    {"frmJour", true},
+    {"frmMois", false},
 }};
 
 constexpr int Blinks = 20;
@@ -74,7 +75,8 @@ frmWarning::frmWarning(Engine &engine, EngineWindows::Warning which, QWidget *pa
     tmrBlink->start();
 
     CenterForm(this);
-    const std::optional<QString> text = (engine.settings().*kind.text)();
+    const std::optional<QString> text =
+        (engine.settings().*Limits[static_cast<size_t>(which)].warningText)();
     if (text && !text->isEmpty())
         lblMsg->setText(*text);
     // The line is hung up by the tick that shows the window (and on every later tick while the

@@ -24,7 +24,6 @@ public:
     struct Kind
     {
         const char *name; // the window's name, also its objectName
-        std::optional<QString> (Settings::*text)() const;
         bool escapeCloses;
     };
     static const Kind &KindOf(EngineWindows::Warning which);
