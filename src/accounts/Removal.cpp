@@ -1,11 +1,11 @@
-#include "Removal.h"
+#include "accounts/Removal.h"
 
-#include "Accounts.h"
-#include "BlackBox.h"
-#include "Engine.h"
-#include "IspName.h"
-#include "NameLists.h"
-#include "Settings.h"
+#include "accounts/Accounts.h"
+#include "blackbox/BlackBox.h"
+#include "engine/Engine.h"
+#include "base/IspName.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QFile>

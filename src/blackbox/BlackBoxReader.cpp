@@ -1,8 +1,8 @@
-#include "BlackBoxReader.h"
+#include "blackbox/BlackBoxReader.h"
 
-#include "BlackBox.h"
-#include "DurationFormat.h"
-#include "Settings.h"
+#include "blackbox/BlackBox.h"
+#include "base/DurationFormat.h"
+#include "settings/Settings.h"
 
 #include <QFile>
 

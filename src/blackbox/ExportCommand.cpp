@@ -1,7 +1,7 @@
-#include "ExportCommand.h"
+#include "blackbox/ExportCommand.h"
 
-#include "DataFolder.h"
-#include "Export.h"
+#include "platform/DataFolder.h"
+#include "blackbox/Export.h"
 
 #include <QCoreApplication>
 #include <QFile>

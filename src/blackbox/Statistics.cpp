@@ -1,9 +1,9 @@
-#include "Statistics.h"
+#include "blackbox/Statistics.h"
 
-#include "DurationFormat.h"
-#include "IspName.h"
-#include "NameLists.h"
-#include "Settings.h"
+#include "base/DurationFormat.h"
+#include "base/IspName.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
 
 #include <limits>
 #include <optional>

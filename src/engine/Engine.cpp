@@ -1,14 +1,15 @@
-#include "Engine.h"
+#include "engine/Engine.h"
 
-#include "Accounts.h"
-#include "BlackBox.h"
-#include "Clock.h"
-#include "DurationFormat.h"
-#include "IspName.h"
-#include "NameLists.h"
-#include "ProbeClient.h"
-#include "Settings.h"
-#include "TrimTrailing.h"
+#include "engine/AccessRule.h"
+#include "settings/UserNames.h"
+#include "blackbox/BlackBox.h"
+#include "base/Clock.h"
+#include "base/DurationFormat.h"
+#include "base/IspName.h"
+#include "settings/NameLists.h"
+#include "platform/ProbeClient.h"
+#include "settings/Settings.h"
+#include "base/TrimTrailing.h"
 
 #include <QCoreApplication>
 #include <QList>

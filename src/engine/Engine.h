@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EngineState.h"
-#include "EngineWindows.h"
-#include "LimitNotices.h"
+#include "engine/EngineState.h"
+#include "engine/EngineWindows.h"
+#include "engine/LimitNotices.h"
 
 #include <QList>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "PairEdits.h"
+#include "engine/PairEdits.h"
 
-#include "EngineState.h"
-#include "Settings.h"
+#include "engine/EngineState.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "SetupOptions.h"
+#include "engine/SetupOptions.h"
 
-#include "Settings.h"
-#include "TrimTrailing.h"
+#include "settings/Settings.h"
+#include "base/TrimTrailing.h"
 
 #include <QCoreApplication>
 

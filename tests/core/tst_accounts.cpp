@@ -1,6 +1,6 @@
 #include "CoreFixture.h"
-#include "Login.h"
-#include "Passwords.h"
+#include "accounts/Login.h"
+#include "accounts/Passwords.h"
 
 #include <QDir>
 #include <QFileInfo>

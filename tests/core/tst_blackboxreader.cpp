@@ -1,4 +1,4 @@
-#include "BlackBoxReader.h"
+#include "blackbox/BlackBoxReader.h"
 #include "CoreFixture.h"
 
 #include <QDir>

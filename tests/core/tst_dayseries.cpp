@@ -1,6 +1,6 @@
 #include "CoreFixture.h"
-#include "DaySeries.h"
-#include "LogReader.h"
+#include "blackbox/DaySeries.h"
+#include "blackbox/LogReader.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 #include "CommitObserver.h"
 #include "CoreFixture.h"
-#include "DurationFormat.h"
-#include "LimitNotices.h"
-#include "Login.h"
-#include "PairEdits.h"
-#include "TrimTrailing.h"
+#include "base/DurationFormat.h"
+#include "engine/LimitNotices.h"
+#include "accounts/Login.h"
+#include "engine/PairEdits.h"
+#include "base/TrimTrailing.h"
 
 #include <QtTest>
 

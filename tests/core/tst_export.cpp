@@ -1,5 +1,5 @@
 #include "CoreFixture.h"
-#include "Export.h"
+#include "blackbox/Export.h"
 
 #include <QBuffer>
 #include <QDir>

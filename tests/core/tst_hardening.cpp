@@ -1,5 +1,5 @@
 #include "CoreFixture.h"
-#include "DataFolder.h"
+#include "platform/DataFolder.h"
 #include "Mounts.h"
 
 #include <QCryptographicHash>

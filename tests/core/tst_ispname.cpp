@@ -1,7 +1,7 @@
-#include "IspName.h"
-#include "Settings.h"
-#include "SettingsBase.h"
-#include "SettingsStore.h"
+#include "base/IspName.h"
+#include "settings/Settings.h"
+#include "settings/SettingsBase.h"
+#include "settings/SettingsStore.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

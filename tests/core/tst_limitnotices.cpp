@@ -1,5 +1,5 @@
 #include "CoreFixture.h"
-#include "LimitNotices.h"
+#include "engine/LimitNotices.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "IspName.h"
-#include "NameLists.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "base/IspName.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "CoreFixture.h"
-#include "PairEdits.h"
+#include "engine/PairEdits.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "ProbeClient.h"
+#include "platform/ProbeClient.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "CoreFixture.h"
 #include "Mounts.h"
-#include "Removal.h"
+#include "accounts/Removal.h"
 
 #include <QDir>
 #include <QFile>

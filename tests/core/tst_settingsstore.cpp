@@ -1,6 +1,6 @@
-#include "Settings.h"
-#include "SettingsBase.h"
-#include "SettingsStore.h"
+#include "settings/Settings.h"
+#include "settings/SettingsBase.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "CoreFixture.h"
-#include "DurationFormat.h"
-#include "Removal.h"
-#include "Statistics.h"
+#include "base/DurationFormat.h"
+#include "accounts/Removal.h"
+#include "blackbox/Statistics.h"
 
 #include <QtTest>
 

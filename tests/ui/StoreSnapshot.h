@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QStringList>
 

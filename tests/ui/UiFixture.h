@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CoreFixture.h"
-#include "DigitImage.h"
-#include "frmQuorvel.h"
+#include "ui/main/DigitImage.h"
+#include "ui/main/frmQuorvel.h"
 
 #include <QTimer>
 

@@ -1,11 +1,11 @@
-#include "Login.h"
-#include "Messages.h"
+#include "accounts/Login.h"
+#include "ui/common/Messages.h"
 #include "ModalAnswerer.h"
-#include "Passwords.h"
+#include "accounts/Passwords.h"
 #include "UiFixture.h"
-#include "frmAddUser.h"
-#include "frmSupervisor.h"
-#include "frmSwitchUser.h"
+#include "ui/accounts/frmAddUser.h"
+#include "ui/accounts/frmSupervisor.h"
+#include "ui/accounts/frmSwitchUser.h"
 
 #include <QFile>
 #include <QInputDialog>

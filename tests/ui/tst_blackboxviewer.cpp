@@ -1,10 +1,10 @@
-#include "BlackBoxReader.h"
+#include "blackbox/BlackBoxReader.h"
 #include "CoreFixture.h"
-#include "DurationFormat.h"
+#include "base/DurationFormat.h"
 #include "ModalAnswerer.h"
-#include "Statistics.h"
-#include "frmBlackbox.h"
-#include "frmMoreStats.h"
+#include "blackbox/Statistics.h"
+#include "ui/blackbox/frmBlackbox.h"
+#include "ui/blackbox/frmMoreStats.h"
 
 #include <QComboBox>
 #include <QGroupBox>

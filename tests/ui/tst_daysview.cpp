@@ -1,5 +1,5 @@
-#include "DaysChart.h"
-#include "DaysView.h"
+#include "ui/blackbox/DaysChart.h"
+#include "ui/blackbox/DaysView.h"
 #include "UiFixture.h"
 
 #include <QAccessible>

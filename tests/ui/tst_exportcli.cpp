@@ -1,16 +1,16 @@
 // The real program's --export and --export-log: printed without a display, beside a running
 // instance (its store open and its lock held), from a store that escapes the ISP's name.
-#include "IspName.h"
-#include "NameLists.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "base/IspName.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "InstanceLock.h"
+#include "platform/InstanceLock.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,10 +1,10 @@
-#include "DigitImage.h"
-#include "DurationFormat.h"
-#include "Messages.h"
+#include "ui/main/DigitImage.h"
+#include "base/DurationFormat.h"
+#include "ui/common/Messages.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
-#include "frmAboutBox.h"
-#include "frmWarning.h"
+#include "ui/main/frmAboutBox.h"
+#include "ui/main/frmWarning.h"
 
 #include <QFrame>
 #include <QLabel>

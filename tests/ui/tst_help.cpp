@@ -1,12 +1,12 @@
 #include "FakeClock.h"
 #include "FakeProbe.h"
-#include "Look.h"
+#include "ui/common/Look.h"
 #include "ModalAnswerer.h"
-#include "ProgramPaths.h"
-#include "QuorvelApp.h"
-#include "frmAboutBox.h"
-#include "frmHelp.h"
-#include "frmQuorvel.h"
+#include "app/ProgramPaths.h"
+#include "app/QuorvelApp.h"
+#include "ui/main/frmAboutBox.h"
+#include "ui/main/frmHelp.h"
+#include "ui/main/frmQuorvel.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "DurationFormat.h"
+#include "base/DurationFormat.h"
 #include "ModalAnswerer.h"
-#include "TimerRow.h"
+#include "ui/main/TimerRow.h"
 #include "UiFixture.h"
-#include "frmResetDate.h"
-#include "frmTimeLimit.h"
-#include "HmsRow.h"
+#include "ui/limits/frmResetDate.h"
+#include "ui/limits/frmTimeLimit.h"
+#include "ui/limits/HmsRow.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "DialogLook.h"
-#include "Look.h"
-#include "HmsRow.h"
-#include "Messages.h"
+#include "ui/limits/DialogLook.h"
+#include "ui/common/Look.h"
+#include "ui/limits/HmsRow.h"
+#include "ui/common/Messages.h"
 #include "ModalAnswerer.h"
 #include "StoreSnapshot.h"
 #include "UiFixture.h"
-#include "frmAjustement.h"
-#include "frmReset.h"
-#include "frmTimeLimit.h"
+#include "ui/limits/frmAjustement.h"
+#include "ui/limits/frmReset.h"
+#include "ui/limits/frmTimeLimit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

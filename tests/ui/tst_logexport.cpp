@@ -1,4 +1,4 @@
-#include "LogExport.h"
+#include "ui/blackbox/LogExport.h"
 #include "UiFixture.h"
 
 #include <QtTest>

@@ -3,7 +3,7 @@
 // names in QUORVEL_NOTICE_SETUP. Whenever a notification service is on the bus the notice is one
 // Notify call to it; without one, the tray's own balloon where an XEmbed tray shows the icon,
 // else a window that does not wait.
-#include "DesktopNotice.h"
+#include "ui/main/DesktopNotice.h"
 #include "UiFixture.h"
 
 #include <QDBusConnection>

@@ -1,11 +1,11 @@
-#include "BlackBoxReader.h"
+#include "blackbox/BlackBoxReader.h"
 #include "CoreFixture.h"
-#include "Messages.h"
+#include "ui/common/Messages.h"
 #include "ModalAnswerer.h"
 #include "PrivateCups.h"
-#include "BlackBoxPrinting.h"
+#include "ui/blackbox/BlackBoxPrinting.h"
 #include "UiFixture.h"
-#include "frmBlackbox.h"
+#include "ui/blackbox/frmBlackbox.h"
 
 #include <QComboBox>
 #include <QListView>

@@ -1,7 +1,7 @@
-#include "Autostart.h"
+#include "platform/Autostart.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
-#include "frmSetup.h"
+#include "ui/setup/frmSetup.h"
 
 #include <QCheckBox>
 #include <QPushButton>

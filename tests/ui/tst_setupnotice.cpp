@@ -1,7 +1,7 @@
 // The lead time of the notices before a limit in Setup's Misc tab.
-#include "SetupOptions.h"
+#include "engine/SetupOptions.h"
 #include "UiFixture.h"
-#include "frmSetup.h"
+#include "ui/setup/frmSetup.h"
 
 #include <QLabel>
 #include <QPushButton>

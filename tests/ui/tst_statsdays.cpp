@@ -1,10 +1,10 @@
 // The statistics window's Days view and the viewer's Export…, in the real windows.
-#include "DaysChart.h"
-#include "DaysView.h"
+#include "ui/blackbox/DaysChart.h"
+#include "ui/blackbox/DaysView.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
-#include "frmBlackbox.h"
-#include "frmMoreStats.h"
+#include "ui/blackbox/frmBlackbox.h"
+#include "ui/blackbox/frmMoreStats.h"
 
 #include <QComboBox>
 #include <QFileDialog>

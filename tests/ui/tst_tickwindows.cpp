@@ -1,8 +1,8 @@
-#include "DurationFormat.h"
-#include "Messages.h"
+#include "base/DurationFormat.h"
+#include "ui/common/Messages.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
-#include "frmResetDate.h"
+#include "ui/limits/frmResetDate.h"
 
 #include <QApplication>
 #include <QLabel>

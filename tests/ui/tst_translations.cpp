@@ -1,8 +1,8 @@
-#include "DurationFormat.h"
-#include "Translations.h"
+#include "base/DurationFormat.h"
+#include "app/Translations.h"
 #include "UiFixture.h"
-#include "frmAboutBox.h"
-#include "frmResetDate.h"
+#include "ui/main/frmAboutBox.h"
+#include "ui/limits/frmResetDate.h"
 
 #include <QDomDocument>
 #include <QFile>

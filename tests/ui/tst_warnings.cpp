@@ -1,7 +1,7 @@
-#include "LimitNotices.h"
-#include "Messages.h"
+#include "engine/LimitNotices.h"
+#include "ui/common/Messages.h"
 #include "UiFixture.h"
-#include "frmWarning.h"
+#include "ui/main/frmWarning.h"
 
 #include <QApplication>
 #include <QLabel>

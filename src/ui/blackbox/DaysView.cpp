@@ -1,11 +1,11 @@
-#include "DaysView.h"
+#include "ui/blackbox/DaysView.h"
 
-#include "BlackBox.h"
-#include "Clock.h"
-#include "DaysChart.h"
-#include "DurationFormat.h"
-#include "Engine.h"
-#include "LogReader.h"
+#include "blackbox/BlackBox.h"
+#include "base/Clock.h"
+#include "ui/blackbox/DaysChart.h"
+#include "base/DurationFormat.h"
+#include "engine/Engine.h"
+#include "blackbox/LogReader.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

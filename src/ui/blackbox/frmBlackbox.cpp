@@ -1,19 +1,19 @@
-#include "frmBlackbox.h"
+#include "ui/blackbox/frmBlackbox.h"
 
-#include "LogExport.h"
+#include "ui/blackbox/LogExport.h"
 
-#include "Accounts.h"
-#include "Artwork.h"
-#include "NameBoxes.h"
-#include "BlackBoxPrinting.h"
-#include "Clock.h"
-#include "Engine.h"
-#include "IspName.h"
-#include "LogLinesModel.h"
-#include "Messages.h"
-#include "NameLists.h"
-#include "Settings.h"
-#include "frmMoreStats.h"
+#include "accounts/Accounts.h"
+#include "ui/common/Artwork.h"
+#include "ui/blackbox/NameBoxes.h"
+#include "ui/blackbox/BlackBoxPrinting.h"
+#include "base/Clock.h"
+#include "engine/Engine.h"
+#include "base/IspName.h"
+#include "ui/blackbox/LogLinesModel.h"
+#include "ui/common/Messages.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "ui/blackbox/frmMoreStats.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

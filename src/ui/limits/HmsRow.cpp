@@ -1,8 +1,8 @@
-#include "HmsRow.h"
+#include "ui/limits/HmsRow.h"
 
-#include "DialogLook.h"
-#include "Look.h"
-#include "PairEdits.h"
+#include "ui/limits/DialogLook.h"
+#include "ui/common/Look.h"
+#include "engine/PairEdits.h"
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>

@@ -1,9 +1,9 @@
-#include "frmTimeLimit.h"
+#include "ui/limits/frmTimeLimit.h"
 
-#include "Engine.h"
-#include "HmsRow.h"
-#include "PairEdits.h"
-#include "Settings.h"
+#include "engine/Engine.h"
+#include "ui/limits/HmsRow.h"
+#include "engine/PairEdits.h"
+#include "settings/Settings.h"
 
 #include <QFrame>
 #include <QPushButton>

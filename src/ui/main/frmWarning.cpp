@@ -1,10 +1,10 @@
-#include "frmWarning.h"
+#include "ui/main/frmWarning.h"
 
-#include "Artwork.h"
-#include "Engine.h"
-#include "Look.h"
-#include "Messages.h"
-#include "Settings.h"
+#include "ui/common/Artwork.h"
+#include "engine/Engine.h"
+#include "ui/common/Look.h"
+#include "ui/common/Messages.h"
+#include "settings/Settings.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "IspName.h"
+#include "base/IspName.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -1,4 +1,4 @@
-#include "DurationFormat.h"
+#include "base/DurationFormat.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Messages.h"
+#include "ui/common/Messages.h"
 
-#include "Artwork.h"
+#include "ui/common/Artwork.h"
 
 #include <QApplication>
 

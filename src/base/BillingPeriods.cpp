@@ -1,4 +1,4 @@
-#include "BillingPeriods.h"
+#include "base/BillingPeriods.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "WindowServices.h"
+#include "ui/common/WindowServices.h"
 
-#include "EngineState.h"
+#include "engine/EngineState.h"
 
 #include <QGuiApplication>
 #include <QLayout>

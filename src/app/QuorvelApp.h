@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "InstanceLock.h"
-#include "frmHelp.h"
+#include "platform/InstanceLock.h"
+#include "ui/main/frmHelp.h"
 #include <QString>
 #include <QUrl>
 

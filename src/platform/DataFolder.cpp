@@ -1,6 +1,6 @@
-#include "DataFolder.h"
+#include "platform/DataFolder.h"
 
-#include "PrivateFolder.h"
+#include "platform/PrivateFolder.h"
 
 #include <QDir>
 

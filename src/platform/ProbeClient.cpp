@@ -1,6 +1,6 @@
-#include "ProbeClient.h"
+#include "platform/ProbeClient.h"
 
-#include "IspName.h"
+#include "base/IspName.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "ProgramInfo.h"
+#include "app/ProgramInfo.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

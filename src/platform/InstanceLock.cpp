@@ -1,6 +1,6 @@
-#include "InstanceLock.h"
+#include "platform/InstanceLock.h"
 
-#include "PrivateFolder.h"
+#include "platform/PrivateFolder.h"
 
 #include <QDir>
 

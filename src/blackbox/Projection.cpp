@@ -1,4 +1,4 @@
-#include "Projection.h"
+#include "blackbox/Projection.h"
 
 #include <algorithm>
 

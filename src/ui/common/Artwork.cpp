@@ -1,6 +1,6 @@
-#include "Artwork.h"
+#include "ui/common/Artwork.h"
 
-#include "Look.h"
+#include "ui/common/Look.h"
 
 #include <QPainter>
 #include <QPainterPath>

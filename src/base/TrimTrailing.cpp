@@ -1,4 +1,4 @@
-#include "TrimTrailing.h"
+#include "base/TrimTrailing.h"
 
 QString TrimTrailing(const QString &text)
 {
