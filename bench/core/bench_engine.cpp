@@ -4,15 +4,15 @@
 //
 // Run from a folder on the disk the program will use (the store's commits are fsync'd, so a
 // tmpfs gives meaningless floors): bench_engine [iterations]
-#include "accounts/Accounts.h"
-#include "blackbox/BlackBox.h"
 #include "CommitObserver.h"
-#include "engine/Engine.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
-#include "base/IspName.h"
-#include "settings/NameLists.h"
 #include "RecordingWindows.h"
+#include "accounts/Accounts.h"
+#include "base/IspName.h"
+#include "blackbox/BlackBox.h"
+#include "engine/Engine.h"
+#include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 

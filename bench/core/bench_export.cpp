@@ -3,9 +3,9 @@
 // with the log (a few MB whatever its size).
 //
 // bench_export [megabytes of log, default 200]
+#include "base/IspName.h"
 #include "blackbox/BlackBox.h"
 #include "blackbox/Export.h"
-#include "base/IspName.h"
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"

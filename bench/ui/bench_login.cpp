@@ -3,13 +3,13 @@
 // first login, after it, after many more, and the peak, in MB (from /proc/self/status).
 //
 //   bench_login [logins]
-#include "accounts/Accounts.h"
-#include "blackbox/BlackBox.h"
-#include "engine/Engine.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
-#include "settings/NameLists.h"
+#include "accounts/Accounts.h"
 #include "accounts/Passwords.h"
+#include "blackbox/BlackBox.h"
+#include "engine/Engine.h"
+#include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "ui/accounts/frmSwitchUser.h"

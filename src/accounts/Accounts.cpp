@@ -1,9 +1,9 @@
 #include "accounts/Accounts.h"
 
-#include "blackbox/BlackBox.h"
-#include "settings/NameLists.h"
 #include "accounts/Passwords.h"
 #include "accounts/Removal.h"
+#include "blackbox/BlackBox.h"
+#include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 

@@ -1,12 +1,12 @@
 #include "accounts/Login.h"
 
 #include "accounts/Accounts.h"
-#include "blackbox/BlackBox.h"
 #include "base/Clock.h"
 #include "base/DurationFormat.h"
+#include "blackbox/BlackBox.h"
 #include "engine/Engine.h"
-#include "settings/NameLists.h"
 #include "platform/ProbeClient.h"
+#include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 

@@ -1,9 +1,9 @@
 #include "accounts/Removal.h"
 
 #include "accounts/Accounts.h"
+#include "base/IspName.h"
 #include "blackbox/BlackBox.h"
 #include "engine/Engine.h"
-#include "base/IspName.h"
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
 
@@ -12,9 +12,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <optional>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 

@@ -1,26 +1,27 @@
 #include "app/QuorvelApp.h"
 
 #include "accounts/Accounts.h"
-#include "platform/Autostart.h"
-#include "blackbox/BlackBox.h"
-#include "base/Clock.h"
-#include "platform/DataFolder.h"
-#include "engine/Engine.h"
-#include "ui/common/Messages.h"
-#include "settings/NameLists.h"
-#include "platform/ProbeClient.h"
-#include "app/ProgramPaths.h"
 #include "accounts/Removal.h"
+#include "app/ProgramPaths.h"
+#include "base/Clock.h"
+#include "blackbox/BlackBox.h"
+#include "engine/Engine.h"
+#include "platform/Autostart.h"
+#include "platform/DataFolder.h"
+#include "platform/ProbeClient.h"
+#include "platform/SignalWatcher.h"
+#include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
-#include "platform/SignalWatcher.h"
-#include "ui/main/TrayWatcher.h"
+#include "ui/common/Messages.h"
 #include "ui/common/WindowServices.h"
+#include "ui/main/TrayWatcher.h"
 #include "ui/main/frmAboutBox.h"
 #include "ui/main/frmQuorvel.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
@@ -28,7 +29,6 @@
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QCryptographicHash>
 #include <QProcess>
 #include <QScreen>
 #include <QSessionManager>

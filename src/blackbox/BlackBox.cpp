@@ -1,9 +1,9 @@
 #include "blackbox/BlackBox.h"
 
-#include "platform/DataFolder.h"
 #include "base/DurationFormat.h"
 #include "base/IspName.h"
 #include "blackbox/LogReader.h"
+#include "platform/DataFolder.h"
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
 

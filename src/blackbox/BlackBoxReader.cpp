@@ -1,7 +1,7 @@
 #include "blackbox/BlackBoxReader.h"
 
-#include "blackbox/BlackBox.h"
 #include "base/DurationFormat.h"
+#include "blackbox/BlackBox.h"
 #include "settings/Settings.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "blackbox/Export.h"
 
+#include "base/IspName.h"
 #include "blackbox/BlackBox.h"
 #include "blackbox/DaySeries.h"
-#include "base/IspName.h"
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"

@@ -1,7 +1,7 @@
 #include "blackbox/ExportCommand.h"
 
-#include "platform/DataFolder.h"
 #include "blackbox/Export.h"
+#include "platform/DataFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,15 +1,15 @@
 #include "engine/Engine.h"
 
-#include "engine/AccessRule.h"
-#include "settings/UserNames.h"
-#include "blackbox/BlackBox.h"
 #include "base/Clock.h"
 #include "base/DurationFormat.h"
 #include "base/IspName.h"
-#include "settings/NameLists.h"
-#include "platform/ProbeClient.h"
-#include "settings/Settings.h"
 #include "base/TrimTrailing.h"
+#include "blackbox/BlackBox.h"
+#include "engine/AccessRule.h"
+#include "platform/ProbeClient.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "settings/UserNames.h"
 
 #include <QCoreApplication>
 #include <QList>

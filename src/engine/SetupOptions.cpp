@@ -1,7 +1,7 @@
 #include "engine/SetupOptions.h"
 
-#include "settings/Settings.h"
 #include "base/TrimTrailing.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 

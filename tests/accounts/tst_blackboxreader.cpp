@@ -1,5 +1,5 @@
-#include "blackbox/BlackBoxReader.h"
 #include "CoreFixture.h"
+#include "blackbox/BlackBoxReader.h"
 
 #include <QDir>
 #include <QtTest>

@@ -1,10 +1,10 @@
 #include "CommitObserver.h"
 #include "CoreFixture.h"
-#include "base/DurationFormat.h"
-#include "engine/LimitNotices.h"
 #include "accounts/Login.h"
-#include "engine/PairEdits.h"
+#include "base/DurationFormat.h"
 #include "base/TrimTrailing.h"
+#include "engine/LimitNotices.h"
+#include "engine/PairEdits.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "CoreFixture.h"
-#include "platform/DataFolder.h"
 #include "Mounts.h"
+#include "platform/DataFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>

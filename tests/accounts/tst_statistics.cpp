@@ -1,6 +1,6 @@
 #include "CoreFixture.h"
-#include "base/DurationFormat.h"
 #include "accounts/Removal.h"
+#include "base/DurationFormat.h"
 #include "blackbox/Statistics.h"
 
 #include <QtTest>

@@ -5,12 +5,12 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
+#include "platform/InstanceLock.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "platform/InstanceLock.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,17 +1,17 @@
 #include "FakeClock.h"
 #include "FakeProbe.h"
-#include "ui/common/Look.h"
 #include "ModalAnswerer.h"
 #include "app/ProgramPaths.h"
 #include "app/QuorvelApp.h"
+#include "ui/common/Look.h"
 #include "ui/main/frmAboutBox.h"
 #include "ui/main/frmHelp.h"
 #include "ui/main/frmQuorvel.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "base/DurationFormat.h"
-#include "app/Translations.h"
 #include "UiFixture.h"
-#include "ui/main/frmAboutBox.h"
+#include "app/Translations.h"
+#include "base/DurationFormat.h"
 #include "ui/limits/frmResetDate.h"
+#include "ui/main/frmAboutBox.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -7,19 +7,19 @@
 // walked over AT-SPI by atspi_walk.py, as a screen reader sees it.
 #include "UiFixture.h"
 #include "app/Translations.h"
-#include "ui/main/frmAboutBox.h"
 #include "ui/accounts/frmAddUser.h"
-#include "ui/limits/frmAjustement.h"
-#include "ui/blackbox/frmBlackbox.h"
-#include "ui/main/frmHelp.h"
-#include "ui/blackbox/frmMoreStats.h"
-#include "ui/limits/frmReset.h"
-#include "ui/limits/frmResetDate.h"
-#include "ui/setup/frmSetup.h"
 #include "ui/accounts/frmSupervisor.h"
 #include "ui/accounts/frmSwitchUser.h"
+#include "ui/blackbox/frmBlackbox.h"
+#include "ui/blackbox/frmMoreStats.h"
+#include "ui/limits/frmAjustement.h"
+#include "ui/limits/frmReset.h"
+#include "ui/limits/frmResetDate.h"
 #include "ui/limits/frmTimeLimit.h"
+#include "ui/main/frmAboutBox.h"
+#include "ui/main/frmHelp.h"
 #include "ui/main/frmWarning.h"
+#include "ui/setup/frmSetup.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -32,9 +32,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QStyle>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "accounts/Accounts.h"
-#include "blackbox/BlackBox.h"
-#include "engine/Engine.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
-#include "base/IspName.h"
-#include "settings/NameLists.h"
 #include "RecordingWindows.h"
+#include "accounts/Accounts.h"
+#include "base/IspName.h"
+#include "blackbox/BlackBox.h"
+#include "engine/Engine.h"
+#include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 

@@ -1,12 +1,12 @@
 #include "ui/accounts/PasswordChange.h"
 
 #include "accounts/Accounts.h"
-#include "engine/Engine.h"
-#include "ui/common/Messages.h"
-#include "settings/NameLists.h"
 #include "accounts/Passwords.h"
+#include "engine/Engine.h"
+#include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "ui/accounts/frmSwitchUser.h"
+#include "ui/common/Messages.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>

@@ -1,9 +1,9 @@
 #include "ui/accounts/frmAddUser.h"
 
 #include "accounts/Accounts.h"
-#include "ui/common/Artwork.h"
 #include "blackbox/BlackBox.h"
 #include "engine/Engine.h"
+#include "ui/common/Artwork.h"
 #include "ui/common/Messages.h"
 #include "ui/common/WindowServices.h"
 

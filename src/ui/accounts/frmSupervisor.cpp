@@ -1,9 +1,9 @@
 #include "ui/accounts/frmSupervisor.h"
 
 #include "accounts/Accounts.h"
-#include "ui/common/Artwork.h"
-#include "engine/Engine.h"
 #include "accounts/Passwords.h"
+#include "engine/Engine.h"
+#include "ui/common/Artwork.h"
 #include "ui/common/WindowServices.h"
 
 #include <QGridLayout>

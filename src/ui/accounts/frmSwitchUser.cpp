@@ -1,12 +1,12 @@
 #include "ui/accounts/frmSwitchUser.h"
 
 #include "accounts/Accounts.h"
-#include "ui/common/Artwork.h"
-#include "engine/Engine.h"
 #include "accounts/Login.h"
-#include "ui/common/Messages.h"
 #include "accounts/Passwords.h"
+#include "engine/Engine.h"
 #include "settings/Settings.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/Messages.h"
 #include "ui/common/WindowServices.h"
 
 #include <QEvent>

@@ -1,11 +1,11 @@
 #include "ui/blackbox/DaysView.h"
 
-#include "blackbox/BlackBox.h"
 #include "base/Clock.h"
-#include "ui/blackbox/DaysChart.h"
 #include "base/DurationFormat.h"
-#include "engine/Engine.h"
+#include "blackbox/BlackBox.h"
 #include "blackbox/LogReader.h"
+#include "engine/Engine.h"
+#include "ui/blackbox/DaysChart.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

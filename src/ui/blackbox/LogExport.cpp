@@ -1,10 +1,10 @@
 #include "ui/blackbox/LogExport.h"
 
-#include "blackbox/BlackBox.h"
 #include "base/Clock.h"
-#include "engine/Engine.h"
+#include "blackbox/BlackBox.h"
 #include "blackbox/Export.h"
 #include "blackbox/LogReader.h"
+#include "engine/Engine.h"
 #include "ui/common/Messages.h"
 
 #include <QCoreApplication>

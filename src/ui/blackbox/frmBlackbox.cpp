@@ -3,25 +3,25 @@
 #include "ui/blackbox/LogExport.h"
 
 #include "accounts/Accounts.h"
-#include "ui/common/Artwork.h"
-#include "ui/blackbox/NameBoxes.h"
-#include "ui/blackbox/BlackBoxPrinting.h"
 #include "base/Clock.h"
-#include "engine/Engine.h"
 #include "base/IspName.h"
-#include "ui/blackbox/LogLinesModel.h"
-#include "ui/common/Messages.h"
+#include "engine/Engine.h"
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
+#include "ui/blackbox/BlackBoxPrinting.h"
+#include "ui/blackbox/LogLinesModel.h"
+#include "ui/blackbox/NameBoxes.h"
 #include "ui/blackbox/frmMoreStats.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/Messages.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>

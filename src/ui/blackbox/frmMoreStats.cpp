@@ -4,10 +4,10 @@
 #include "ui/blackbox/DaysView.h"
 
 #include "accounts/Accounts.h"
-#include "ui/common/Artwork.h"
-#include "ui/blackbox/NameBoxes.h"
 #include "engine/Engine.h"
 #include "settings/Settings.h"
+#include "ui/blackbox/NameBoxes.h"
+#include "ui/common/Artwork.h"
 #include "ui/common/WindowServices.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "ui/limits/PairDialog.h"
 
-#include "ui/common/Artwork.h"
 #include "engine/Engine.h"
+#include "engine/PairEdits.h"
+#include "ui/common/Artwork.h"
 #include "ui/common/Look.h"
 #include "ui/common/Messages.h"
-#include "engine/PairEdits.h"
 
 #include <QFrame>
 #include <QPushButton>

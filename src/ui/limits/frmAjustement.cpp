@@ -1,9 +1,9 @@
 #include "ui/limits/frmAjustement.h"
 
 #include "engine/Engine.h"
-#include "ui/limits/HmsRow.h"
 #include "engine/PairEdits.h"
 #include "settings/Settings.h"
+#include "ui/limits/HmsRow.h"
 
 #include <QFrame>
 #include <QPushButton>

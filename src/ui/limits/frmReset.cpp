@@ -1,9 +1,9 @@
 #include "ui/limits/frmReset.h"
 
-#include "ui/limits/DialogLook.h"
 #include "engine/Engine.h"
-#include "ui/common/Look.h"
 #include "engine/PairEdits.h"
+#include "ui/common/Look.h"
+#include "ui/limits/DialogLook.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,11 +1,11 @@
 #include "ui/limits/frmResetDate.h"
 
-#include "ui/common/Artwork.h"
 #include "engine/Engine.h"
-#include "ui/common/Look.h"
-#include "ui/common/Messages.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/Look.h"
+#include "ui/common/Messages.h"
 
 #include <QEvent>
 #include <QFrame>

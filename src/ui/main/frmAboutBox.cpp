@@ -1,9 +1,9 @@
 #include "ui/main/frmAboutBox.h"
 
-#include "ui/common/Artwork.h"
 #include "base/Clock.h"
 #include "base/DurationFormat.h"
 #include "engine/Engine.h"
+#include "ui/common/Artwork.h"
 #include "ui/common/Look.h"
 
 #include <QApplication>

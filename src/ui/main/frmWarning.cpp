@@ -1,10 +1,10 @@
 #include "ui/main/frmWarning.h"
 
-#include "ui/common/Artwork.h"
 #include "engine/Engine.h"
+#include "settings/Settings.h"
+#include "ui/common/Artwork.h"
 #include "ui/common/Look.h"
 #include "ui/common/Messages.h"
-#include "settings/Settings.h"
 
 #include <QCloseEvent>
 #include <QLabel>

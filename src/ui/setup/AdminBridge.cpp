@@ -2,8 +2,8 @@
 
 #include "accounts/Accounts.h"
 #include "ui/accounts/frmAddUser.h"
-#include "ui/blackbox/frmBlackbox.h"
 #include "ui/accounts/frmSupervisor.h"
+#include "ui/blackbox/frmBlackbox.h"
 
 #include <QCoreApplication>
 

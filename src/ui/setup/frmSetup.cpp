@@ -1,18 +1,18 @@
 #include "ui/setup/frmSetup.h"
 
 #include "accounts/Accounts.h"
-#include "ui/setup/AdminBridge.h"
-#include "ui/common/Artwork.h"
-#include "platform/Autostart.h"
-#include "engine/Engine.h"
-#include "ui/common/Messages.h"
 #include "accounts/Removal.h"
-#include "settings/Settings.h"
+#include "engine/Engine.h"
 #include "engine/SetupOptions.h"
+#include "platform/Autostart.h"
+#include "settings/Settings.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/Messages.h"
 #include "ui/limits/frmAjustement.h"
 #include "ui/limits/frmReset.h"
 #include "ui/limits/frmResetDate.h"
 #include "ui/limits/frmTimeLimit.h"
+#include "ui/setup/AdminBridge.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

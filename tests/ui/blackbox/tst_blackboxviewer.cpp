@@ -1,17 +1,17 @@
-#include "blackbox/BlackBoxReader.h"
 #include "CoreFixture.h"
-#include "base/DurationFormat.h"
 #include "ModalAnswerer.h"
+#include "base/DurationFormat.h"
+#include "blackbox/BlackBoxReader.h"
 #include "blackbox/Statistics.h"
 #include "ui/blackbox/frmBlackbox.h"
 #include "ui/blackbox/frmMoreStats.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
-#include <QAccessible>
-#include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>

@@ -1,11 +1,11 @@
-#include "accounts/Login.h"
-#include "ui/common/Messages.h"
 #include "ModalAnswerer.h"
-#include "accounts/Passwords.h"
 #include "UiFixture.h"
+#include "accounts/Login.h"
+#include "accounts/Passwords.h"
 #include "ui/accounts/frmAddUser.h"
 #include "ui/accounts/frmSupervisor.h"
 #include "ui/accounts/frmSwitchUser.h"
+#include "ui/common/Messages.h"
 
 #include <QFile>
 #include <QInputDialog>

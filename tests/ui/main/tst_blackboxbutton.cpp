@@ -1,9 +1,9 @@
 #include "ModalAnswerer.h"
-#include "accounts/Passwords.h"
 #include "UiFixture.h"
+#include "accounts/Passwords.h"
+#include "ui/accounts/frmSwitchUser.h"
 #include "ui/blackbox/frmBlackbox.h"
 #include "ui/setup/frmSetup.h"
-#include "ui/accounts/frmSwitchUser.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
+#include "UiFixture.h"
 #include "ui/blackbox/DaysChart.h"
 #include "ui/blackbox/DaysView.h"
-#include "UiFixture.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "ui/main/DigitImage.h"
-#include "base/DurationFormat.h"
-#include "ui/common/Messages.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
+#include "base/DurationFormat.h"
+#include "ui/common/Messages.h"
+#include "ui/main/DigitImage.h"
 #include "ui/main/frmAboutBox.h"
 #include "ui/main/frmWarning.h"
 

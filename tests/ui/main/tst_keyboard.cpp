@@ -1,10 +1,10 @@
-#include "base/DurationFormat.h"
 #include "ModalAnswerer.h"
-#include "ui/main/TimerRow.h"
 #include "UiFixture.h"
+#include "base/DurationFormat.h"
+#include "ui/limits/HmsRow.h"
 #include "ui/limits/frmResetDate.h"
 #include "ui/limits/frmTimeLimit.h"
-#include "ui/limits/HmsRow.h"
+#include "ui/main/TimerRow.h"
 
 #include <QAccessible>
 #include <QLabel>

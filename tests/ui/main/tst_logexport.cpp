@@ -1,5 +1,5 @@
-#include "ui/blackbox/LogExport.h"
 #include "UiFixture.h"
+#include "ui/blackbox/LogExport.h"
 
 #include <QtTest>
 

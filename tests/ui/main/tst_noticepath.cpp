@@ -3,13 +3,13 @@
 // names in QUORVEL_NOTICE_SETUP. Whenever a notification service is on the bus the notice is one
 // Notify call to it; without one, the tray's own balloon where an XEmbed tray shows the icon,
 // else a window that does not wait.
-#include "ui/main/DesktopNotice.h"
 #include "UiFixture.h"
+#include "ui/main/DesktopNotice.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
-#include <QDBusArgument>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>

@@ -1,11 +1,11 @@
-#include "blackbox/BlackBoxReader.h"
 #include "CoreFixture.h"
-#include "ui/common/Messages.h"
 #include "ModalAnswerer.h"
 #include "PrivateCups.h"
-#include "ui/blackbox/BlackBoxPrinting.h"
 #include "UiFixture.h"
+#include "blackbox/BlackBoxReader.h"
+#include "ui/blackbox/BlackBoxPrinting.h"
 #include "ui/blackbox/frmBlackbox.h"
+#include "ui/common/Messages.h"
 
 #include <QComboBox>
 #include <QListView>

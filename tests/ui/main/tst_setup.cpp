@@ -1,17 +1,17 @@
-#include "ui/common/Messages.h"
 #include "ModalAnswerer.h"
-#include "accounts/Passwords.h"
-#include "engine/SetupOptions.h"
 #include "StoreSnapshot.h"
 #include "UiFixture.h"
+#include "accounts/Passwords.h"
+#include "engine/SetupOptions.h"
 #include "ui/accounts/frmAddUser.h"
-#include "ui/limits/frmAjustement.h"
+#include "ui/accounts/frmSupervisor.h"
 #include "ui/blackbox/frmBlackbox.h"
+#include "ui/common/Messages.h"
+#include "ui/limits/frmAjustement.h"
 #include "ui/limits/frmReset.h"
 #include "ui/limits/frmResetDate.h"
-#include "ui/setup/frmSetup.h"
-#include "ui/accounts/frmSupervisor.h"
 #include "ui/limits/frmTimeLimit.h"
+#include "ui/setup/frmSetup.h"
 
 #include <QCheckBox>
 #include <QDir>

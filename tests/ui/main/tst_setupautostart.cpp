@@ -1,6 +1,6 @@
-#include "platform/Autostart.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
+#include "platform/Autostart.h"
 #include "ui/setup/frmSetup.h"
 
 #include <QCheckBox>

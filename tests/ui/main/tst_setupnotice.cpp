@@ -1,6 +1,6 @@
 // The lead time of the notices before a limit in Setup's Misc tab.
-#include "engine/SetupOptions.h"
 #include "UiFixture.h"
+#include "engine/SetupOptions.h"
 #include "ui/setup/frmSetup.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The statistics window's Days view and the viewer's Export…, in the real windows.
-#include "ui/blackbox/DaysChart.h"
-#include "ui/blackbox/DaysView.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
+#include "ui/blackbox/DaysChart.h"
+#include "ui/blackbox/DaysView.h"
 #include "ui/blackbox/frmBlackbox.h"
 #include "ui/blackbox/frmMoreStats.h"
 

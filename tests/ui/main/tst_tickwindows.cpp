@@ -1,7 +1,7 @@
-#include "base/DurationFormat.h"
-#include "ui/common/Messages.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
+#include "base/DurationFormat.h"
+#include "ui/common/Messages.h"
 #include "ui/limits/frmResetDate.h"
 
 #include <QApplication>

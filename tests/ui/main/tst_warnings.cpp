@@ -1,6 +1,6 @@
+#include "UiFixture.h"
 #include "engine/LimitNotices.h"
 #include "ui/common/Messages.h"
-#include "UiFixture.h"
 #include "ui/main/frmWarning.h"
 
 #include <QApplication>
