@@ -68,7 +68,7 @@ endforeach()
 set(header "// Generated from src/settings/keys.table by cmake/GenerateAccessors.cmake; do not edit.
 #pragma once
 
-#include \"SettingsBase.h\"
+#include \"settings/SettingsBase.h\"
 
 #include <array>
 
@@ -91,7 +91,7 @@ public:
 ${decls}};
 ")
 set(source "// Generated from src/settings/keys.table by cmake/GenerateAccessors.cmake; do not edit.
-#include \"Settings.h\"
+#include \"settings/Settings.h\"
 
 const std::array<SettingsKey, ${count}> Settings::Keys = {{
 ${rows}}};

@@ -1,17 +1,15 @@
 # quorvel_add_test(<name> <layer> <sources...>)
-# layer "core" links quorvel_core and Qt Test only, so a widget include in core code fails to
-# build; layer "ui" links quorvel_ui as well.
+# <layer> is a folder of src/ ("engine", "ui/main", "app"): the test links that layer's library
+# and, through it, only the layers below, so that a test reaching above its layer fails to build.
 function(quorvel_add_test name layer)
+  string(REPLACE "/" "_" library "quorvel_${layer}")
+  if(NOT TARGET ${library})
+    message(FATAL_ERROR "quorvel_add_test: unknown layer ${layer}")
+  endif()
   add_executable(${name} ${ARGN})
   quorvel_warnings(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  if(layer STREQUAL "core")
-    target_link_libraries(${name} PRIVATE quorvel_core Qt6::Test)
-  elseif(layer STREQUAL "ui")
-    target_link_libraries(${name} PRIVATE quorvel_ui Qt6::Test)
-  else()
-    message(FATAL_ERROR "quorvel_add_test: unknown layer ${layer}")
-  endif()
+  target_link_libraries(${name} PRIVATE ${library} Qt6::Test)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -3,12 +3,12 @@
 // the same run, interleaved. Prints the medians and the ratio; the goal is at most 2x.
 //
 // bench_dayseries [iterations] [lines]
-#include "BlackBox.h"
-#include "DaySeries.h"
-#include "LogReader.h"
-#include "NameLists.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "blackbox/BlackBox.h"
+#include "blackbox/DaySeries.h"
+#include "blackbox/LogReader.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

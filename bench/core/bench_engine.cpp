@@ -4,17 +4,17 @@
 //
 // Run from a folder on the disk the program will use (the store's commits are fsync'd, so a
 // tmpfs gives meaningless floors): bench_engine [iterations]
-#include "Accounts.h"
-#include "BlackBox.h"
 #include "CommitObserver.h"
-#include "Engine.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
-#include "IspName.h"
-#include "NameLists.h"
 #include "RecordingWindows.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "accounts/Accounts.h"
+#include "base/IspName.h"
+#include "blackbox/BlackBox.h"
+#include "engine/Engine.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

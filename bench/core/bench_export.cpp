@@ -3,12 +3,12 @@
 // with the log (a few MB whatever its size).
 //
 // bench_export [megabytes of log, default 200]
-#include "BlackBox.h"
-#include "Export.h"
-#include "IspName.h"
-#include "NameLists.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "base/IspName.h"
+#include "blackbox/BlackBox.h"
+#include "blackbox/Export.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

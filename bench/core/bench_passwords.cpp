@@ -4,9 +4,9 @@
 // medians and their ratios to the floor.
 //
 //   bench_passwords [samples]
-#include "Passwords.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "accounts/Passwords.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 // ratio (goal: at most 3x).
 //   bench_blackbox [rounds] [lines]      (defaults 15 and 100000; QT_QPA_PLATFORM=offscreen)
 #include "CoreFixture.h"
-#include "frmBlackbox.h"
+#include "ui/blackbox/frmBlackbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

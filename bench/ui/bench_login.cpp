@@ -3,16 +3,16 @@
 // first login, after it, after many more, and the peak, in MB (from /proc/self/status).
 //
 //   bench_login [logins]
-#include "Accounts.h"
-#include "BlackBox.h"
-#include "Engine.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
-#include "NameLists.h"
-#include "Passwords.h"
-#include "Settings.h"
-#include "SettingsStore.h"
-#include "frmSwitchUser.h"
+#include "accounts/Accounts.h"
+#include "accounts/Passwords.h"
+#include "blackbox/BlackBox.h"
+#include "engine/Engine.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "ui/accounts/frmSwitchUser.h"
 
 #include <QApplication>
 #include <QDir>

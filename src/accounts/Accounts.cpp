@@ -1,11 +1,11 @@
-#include "Accounts.h"
+#include "accounts/Accounts.h"
 
-#include "BlackBox.h"
-#include "NameLists.h"
-#include "Passwords.h"
-#include "Removal.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "accounts/Passwords.h"
+#include "accounts/Removal.h"
+#include "blackbox/BlackBox.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,12 +20,6 @@ bool EnsureSupervisorAccount(Settings &settings, BlackBox &blackBox)
     settings.SetUserList(NameLists::Appended(*list, SupervisorName));
     settings.SetPassword(SupervisorName, QString());
     return true;
-}
-
-bool LoginRequired(const NameLists &names)
-{
-    const qint16 users = names.CountUsers();
-    return users >= 2 || users < 0;
 }
 
 bool HasForbiddenCharacter(const QString &name)

@@ -1,22 +1,17 @@
 #pragma once
 
+#include "engine/AccessRule.h"
+#include "settings/UserNames.h"
+
 #include <QString>
 
 class Settings;
 class NameLists;
 class BlackBox;
 
-inline const QString SupervisorName = QStringLiteral("Supervisor");
-inline const QString NoUserName = QStringLiteral("__NOUSER__");
-
 // Makes sure the Supervisor account exists: its name in the user list, its Black box folder and
 // an empty password. True when it had to be created (the caller then tells the user).
 bool EnsureSupervisorAccount(Settings &settings, BlackBox &blackBox);
-
-// Whether someone must log in (or give the Supervisor's password) before a connection is timed,
-// Setup opens, a Black box is shown or a password is changed: once a second user exists, and
-// also when the user list cannot be read, since it may hold several.
-bool LoginRequired(const NameLists &names);
 
 // True when the name holds one of \ / : * ? " < > |.
 bool HasForbiddenCharacter(const QString &name);

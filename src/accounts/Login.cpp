@@ -1,15 +1,15 @@
-#include "Login.h"
+#include "accounts/Login.h"
 
-#include "Accounts.h"
-#include "BlackBox.h"
-#include "Clock.h"
-#include "DurationFormat.h"
-#include "Engine.h"
-#include "NameLists.h"
-#include "PeriodKeys.h"
-#include "ProbeClient.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "accounts/Accounts.h"
+#include "base/Clock.h"
+#include "base/DurationFormat.h"
+#include "blackbox/BlackBox.h"
+#include "engine/Engine.h"
+#include "platform/ProbeClient.h"
+#include "settings/NameLists.h"
+#include "settings/PeriodKeys.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "Passwords.h"
+#include "accounts/Passwords.h"
 
-#include "Settings.h"
+#include "settings/Settings.h"
 
 #include <sodium.h>
 

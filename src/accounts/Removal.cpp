@@ -1,21 +1,21 @@
-#include "Removal.h"
+#include "accounts/Removal.h"
 
-#include "Accounts.h"
-#include "BlackBox.h"
-#include "Engine.h"
-#include "ErrnoText.h"
-#include "IspName.h"
-#include "NameLists.h"
-#include "Settings.h"
+#include "accounts/Accounts.h"
+#include "base/IspName.h"
+#include "blackbox/BlackBox.h"
+#include "engine/Engine.h"
+#include "platform/ErrnoText.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <optional>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "ExportCommand.h"
+#include "blackbox/ExportCommand.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

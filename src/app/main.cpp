@@ -1,8 +1,8 @@
-#include "Artwork.h"
-#include "CommandLine.h"
-#include "ProgramInfo.h"
-#include "QuorvelApp.h"
-#include "Translations.h"
+#include "app/CommandLine.h"
+#include "app/ProgramInfo.h"
+#include "app/QuorvelApp.h"
+#include "app/Translations.h"
+#include "ui/common/Artwork.h"
 
 #include <QApplication>
 

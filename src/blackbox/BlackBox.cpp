@@ -1,14 +1,14 @@
-#include "BlackBox.h"
+#include "blackbox/BlackBox.h"
 
-#include "DataFolder.h"
-#include "DurationFormat.h"
-#include "ErrnoText.h"
-#include "IspName.h"
-#include "LogReader.h"
-#include "NameLists.h"
-#include "Settings.h"
+#include "base/DurationFormat.h"
+#include "base/IspName.h"
+#include "blackbox/LogReader.h"
+#include "platform/DataFolder.h"
+#include "platform/ErrnoText.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
 
-#include "PrivateFolder.h"
+#include "platform/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "BlackBoxReader.h"
+#include "blackbox/BlackBoxReader.h"
 
-#include "BlackBox.h"
-#include "DurationFormat.h"
-#include "PeriodKeys.h"
-#include "Settings.h"
+#include "base/DurationFormat.h"
+#include "blackbox/BlackBox.h"
+#include "settings/PeriodKeys.h"
+#include "settings/Settings.h"
 
 #include <QFile>
 

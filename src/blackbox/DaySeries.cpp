@@ -1,7 +1,7 @@
-#include "DaySeries.h"
+#include "blackbox/DaySeries.h"
 
-#include "BlackBox.h"
-#include "LogReader.h"
+#include "blackbox/BlackBox.h"
+#include "blackbox/LogReader.h"
 
 #include <QDateTime>
 #include <QFile>

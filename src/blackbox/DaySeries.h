@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BillingPeriods.h"
+#include "base/BillingPeriods.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,12 +1,12 @@
-#include "Export.h"
+#include "blackbox/Export.h"
 
-#include "BlackBox.h"
-#include "DaySeries.h"
-#include "ErrnoText.h"
-#include "IspName.h"
-#include "NameLists.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "base/IspName.h"
+#include "blackbox/BlackBox.h"
+#include "blackbox/DaySeries.h"
+#include "platform/ErrnoText.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

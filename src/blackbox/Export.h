@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LogReader.h"
+#include "blackbox/LogReader.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,8 +1,8 @@
-#include "ExportCommand.h"
+#include "blackbox/ExportCommand.h"
 
-#include "DataFolder.h"
-#include "ErrnoText.h"
-#include "Export.h"
+#include "blackbox/Export.h"
+#include "platform/DataFolder.h"
+#include "platform/ErrnoText.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Export.h"
+#include "blackbox/Export.h"
 
 #include <QStringList>
 

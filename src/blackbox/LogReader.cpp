@@ -1,4 +1,4 @@
-#include "LogReader.h"
+#include "blackbox/LogReader.h"
 
 #include <QStringList>
 

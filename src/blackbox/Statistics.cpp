@@ -1,10 +1,10 @@
-#include "Statistics.h"
+#include "blackbox/Statistics.h"
 
-#include "DurationFormat.h"
-#include "IspName.h"
-#include "NameLists.h"
-#include "PeriodKeys.h"
-#include "Settings.h"
+#include "base/DurationFormat.h"
+#include "base/IspName.h"
+#include "settings/NameLists.h"
+#include "settings/PeriodKeys.h"
+#include "settings/Settings.h"
 
 #include <limits>
 #include <optional>

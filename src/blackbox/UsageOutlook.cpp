@@ -1,8 +1,8 @@
-#include "UsageOutlook.h"
+#include "blackbox/UsageOutlook.h"
 
-#include "BlackBox.h"
-#include "LogReader.h"
-#include "Settings.h"
+#include "blackbox/BlackBox.h"
+#include "blackbox/LogReader.h"
+#include "settings/Settings.h"
 
 UsageOutlook UsageOutlook::For(const Settings &settings, const BlackBox &blackBox,
                                const LogReader &reader, const QString &user, const QString &isp,

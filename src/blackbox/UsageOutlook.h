@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DaySeries.h"
-#include "Projection.h"
+#include "blackbox/DaySeries.h"
+#include "blackbox/Projection.h"
 
 #include <QDate>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EngineState.h"
-#include "EngineWindows.h"
-#include "LimitNotices.h"
-#include "PeriodKeys.h"
+#include "engine/EngineState.h"
+#include "engine/EngineWindows.h"
+#include "engine/LimitNotices.h"
+#include "settings/PeriodKeys.h"
 
 #include <QList>
 #include <QSet>

@@ -1,11 +1,11 @@
 // The engine's look ahead at the limits: the notice some minutes before a limit and the time
 // left shown beside the caption. Kept apart from the tick's own steps in Engine.cpp; the tick
 // calls in at the end of its limit tests and of the caption's refresh.
-#include "Engine.h"
+#include "engine/Engine.h"
 
-#include "DurationFormat.h"
-#include "LimitKeys.h"
-#include "Settings.h"
+#include "base/DurationFormat.h"
+#include "settings/LimitKeys.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 

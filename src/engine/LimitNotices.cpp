@@ -1,6 +1,6 @@
-#include "LimitNotices.h"
+#include "engine/LimitNotices.h"
 
-#include "IspName.h"
+#include "base/IspName.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
-#include "PairEdits.h"
+#include "engine/PairEdits.h"
 
-#include "EngineState.h"
-#include "LimitKeys.h"
-#include "PeriodKeys.h"
-#include "Settings.h"
+#include "engine/EngineState.h"
+#include "settings/LimitKeys.h"
+#include "settings/PeriodKeys.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 

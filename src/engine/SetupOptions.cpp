@@ -1,8 +1,8 @@
-#include "SetupOptions.h"
+#include "engine/SetupOptions.h"
 
-#include "LimitKeys.h"
-#include "Settings.h"
-#include "TrimTrailing.h"
+#include "base/TrimTrailing.h"
+#include "settings/LimitKeys.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "NameLists.h"
+#include "settings/NameLists.h"
 
-#include "IspName.h"
-#include "Settings.h"
+#include "base/IspName.h"
+#include "settings/Settings.h"
 
 #include <limits>
 #include <optional>

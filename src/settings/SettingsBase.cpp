@@ -1,6 +1,6 @@
-#include "SettingsBase.h"
+#include "settings/SettingsBase.h"
 
-#include "IspName.h"
+#include "base/IspName.h"
 
 #include <limits>
 

@@ -1,11 +1,11 @@
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "ErrnoText.h"
+#include "platform/ErrnoText.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 

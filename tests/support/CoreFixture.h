@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Accounts.h"
-#include "BlackBox.h"
-#include "Engine.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
-#include "IspName.h"
-#include "NameLists.h"
 #include "RecordingWindows.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "accounts/Accounts.h"
+#include "base/IspName.h"
+#include "blackbox/BlackBox.h"
+#include "engine/Engine.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProbeClient.h"
+#include "platform/ProbeClient.h"
 
 // A line the test brings up and down by hand. Hang-ups are counted and, like a real hang-up,
 // take the line down at once unless refused.

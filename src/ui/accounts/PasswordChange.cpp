@@ -1,12 +1,12 @@
-#include "PasswordChange.h"
+#include "ui/accounts/PasswordChange.h"
 
-#include "Accounts.h"
-#include "Engine.h"
-#include "Messages.h"
-#include "NameLists.h"
-#include "Passwords.h"
-#include "Settings.h"
-#include "frmSwitchUser.h"
+#include "accounts/Accounts.h"
+#include "accounts/Passwords.h"
+#include "engine/Engine.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "ui/accounts/frmSwitchUser.h"
+#include "ui/common/Messages.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>

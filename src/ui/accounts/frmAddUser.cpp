@@ -1,11 +1,11 @@
-#include "frmAddUser.h"
+#include "ui/accounts/frmAddUser.h"
 
-#include "Accounts.h"
-#include "Artwork.h"
-#include "BlackBox.h"
-#include "Engine.h"
-#include "Messages.h"
-#include "WindowServices.h"
+#include "accounts/Accounts.h"
+#include "blackbox/BlackBox.h"
+#include "engine/Engine.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/Messages.h"
+#include "ui/common/WindowServices.h"
 
 #include <QDir>
 #include <QFormLayout>

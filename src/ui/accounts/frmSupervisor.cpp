@@ -1,10 +1,10 @@
-#include "frmSupervisor.h"
+#include "ui/accounts/frmSupervisor.h"
 
-#include "Accounts.h"
-#include "Artwork.h"
-#include "Engine.h"
-#include "Passwords.h"
-#include "WindowServices.h"
+#include "accounts/Accounts.h"
+#include "accounts/Passwords.h"
+#include "engine/Engine.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/WindowServices.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
-#include "frmSwitchUser.h"
+#include "ui/accounts/frmSwitchUser.h"
 
-#include "Accounts.h"
-#include "Artwork.h"
-#include "Engine.h"
-#include "Login.h"
-#include "Messages.h"
-#include "Passwords.h"
-#include "Settings.h"
-#include "WindowServices.h"
+#include "accounts/Accounts.h"
+#include "accounts/Login.h"
+#include "accounts/Passwords.h"
+#include "engine/Engine.h"
+#include "settings/Settings.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/Messages.h"
+#include "ui/common/WindowServices.h"
 
 #include <QEvent>
 #include <QGridLayout>

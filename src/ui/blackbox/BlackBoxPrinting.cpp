@@ -1,4 +1,4 @@
-#include "BlackBoxPrinting.h"
+#include "ui/blackbox/BlackBoxPrinting.h"
 
 #include <QEventLoop>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "DaysChart.h"
+#include "ui/blackbox/DaysChart.h"
 
-#include "DurationFormat.h"
+#include "base/DurationFormat.h"
 
 #include <QAccessible>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DaySeries.h"
+#include "blackbox/DaySeries.h"
 
 #include <QDate>
 #include <QWidget>

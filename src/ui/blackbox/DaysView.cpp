@@ -1,11 +1,11 @@
-#include "DaysView.h"
+#include "ui/blackbox/DaysView.h"
 
-#include "BlackBox.h"
-#include "Clock.h"
-#include "DaysChart.h"
-#include "DurationFormat.h"
-#include "Engine.h"
-#include "LogReader.h"
+#include "base/Clock.h"
+#include "base/DurationFormat.h"
+#include "blackbox/BlackBox.h"
+#include "blackbox/LogReader.h"
+#include "engine/Engine.h"
+#include "ui/blackbox/DaysChart.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UsageOutlook.h"
+#include "blackbox/UsageOutlook.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
-#include "LogExport.h"
+#include "ui/blackbox/LogExport.h"
 
-#include "BlackBox.h"
-#include "Clock.h"
-#include "Engine.h"
-#include "Export.h"
-#include "LogReader.h"
-#include "Messages.h"
+#include "base/Clock.h"
+#include "blackbox/BlackBox.h"
+#include "blackbox/Export.h"
+#include "blackbox/LogReader.h"
+#include "engine/Engine.h"
+#include "ui/common/Messages.h"
 
 #include <QCoreApplication>
 #include <QDir>

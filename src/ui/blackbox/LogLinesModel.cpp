@@ -1,4 +1,4 @@
-#include "LogLinesModel.h"
+#include "ui/blackbox/LogLinesModel.h"
 
 void LogLinesModel::setLines(QStringList lines)
 {

@@ -1,6 +1,6 @@
-#include "NameBoxes.h"
+#include "ui/blackbox/NameBoxes.h"
 
-#include "Removal.h"
+#include "accounts/Removal.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

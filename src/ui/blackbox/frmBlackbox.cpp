@@ -1,27 +1,27 @@
-#include "frmBlackbox.h"
+#include "ui/blackbox/frmBlackbox.h"
 
-#include "LogExport.h"
+#include "ui/blackbox/LogExport.h"
 
-#include "Accounts.h"
-#include "Artwork.h"
-#include "NameBoxes.h"
-#include "BlackBoxPrinting.h"
-#include "Clock.h"
-#include "Engine.h"
-#include "IspName.h"
-#include "LogLinesModel.h"
-#include "Messages.h"
-#include "NameLists.h"
-#include "Settings.h"
-#include "frmMoreStats.h"
+#include "accounts/Accounts.h"
+#include "base/Clock.h"
+#include "base/IspName.h"
+#include "engine/Engine.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "ui/blackbox/BlackBoxPrinting.h"
+#include "ui/blackbox/LogLinesModel.h"
+#include "ui/blackbox/NameBoxes.h"
+#include "ui/blackbox/frmMoreStats.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/Messages.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BlackBoxReader.h"
-#include "WindowServices.h"
+#include "blackbox/BlackBoxReader.h"
+#include "ui/common/WindowServices.h"
 
 #include <QDialog>
 

@@ -1,14 +1,14 @@
-#include "frmMoreStats.h"
+#include "ui/blackbox/frmMoreStats.h"
 
-#include "DaysChart.h"
-#include "DaysView.h"
+#include "ui/blackbox/DaysChart.h"
+#include "ui/blackbox/DaysView.h"
 
-#include "Accounts.h"
-#include "Artwork.h"
-#include "NameBoxes.h"
-#include "Engine.h"
-#include "Settings.h"
-#include "WindowServices.h"
+#include "accounts/Accounts.h"
+#include "engine/Engine.h"
+#include "settings/Settings.h"
+#include "ui/blackbox/NameBoxes.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/WindowServices.h"
 
 #include <QComboBox>
 #include <QGridLayout>

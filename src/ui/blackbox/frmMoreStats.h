@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Statistics.h"
-#include "WindowServices.h"
+#include "blackbox/Statistics.h"
+#include "ui/common/WindowServices.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "DialogLook.h"
+#include "ui/limits/DialogLook.h"
 
-#include "Look.h"
+#include "ui/common/Look.h"
 
 #include <QPalette>
 #include <QWidget>

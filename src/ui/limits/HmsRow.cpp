@@ -1,16 +1,16 @@
-#include "HmsRow.h"
+#include "ui/limits/HmsRow.h"
 
-#include "DialogLook.h"
-#include "Look.h"
-#include "PairEdits.h"
+#include "engine/PairEdits.h"
+#include "ui/common/Look.h"
+#include "ui/limits/DialogLook.h"
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QStyle>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "PairDialog.h"
+#include "ui/limits/PairDialog.h"
 
-#include "Artwork.h"
-#include "Engine.h"
-#include "Look.h"
-#include "Messages.h"
-#include "PairEdits.h"
+#include "engine/Engine.h"
+#include "engine/PairEdits.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/Look.h"
+#include "ui/common/Messages.h"
 
 #include <QFrame>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "frmAjustement.h"
+#include "ui/limits/frmAjustement.h"
 
-#include "Engine.h"
-#include "HmsRow.h"
-#include "PairEdits.h"
-#include "Settings.h"
+#include "engine/Engine.h"
+#include "engine/PairEdits.h"
+#include "settings/Settings.h"
+#include "ui/limits/HmsRow.h"
 
 #include <QFrame>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "frmReset.h"
+#include "ui/limits/frmReset.h"
 
-#include "DialogLook.h"
-#include "Engine.h"
-#include "Look.h"
-#include "PairEdits.h"
+#include "engine/Engine.h"
+#include "engine/PairEdits.h"
+#include "ui/common/Look.h"
+#include "ui/limits/DialogLook.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

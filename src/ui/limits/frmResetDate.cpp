@@ -1,11 +1,11 @@
-#include "frmResetDate.h"
+#include "ui/limits/frmResetDate.h"
 
-#include "Artwork.h"
-#include "Engine.h"
-#include "Look.h"
-#include "Messages.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "engine/Engine.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/Look.h"
+#include "ui/common/Messages.h"
 
 #include <QEvent>
 #include <QFrame>

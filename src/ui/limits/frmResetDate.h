@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowServices.h"
+#include "ui/common/WindowServices.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
-#include "frmTimeLimit.h"
+#include "ui/limits/frmTimeLimit.h"
 
-#include "Engine.h"
-#include "HmsRow.h"
-#include "LimitKeys.h"
-#include "PairEdits.h"
-#include "Settings.h"
+#include "engine/Engine.h"
+#include "engine/PairEdits.h"
+#include "settings/LimitKeys.h"
+#include "settings/Settings.h"
+#include "ui/limits/HmsRow.h"
 
 #include <QFrame>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PairDialog.h"
+#include "ui/limits/PairDialog.h"
 
 #include <QFrame>
 

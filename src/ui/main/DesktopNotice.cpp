@@ -1,7 +1,7 @@
-#include "DesktopNotice.h"
+#include "ui/main/DesktopNotice.h"
 
-#include "Messages.h"
-#include "TrayWatcher.h"
+#include "ui/common/Messages.h"
+#include "ui/main/TrayWatcher.h"
 
 #include <QSystemTrayIcon>
 

@@ -1,4 +1,4 @@
-#include "DigitArt.h"
+#include "ui/main/DigitArt.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "DigitImage.h"
+#include "ui/main/DigitImage.h"
 
-#include "DigitArt.h"
+#include "ui/main/DigitArt.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "TimerRow.h"
+#include "ui/main/TimerRow.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "TrayWatcher.h"
+#include "ui/main/TrayWatcher.h"
 
 #include <QGuiApplication>
 #include <QSystemTrayIcon>

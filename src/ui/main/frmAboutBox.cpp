@@ -1,10 +1,10 @@
-#include "frmAboutBox.h"
+#include "ui/main/frmAboutBox.h"
 
-#include "Artwork.h"
-#include "Clock.h"
-#include "DurationFormat.h"
-#include "Engine.h"
-#include "Look.h"
+#include "base/Clock.h"
+#include "base/DurationFormat.h"
+#include "engine/Engine.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/Look.h"
 
 #include <QApplication>
 #include <QEvent>

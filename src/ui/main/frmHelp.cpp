@@ -1,7 +1,7 @@
-#include "frmHelp.h"
+#include "ui/main/frmHelp.h"
 
-#include "Artwork.h"
-#include "Look.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/Look.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineWindows.h"
+#include "engine/EngineWindows.h"
 
 #include <QPointer>
 #include <QSystemTrayIcon>

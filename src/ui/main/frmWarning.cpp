@@ -1,11 +1,11 @@
-#include "frmWarning.h"
+#include "ui/main/frmWarning.h"
 
-#include "Artwork.h"
-#include "Engine.h"
-#include "LimitKeys.h"
-#include "Look.h"
-#include "Messages.h"
-#include "Settings.h"
+#include "engine/Engine.h"
+#include "settings/LimitKeys.h"
+#include "settings/Settings.h"
+#include "ui/common/Artwork.h"
+#include "ui/common/Look.h"
+#include "ui/common/Messages.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineWindows.h"
-#include "WindowServices.h"
+#include "engine/EngineWindows.h"
+#include "ui/common/WindowServices.h"
 
 #include <QDialog>
 

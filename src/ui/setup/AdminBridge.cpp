@@ -1,9 +1,9 @@
-#include "AdminBridge.h"
+#include "ui/setup/AdminBridge.h"
 
-#include "Accounts.h"
-#include "frmAddUser.h"
-#include "frmBlackbox.h"
-#include "frmSupervisor.h"
+#include "accounts/Accounts.h"
+#include "ui/accounts/frmAddUser.h"
+#include "ui/accounts/frmSupervisor.h"
+#include "ui/blackbox/frmBlackbox.h"
 
 #include <QCoreApplication>
 

@@ -1,0 +1,74 @@
+#include "base/DurationFormat.h"
+
+#include <algorithm>
+
+namespace {
+
+QString counted(qint32 value, const char *singular, const char *plural)
+{
+    return QString::number(value) + QLatin1String(value > 1 ? plural : singular);
+}
+
+// Leading blanks, then ASCII digits up to the first other character; 0 when there are none.
+qint32 numberAtStart(QStringView text)
+{
+    qsizetype position = 0;
+    while (position < text.size()
+           && (text.at(position) == QLatin1Char(' ') || text.at(position) == QLatin1Char('\t')))
+        ++position;
+    qint32 value = 0;
+    // The callers look at six characters at most, so the value cannot overflow.
+    for (; position < text.size(); ++position) {
+        const char16_t c = text.at(position).unicode();
+        if (c < u'0' || c > u'9')
+            break;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+QString FormatHms(qint32 seconds)
+{
+    if (seconds < 0 || seconds > LargestHms)
+        return QStringLiteral("000:00:00");
+    const qint32 hours = seconds / 3600;
+    const qint32 minutes = seconds % 3600 / 60;
+    return QStringLiteral("%1:%2:%3")
+        .arg(hours, 3, 10, QLatin1Char('0'))
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString FormatHmsCapped(qint64 seconds)
+{
+    return FormatHms(static_cast<qint32>(std::clamp<qint64>(seconds, 0, LargestHms)));
+}
+
+// No caller passes a value outside 0..999:59:59 in normal use. A negative duration can only
+// come from a clock fault and reads as none at all ("0 second."); past 999 hours the phrase
+// keeps its form with as many hours as there are, which stays true where FormatHms cannot.
+QString DurationPhrase(qint32 seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    const qint32 hours = seconds / 3600;
+    const qint32 minutes = seconds % 3600 / 60;
+    const QString secondsPart = counted(seconds % 60, " second.", " seconds.");
+    if (hours > 0)
+        return counted(hours, " hour, ", " hours, ") + counted(minutes, " minute and ", " minutes and ")
+               + secondsPart;
+    if (minutes > 0)
+        return counted(minutes, " minute and ", " minutes and ") + secondsPart;
+    return secondsPart;
+}
+
+qint32 ParseHms(const QString &text)
+{
+    const QStringView view(text);
+    const qint32 hours = numberAtStart(view.left(3));
+    const qint32 minutes = view.size() > 4 ? numberAtStart(view.mid(4, 6)) : 0;
+    const qint32 seconds = numberAtStart(view.right(2));
+    return hours * 3600 + minutes * 60 + seconds;
+}

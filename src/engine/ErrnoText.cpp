@@ -1,8 +1,0 @@
-#include "ErrnoText.h"
-
-#include <cstring>
-
-QString ErrnoText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}

@@ -1,0 +1,85 @@
+#include "ui/common/WindowServices.h"
+
+#include "engine/EngineState.h"
+
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <algorithm>
+
+void CenterForm(QWidget *window)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(area.x() + area.width() / 2 - size.width() / 2,
+                 area.y() + area.height() / 2 - size.height() / 2);
+    // Centred on the whole screen, a window can still reach under a panel: moved back inside
+    // the part of the screen that windows may use, its top-left corner first in sight.
+    KeepInsideScreen(window);
+}
+
+void KeepInsideScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    QPoint place = frame.topLeft();
+    place.setX(std::max(free.left(), std::min(place.x(), free.right() + 1 - frame.width())));
+    place.setY(std::max(free.top(), std::min(place.y(), free.bottom() + 1 - frame.height())));
+    if (place != frame.topLeft())
+        window->move(window->pos() + (place - frame.topLeft()));
+}
+
+void MakeScrollBarsKeyboardReachable(QWidget *window)
+{
+    for (QScrollBar *bar : window->findChildren<QScrollBar *>()) {
+        bar->setFocusPolicy(Qt::StrongFocus);
+        // Qt's scroll bars invert their arrow keys, as suits a vertical bar (Up lowers the value,
+        // moving the thumb up); on a horizontal bar that makes Right lower it. Right raises it.
+        if (bar->orientation() == Qt::Horizontal)
+            bar->setInvertedControls(false);
+    }
+}
+
+void SetStaysOnTop(QWidget *window, bool onTop)
+{
+    if (onTop == window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    // Changing a window flag hides the window and re-creates its native window.
+    const bool visible = window->isVisible();
+    const QPoint place = window->pos();
+    const bool noActivate = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    window->move(place);
+    if (visible)
+        window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+}
+
+void FixSizeForContents(QWidget *window, QSize designed)
+{
+    // The style and fonts must be in place before the layout can say what it needs.
+    window->ensurePolished();
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    window->setFixedSize(designed.expandedTo(window->sizeHint()));
+}
+
+OpenWindowTicket::OpenWindowTicket(EngineState &state) : m_state(state)
+{
+    ++m_state.OpenWindowCount;
+}
+
+OpenWindowTicket::~OpenWindowTicket()
+{
+    --m_state.OpenWindowCount;
+}

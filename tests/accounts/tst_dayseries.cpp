@@ -1,0 +1,490 @@
+#include "CoreFixture.h"
+#include "blackbox/DaySeries.h"
+#include "blackbox/LogReader.h"
+
+#include <QtTest>
+
+#include <limits>
+
+Q_DECLARE_METATYPE(LogLine::Mark)
+
+namespace {
+
+const QString Isp = QStringLiteral("MyISP");
+
+// One log's content, each line written by the Black box writer under `locale`, CR LF ends.
+struct Written
+{
+    QDate date;
+    QTime start;
+    QTime end;
+    qint32 seconds;
+    QString mark;
+};
+
+QByteArray logIn(const QLocale &locale, const QList<Written> &lines)
+{
+    CoreFixture f;
+    BlackBox writer(f.settings, f.names, f.dir.path(), locale);
+    QByteArray out;
+    for (const Written &w : lines)
+        out += (writer.Line(w.date, w.start, w.end, w.seconds, w.mark) + QStringLiteral("\r\n"))
+                   .toUtf8();
+    return out;
+}
+
+QLocale locale(const char *name)
+{
+    return QLocale(QString::fromLatin1(name));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Written)
+
+class tst_DaySeries : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsEveryRegionalForm_data();
+    void readsEveryRegionalForm();
+    void marks_data();
+    void marks();
+    void lineEnds();
+    void notALine();
+    void twoDigitYearsNearTheReference();
+    void ambiguousFormKeepsTheFileInOrder();
+    void mixedFormsInOneFile();
+    void billingPeriods_data();
+    void billingPeriods();
+    void seriesFromTwoRegionalForms();
+    void connectionSplitAcrossDays_data();
+    void connectionSplitAcrossDays();
+    void linesHoldTheirTimes_data();
+    void linesHoldTheirTimes();
+    void crOnlyLineEnds();
+    void fileReadsAsContent_data();
+    void fileReadsAsContent();
+    void seriesFromTheFiles();
+    void aLinkedLogIsNotFollowed();
+};
+
+// The writer's own lines read back in every form, whatever the reader's locale.
+void tst_DaySeries::readsEveryRegionalForm_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("reader");
+    for (const char *writer : {"en_US", "de_DE", "fr_FR", "en_GB", "ja_JP", "ko_KR", "fi_FI",
+                               "hu_HU", "zh_CN", "es_ES", "nl_NL", "C"}) {
+        for (const char *reader : {"en_US", "de_DE"})
+            QTest::addRow("%s read under %s", writer, reader) << writer << reader;
+    }
+}
+
+void tst_DaySeries::readsEveryRegionalForm()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, reader);
+    const QList<Written> written = {
+        {QDate(2026, 3, 4), QTime(9, 15, 2), QTime(9, 47, 10), 1928, QString()},
+        {QDate(2026, 3, 19), QTime(21, 0, 0), QTime(23, 59, 59), 10799, QStringLiteral("*")},
+        {QDate(2026, 3, 20), QTime(0, 0, 5), QTime(12, 30, 0), 45000, QString()},
+    };
+    const LogReader logReader(QLocale(reader), QDate(2026, 3, 20));
+    const QList<LogLine> lines = logReader.Parse(logIn(QLocale(writer), written));
+    QCOMPARE(lines.size(), written.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVERIFY2(lines[i].parsed, qPrintable(lines[i].text));
+        QCOMPARE(lines[i].date, written[i].date);
+        QCOMPARE(lines[i].start, written[i].start);
+        QCOMPARE(lines[i].end, written[i].end);
+        QCOMPARE(lines[i].seconds, written[i].seconds);
+        QCOMPARE(lines[i].markText, written[i].mark);
+    }
+}
+
+void tst_DaySeries::marks_data()
+{
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<LogLine::Mark>("kind");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("connection");
+    QTest::newRow("ended normally") << "" << LogLine::Mark::None << "" << true;
+    QTest::newRow("program stopped") << "*" << LogLine::Mark::Quit << "" << true;
+    QTest::newRow("login timeout")
+        << "(login timeout)" << LogLine::Mark::LoginTimeout << "" << false;
+    QTest::newRow("aborted login")
+        << "(aborted login)" << LogLine::Mark::AbortedLogin << "" << false;
+    QTest::newRow("bad password") << "(bad password: Ann)" << LogLine::Mark::BadPassword << "Ann"
+                                  << false;
+    QTest::newRow("bad password, name with blanks and a bracket")
+        << "(bad password: A) b  c)" << LogLine::Mark::BadPassword << "A) b  c" << false;
+    QTest::newRow("unknown mark") << "(later)" << LogLine::Mark::Other << "" << true;
+}
+
+void tst_DaySeries::marks()
+{
+    QFETCH(QString, mark);
+    QFETCH(LogLine::Mark, kind);
+    QFETCH(QString, user);
+    QFETCH(bool, connection);
+    const QByteArray log =
+        logIn(locale("en_US"), {{QDate(2026, 3, 4), QTime(10, 0, 0), QTime(10, 0, 30), 15, mark}});
+    const QList<LogLine> lines = LogReader(locale("en_US"), QDate(2026, 3, 4)).Parse(log);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines[0].parsed);
+    QCOMPARE(lines[0].mark, kind);
+    QCOMPARE(lines[0].markText, mark);
+    QCOMPARE(lines[0].user, user);
+    QCOMPARE(lines[0].isConnection(), connection);
+    QCOMPARE(lines[0].seconds, 15);
+}
+
+void tst_DaySeries::lineEnds()
+{
+    const QByteArray one = "- 3/4/26   9:15:02 PM   9:47:10 PM  32 minutes and 8 seconds. ";
+    const LogReader reader(locale("en_US"), QDate(2026, 3, 4));
+    for (const QByteArray &content :
+         {one + "\r\n" + one + "\r\n", one + "\n" + one, one + "\r\n" + one}) {
+        const QList<LogLine> lines = reader.Parse(content);
+        QCOMPARE(lines.size(), 2);
+        for (const LogLine &line : lines) {
+            QVERIFY(line.parsed);
+            QCOMPARE(line.text, QString::fromUtf8(one));
+            QCOMPARE(line.end, QTime(21, 47, 10));
+            QCOMPARE(line.seconds, 1928);
+        }
+    }
+    QVERIFY(reader.Parse(QByteArray()).isEmpty());
+}
+
+void tst_DaySeries::notALine()
+{
+    const LogReader reader(locale("en_US"), QDate(2026, 3, 4));
+    const QByteArray content = "hand-written note\r\n"
+                               "- 3/4/26   9:15:02 PM   9:47:10 PM  32 minutes and 8 seconds. \r\n"
+                               "- 3/4/26   9:15:02 PM   9:47:10 PM  thirty minutes \r\n"
+                               "\r\n";
+    const QList<LogLine> lines = reader.Parse(content);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(!lines[0].parsed);
+    QCOMPARE(lines[0].text, QStringLiteral("hand-written note"));
+    // Lines that do not read leave the file's form alone: the good one still reads.
+    QVERIFY(lines[1].parsed);
+    QCOMPARE(lines[1].date, QDate(2026, 3, 4));
+    QVERIFY(!lines[2].parsed);
+    QVERIFY(!lines[3].parsed);
+}
+
+void tst_DaySeries::twoDigitYearsNearTheReference()
+{
+    const QByteArray content = "- 12/19/97   9:15:02 PM   9:47:10 PM  32 minutes and 8 seconds. ";
+    QCOMPARE(LogReader(locale("en_US"), QDate(1998, 1, 5)).Parse(content).at(0).date,
+             QDate(1997, 12, 19));
+    QCOMPARE(LogReader(locale("en_US"), QDate(2026, 1, 5)).Parse(content).at(0).date,
+             QDate(1997, 12, 19));
+    QCOMPARE(LogReader(locale("en_US"), QDate(2060, 1, 5)).Parse(content).at(0).date,
+             QDate(2097, 12, 19));
+    QCOMPARE(LogReader(locale("en_US"), QDate(2040, 1, 5)).Parse(content).at(0).date,
+             QDate(1997, 12, 19));
+}
+
+// d/M/yy (es_ES) and M/d/yy (en_US) read the same texts while no day passes 12: the form that
+// keeps the lines in the order they were written wins, whichever the reader's own is.
+void tst_DaySeries::ambiguousFormKeepsTheFileInOrder()
+{
+    const QList<Written> written = {
+        {QDate(2026, 3, 1), QTime(10, 0, 0), QTime(10, 1, 0), 60, QString()},
+        {QDate(2026, 3, 2), QTime(10, 0, 0), QTime(10, 1, 0), 60, QString()},
+        {QDate(2026, 4, 1), QTime(10, 0, 0), QTime(10, 1, 0), 60, QString()},
+    };
+    for (const char *writer : {"en_US", "es_ES"}) {
+        for (const char *reader : {"en_US", "es_ES"}) {
+            const QList<LogLine> lines =
+                LogReader(locale(reader), QDate(2026, 4, 1)).Parse(logIn(locale(writer), written));
+            for (qsizetype i = 0; i < written.size(); ++i)
+                QCOMPARE(lines[i].date, written[i].date);
+        }
+    }
+}
+
+// The regional settings changed during the period: each line still reads.
+void tst_DaySeries::mixedFormsInOneFile()
+{
+    const QByteArray content =
+        logIn(locale("en_US"),
+              {{QDate(2026, 3, 14), QTime(21, 0, 0), QTime(21, 30, 0), 1800, {}}}) +
+        logIn(locale("de_DE"), {{QDate(2026, 3, 15), QTime(8, 0, 0), QTime(8, 10, 0), 600, {}}});
+    const QList<LogLine> lines = LogReader(locale("fr_FR"), QDate(2026, 3, 15)).Parse(content);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].date, QDate(2026, 3, 14));
+    QCOMPARE(lines[0].start, QTime(21, 0, 0));
+    QCOMPARE(lines[1].date, QDate(2026, 3, 15));
+    QCOMPARE(lines[1].end, QTime(8, 10, 0));
+}
+
+void tst_DaySeries::billingPeriods_data()
+{
+    QTest::addColumn<int>("resetDate");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("previous");
+    QTest::addColumn<QDate>("current");
+    QTest::addColumn<QDate>("next");
+    QTest::newRow("first of the month")
+        << 1 << QDate(2026, 3, 10) << QDate(2026, 2, 1) << QDate(2026, 3, 1) << QDate(2026, 4, 1);
+    QTest::newRow("on the billing day") << 15 << QDate(2026, 3, 15) << QDate(2026, 2, 15)
+                                        << QDate(2026, 3, 15) << QDate(2026, 4, 15);
+    QTest::newRow("the day before it") << 15 << QDate(2026, 3, 14) << QDate(2026, 1, 15)
+                                       << QDate(2026, 2, 15) << QDate(2026, 3, 15);
+    QTest::newRow("31st in February is its last day")
+        << 31 << QDate(2026, 3, 5) << QDate(2026, 1, 31) << QDate(2026, 2, 28)
+        << QDate(2026, 3, 31);
+    QTest::newRow("across the year") << 20 << QDate(2026, 1, 3) << QDate(2025, 11, 20)
+                                     << QDate(2025, 12, 20) << QDate(2026, 1, 20);
+    QTest::newRow("out of range taken as 1")
+        << 0 << QDate(2026, 3, 10) << QDate(2026, 2, 1) << QDate(2026, 3, 1) << QDate(2026, 4, 1);
+}
+
+void tst_DaySeries::billingPeriods()
+{
+    QFETCH(int, resetDate);
+    QFETCH(QDate, today);
+    QFETCH(QDate, previous);
+    QFETCH(QDate, current);
+    QFETCH(QDate, next);
+    const BillingPeriods p = BillingPeriods::Around(resetDate, today);
+    QCOMPARE(p.previousStart, previous);
+    QCOMPARE(p.currentStart, current);
+    QCOMPARE(p.nextStart, next);
+}
+
+// The story the series is for: the previous period's log written under US settings, the
+// current one's under German settings after the person moved, a "*" line, a connection across
+// midnight and refused logins that are not connection time.
+void tst_DaySeries::seriesFromTwoRegionalForms()
+{
+    const BillingPeriods periods = BillingPeriods::Around(1, QDate(2026, 3, 10));
+    const QByteArray previous =
+        logIn(locale("en_US"),
+              {{QDate(2026, 2, 3), QTime(9, 0, 0), QTime(9, 30, 0), 1800, QString()},
+               {QDate(2026, 2, 3), QTime(20, 0, 0), QTime(20, 10, 0), 600, QStringLiteral("*")},
+               {QDate(2026, 2, 3), QTime(21, 0, 0), QTime(21, 0, 15), 15,
+                QStringLiteral("(bad password: Ann)")},
+               {QDate(2026, 2, 28), QTime(10, 0, 0), QTime(11, 0, 0), 3600, QString()}});
+    const QByteArray current = logIn(
+        locale("de_DE"), {{QDate(2026, 3, 2), QTime(23, 50, 0), QTime(0, 10, 0), 1200, QString()},
+                          {QDate(2026, 3, 9), QTime(8, 0, 0), QTime(8, 0, 15), 15,
+                           QStringLiteral("(login timeout)")},
+                          {QDate(2026, 3, 9), QTime(12, 0, 0), QTime(12, 0, 42), 42, QString()}});
+
+    const LogReader reader(locale("en_US"), QDate(2026, 3, 10));
+    DaySeries series(periods);
+    series.addLog(QString::fromUtf8(previous), reader);
+    series.addLog(QString::fromUtf8(current), reader);
+
+    QCOMPARE(series.first(), QDate(2026, 2, 1));
+    QCOMPARE(series.last(), QDate(2026, 3, 31));
+    QCOMPARE(series.size(), 28 + 31);
+    QCOMPARE(series.seconds(QDate(2026, 2, 3)), 1800 + 600);
+    QCOMPARE(series.seconds(QDate(2026, 2, 28)), 3600);
+    // 23:50 to 00:10, dated with the day it ended: ten minutes on each day.
+    QCOMPARE(series.seconds(QDate(2026, 3, 1)), 600);
+    QCOMPARE(series.seconds(QDate(2026, 3, 2)), 600);
+    QCOMPARE(series.seconds(QDate(2026, 3, 9)), 42);
+    QCOMPARE(series.total(periods.previousStart, periods.currentStart.addDays(-1)), 6000);
+    QCOMPARE(series.total(periods.currentStart, series.last()), 1200 + 42);
+    QCOMPARE(series.outside(), 0);
+}
+
+void tst_DaySeries::connectionSplitAcrossDays_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QTime>("end");
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QList<qint64>>("perDay"); // from 2026-03-01 on
+    QTest::addColumn<qint64>("outside");
+    QTest::newRow("within the day") << QDate(2026, 3, 2) << QTime(12, 0, 0) << qint64(3600)
+                                    << QList<qint64>{0, 3600, 0} << qint64(0);
+    QTest::newRow("ends at midnight's first second")
+        << QDate(2026, 3, 2) << QTime(0, 0, 1) << qint64(61) << QList<qint64>{60, 1, 0}
+        << qint64(0);
+    QTest::newRow("ends exactly at midnight") << QDate(2026, 3, 3) << QTime(0, 0, 0) << qint64(100)
+                                              << QList<qint64>{0, 100, 0} << qint64(0);
+    QTest::newRow("over two midnights")
+        << QDate(2026, 3, 3) << QTime(1, 0, 0) << qint64(86400 + 7200)
+        << QList<qint64>{3600, 86400, 3600} << qint64(0);
+    QTest::newRow("began before the first day")
+        << QDate(2026, 2, 1) << QTime(0, 30, 0) << qint64(3600) << QList<qint64>{0, 0, 0}
+        << qint64(1800);
+    QTest::newRow("after the last day") << QDate(2026, 4, 1) << QTime(0, 30, 0) << qint64(3600)
+                                        << QList<qint64>{0, 0, 0} << qint64(1800);
+}
+
+void tst_DaySeries::connectionSplitAcrossDays()
+{
+    QFETCH(QDate, day);
+    QFETCH(QTime, end);
+    QFETCH(qint64, seconds);
+    QFETCH(QList<qint64>, perDay);
+    QFETCH(qint64, outside);
+    DaySeries series(BillingPeriods::Around(1, QDate(2026, 3, 10)));
+    series.addConnection(day, end, seconds);
+    for (qsizetype i = 0; i < perDay.size(); ++i)
+        QCOMPARE(series.seconds(QDate(2026, 3, 1).addDays(i)), perDay[i]);
+    // Only what lies outside the two periods is set apart; nothing is lost.
+    QCOMPARE(series.total(series.first(), series.last()) + series.outside(), seconds);
+    QCOMPARE(series.outside(), outside);
+}
+
+void tst_DaySeries::linesHoldTheirTimes_data()
+{
+    QTest::addColumn<QList<Written>>("lines"); // one log, in file order
+    QTest::addColumn<QList<qint64>>("perDay"); // 2026-03-01 to 03-03
+    QTest::addColumn<qint64>("before");        // the days of February together
+    const auto at = [](int h, int m = 0) { return QTime(h, m, 0); };
+    QTest::newRow("longer than its start and end allow")
+        << QList<Written>{{QDate(2026, 3, 2), at(9), at(10), 5 * 3600, {}}}
+        << QList<qint64>{0, 3600, 0} << qint64(0);
+    QTest::newRow("whole days more are kept")
+        << QList<Written>{{QDate(2026, 3, 3), at(23), at(1), 26 * 3600, {}}}
+        << QList<qint64>{3600, 86400, 3600} << qint64(0);
+    QTest::newRow("a line reaching back over the one before")
+        << QList<Written>{{QDate(2026, 3, 2), at(9), at(11), 7200, {}},
+                          {QDate(2026, 3, 2), at(10), at(12), 7200, {}}}
+        << QList<qint64>{0, 3 * 3600, 0} << qint64(0);
+    QTest::newRow("lines out of order fill a day to 24 hours at most")
+        << QList<Written>{{QDate(2026, 3, 2), at(0), at(23), 23 * 3600, {}},
+                          {QDate(2026, 3, 2), at(1), at(22), 21 * 3600, {}}}
+        << QList<qint64>{0, 86400, 0} << qint64(0);
+    QTest::newRow("596 523 hours after a line")
+        << QList<Written>{{QDate(2026, 3, 1), at(11), at(12), 3600, {}},
+                          {QDate(2026, 3, 2), at(9), at(10), std::numeric_limits<qint32>::max(), {}}}
+        << QList<qint64>{3600 + 12 * 3600, 10 * 3600, 0} << qint64(0);
+}
+
+// A line's written length is only believed as far as its own start and end times, the line
+// before it and the length of a day allow.
+void tst_DaySeries::linesHoldTheirTimes()
+{
+    QFETCH(QList<Written>, lines);
+    QFETCH(QList<qint64>, perDay);
+    QFETCH(qint64, before);
+    const LogReader reader(locale("en_US"), QDate(2026, 3, 10));
+    DaySeries series(BillingPeriods::Around(1, QDate(2026, 3, 10)));
+    series.addLog(QString::fromUtf8(logIn(locale("en_US"), lines)), reader);
+    for (qsizetype i = 0; i < perDay.size(); ++i)
+        QCOMPARE(series.seconds(QDate(2026, 3, 1).addDays(i)), perDay[i]);
+    QCOMPARE(series.total(series.first(), QDate(2026, 2, 28)), before);
+    for (QDate day = series.first(); day <= series.last(); day = day.addDays(1))
+        QVERIFY(series.seconds(day) <= 86400);
+}
+
+void tst_DaySeries::crOnlyLineEnds()
+{
+    const QByteArray content = logIn(locale("en_US"),
+                                     {{QDate(2026, 3, 1), QTime(9, 0), QTime(9, 1), 60, {}},
+                                      {QDate(2026, 3, 2), QTime(9, 0), QTime(9, 2), 120, {}}})
+                                   .replace("\r\n", "\r");
+    const QList<LogLine> lines = LogReader(locale("en_US"), QDate(2026, 3, 10)).Parse(content);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].parsed && lines[1].parsed);
+    QCOMPARE(lines[1].seconds, 120);
+}
+
+void tst_DaySeries::fileReadsAsContent_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QList<Written> three = {
+        {QDate(2026, 3, 1), QTime(9, 0), QTime(9, 1), 60, {}},
+        {QDate(2026, 3, 13), QTime(22, 0), QTime(23, 0), 3600, QStringLiteral("*")},
+        {QDate(2026, 3, 14), QTime(8, 0), QTime(8, 0, 15), 15, QStringLiteral("(login timeout)")},
+    };
+    const QByteArray us = logIn(locale("en_US"), three);
+    QTest::newRow("CR LF") << us;
+    QTest::newRow("LF") << QByteArray(us).replace("\r\n", "\n");
+    QTest::newRow("CR alone") << QByteArray(us).replace("\r\n", "\r");
+    QTest::newRow("no end after the last line") << us.chopped(2);
+    // The CR of a CR LF as the last byte of a block read, its LF the first of the next.
+    QTest::newRow("CR LF across a block") << QByteArray(65535, 'x') + "\r\n" + us;
+    QTest::newRow("a line longer than a block") << QByteArray(200000, 'y') + "\n" + us;
+    // The reader's own form fails on the 13th: the file is read again under the next forms.
+    QTest::newRow("forms found on a later pass") << logIn(locale("de_DE"), three);
+    QTest::newRow("forms changed within the file") << us + logIn(locale("fr_FR"), three);
+    QTest::newRow("empty") << QByteArray();
+}
+
+// A log read from its file a line at a time reads as the same content read whole.
+void tst_DaySeries::fileReadsAsContent()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    QCOMPARE(file.write(content), content.size());
+    QVERIFY(file.flush());
+    const LogReader reader(locale("en_US"), QDate(2026, 3, 15));
+    const QList<LogLine> whole = reader.Parse(content);
+    QList<LogLine> streamed;
+    int error = 0;
+    QVERIFY(reader.ParseFile(
+        file.handle(),
+        [&](LogLine &&line) {
+            streamed.append(std::move(line));
+            return true;
+        },
+        &error));
+    QCOMPARE(streamed.size(), whole.size());
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        QCOMPARE(streamed[i].text, whole[i].text);
+        QCOMPARE(streamed[i].parsed, whole[i].parsed);
+        QCOMPARE(streamed[i].date, whole[i].date);
+        QCOMPARE(streamed[i].start, whole[i].start);
+        QCOMPARE(streamed[i].end, whole[i].end);
+        QCOMPARE(streamed[i].seconds, whole[i].seconds);
+        QCOMPARE(streamed[i].markText, whole[i].markText);
+    }
+    if (!content.isEmpty())
+        QVERIFY(whole.last().parsed);
+}
+
+void tst_DaySeries::seriesFromTheFiles()
+{
+    CoreFixture f(QDateTime(QDate(2026, 3, 9), QTime(23, 59, 0)));
+    f.addIsp(Isp);
+    f.probe.up(Isp);
+    f.ticks(120); // 23:59:00 to 00:01:00
+    f.probe.down();
+    f.ticks(1);
+    const BillingPeriods periods = BillingPeriods::Around(1, QDate(2026, 3, 10));
+    const DaySeries series = LoadDaySeries(f.blackBox, SupervisorName, Isp, periods,
+                                           LogReader(locale("de_DE"), QDate(2026, 3, 10)));
+    QCOMPARE(series.seconds(QDate(2026, 3, 9)), 60);
+    QCOMPARE(series.seconds(QDate(2026, 3, 10)), 60);
+    // A user without logs has an empty series.
+    const DaySeries none =
+        LoadDaySeries(f.blackBox, QStringLiteral("Nobody"), Isp, periods, LogReader());
+    QCOMPARE(none.total(none.first(), none.last()), 0);
+}
+
+// A log replaced by a link to a file elsewhere is not read through it.
+void tst_DaySeries::aLinkedLogIsNotFollowed()
+{
+    CoreFixture f;
+    f.addIsp(Isp);
+    const QString outside = f.dir.path() + QStringLiteral("/outside.log");
+    {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(logIn(locale("en_US"),
+                         {{QDate(2026, 3, 9), QTime(10, 0, 0), QTime(11, 0, 0), 3600, QString()}}));
+    }
+    QVERIFY(QFile::link(outside, f.blackBox.currentLogPath(SupervisorName, Isp)));
+    const BillingPeriods periods = BillingPeriods::Around(1, QDate(2026, 3, 10));
+    const DaySeries series = LoadDaySeries(f.blackBox, SupervisorName, Isp, periods,
+                                           LogReader(locale("en_US"), QDate(2026, 3, 10)));
+    QCOMPARE(series.total(series.first(), series.last()), 0);
+    QCOMPARE(ReadLogFile(f.blackBox, SupervisorName, Isp, false), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(tst_DaySeries)
+#include "tst_dayseries.moc"

@@ -1,0 +1,852 @@
+#include "settings/Settings.h"
+#include "settings/SettingsBase.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <limits>
+
+using OpenResult = SettingsStore::OpenResult;
+Q_DECLARE_METATYPE(SettingsKey::Kind)
+
+namespace {
+
+// A second connection to the same file, as another program (or the sqlite3 shell) would have.
+class RawDb
+{
+public:
+    explicit RawDb(const QString &fileName)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &m_db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            != SQLITE_OK)
+            qWarning("RawDb: %s", sqlite3_errmsg(m_db));
+    }
+    ~RawDb() { sqlite3_close_v2(m_db); }
+    RawDb(const RawDb &) = delete;
+    RawDb &operator=(const RawDb &) = delete;
+
+    bool exec(const char *sql)
+    {
+        char *message = nullptr;
+        const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK)
+            qWarning("RawDb: %s: %s", sql, message ? message : "");
+        sqlite3_free(message);
+        return rc == SQLITE_OK;
+    }
+
+    // Every row of a query, columns joined by '|'.
+    QStringList rows(const char *sql)
+    {
+        QStringList result;
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            qWarning("RawDb: %s: %s", sql, sqlite3_errmsg(m_db));
+            return {QStringLiteral("<error>")};
+        }
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            QStringList columns;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                columns << QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(statement, i)));
+            result << columns.join(QLatin1Char('|'));
+        }
+        if (rc != SQLITE_DONE)
+            result << QStringLiteral("<error>");
+        sqlite3_finalize(statement);
+        return result;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+unsigned fileMode(const QString &fileName)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return 0xFFFF;
+    return st.st_mode & 07777;
+}
+
+QByteArray contents(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QString sectionOf(SettingsKey::Kind kind, const QString &user, const QString &isp)
+{
+    switch (kind) {
+    case SettingsKey::Setup:
+        return QStringLiteral("Setup");
+    case SettingsKey::Users:
+        return QStringLiteral("Users");
+    case SettingsKey::ISP:
+        return QStringLiteral("ISP");
+    case SettingsKey::User:
+        return SettingsBase::userSection(user);
+    case SettingsKey::Isp:
+        return SettingsBase::ispSection(isp);
+    case SettingsKey::Pair:
+        return SettingsBase::pairSection(user, isp);
+    }
+    return QString();
+}
+
+} // namespace
+
+class tst_SettingsStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void newFileIsCreatedPrivate();
+    void existingFileIsMadePrivate();
+    void reopenKeepsValues();
+    void rewriteKeepsOneRowSpelledAsLastWritten();
+    void addressing_data();
+    void addressing();
+    void absentKeyReadsItsDefault_data();
+    void absentKeyReadsItsDefault();
+    void namedAccessorsOnFreshStore();
+    void integerRoundTrip_data();
+    void integerRoundTrip();
+    void integerGetterOnStoredText_data();
+    void integerGetterOnStoredText();
+    void deleteSection_data();
+    void deleteSection();
+    void deletedUserReadsDefaultsOtherUserKept();
+    void deletingAbsentSectionFails();
+    void transactionCommitsTogether();
+    void transactionRollsBackUnlessCommitted();
+    void nestedTransactionJoinsOuter();
+    void abandonedInnerTransactionRollsBackAll();
+    void failingWriteInTransactionIsSkipped();
+    void writeThatLosesTheTransactionIsReported();
+    void damagedFileIsKeptAside_data();
+    void damagedFileIsKeptAside();
+    void secondDamageGetsItsOwnName();
+    void newerSchemaIsRefused();
+    void missingFolderFailsWithoutCreatingAnything();
+    void unopenedStoreFails();
+
+private:
+    QString dbPath() const { return m_dir->filePath(QStringLiteral("settings.sqlite")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_SettingsStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_SettingsStore::cleanup()
+{
+    m_dir.reset();
+}
+
+void tst_SettingsStore::newFileIsCreatedPrivate()
+{
+    // Even a permissive umask must not leave the file readable by others.
+    const mode_t oldMask = ::umask(0);
+    SettingsStore store;
+    const OpenResult result = store.open(dbPath());
+    ::umask(oldMask);
+    QCOMPARE(result, OpenResult::Created);
+    QCOMPARE(fileMode(dbPath()), 0600u);
+
+    QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
+    QVERIFY(QFile::exists(dbPath() + QStringLiteral("-wal")));
+    QCOMPARE(fileMode(dbPath() + QStringLiteral("-wal")), 0600u);
+    QCOMPARE(fileMode(dbPath() + QStringLiteral("-shm")), 0600u);
+
+    RawDb raw(dbPath());
+    QCOMPARE(raw.rows("PRAGMA journal_mode"), QStringList{QStringLiteral("wal")});
+    QCOMPARE(raw.rows("PRAGMA user_version"),
+             QStringList{QString::number(SettingsStore::SchemaVersion)});
+}
+
+void tst_SettingsStore::existingFileIsMadePrivate()
+{
+    {
+        SettingsStore store;
+        QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    }
+    QVERIFY(::chmod(QFile::encodeName(dbPath()).constData(), 0644) == 0);
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Opened);
+    QCOMPARE(fileMode(dbPath()), 0600u);
+}
+
+void tst_SettingsStore::reopenKeepsValues()
+{
+    {
+        SettingsStore store;
+        QCOMPARE(store.open(dbPath()), OpenResult::Created);
+        QVERIFY(store.PutValue(QStringLiteral("Users\\Ann\\MyISP"), QStringLiteral("DayTime"),
+                               QStringLiteral("3600")));
+    }
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Opened);
+    QCOMPARE(store.GetValue(QStringLiteral("Users\\Ann\\MyISP"), QStringLiteral("DayTime"),
+                            QStringLiteral("0")),
+             std::optional<QString>(QStringLiteral("3600")));
+    QVERIFY(store.damagedCopyName().isEmpty());
+}
+
+void tst_SettingsStore::rewriteKeepsOneRowSpelledAsLastWritten()
+{
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    QVERIFY(store.PutValue(QStringLiteral("Users\\Ann"), QStringLiteral("Password"),
+                           QStringLiteral("one")));
+    QVERIFY(store.PutValue(QStringLiteral("USERS\\ANN"), QStringLiteral("password"),
+                           QStringLiteral("two")));
+    RawDb raw(dbPath());
+    QCOMPARE(raw.rows("SELECT section, key, value FROM setting"),
+             QStringList{QStringLiteral("USERS\\ANN|password|two")});
+}
+
+void tst_SettingsStore::addressing_data()
+{
+    QTest::addColumn<QString>("writeSection");
+    QTest::addColumn<QString>("writeKey");
+    QTest::addColumn<QString>("readSection");
+    QTest::addColumn<QString>("readKey");
+    QTest::addColumn<bool>("same");
+
+    QTest::newRow("ASCII section and key") << "Setup" << "XPos" << "SETUP" << "xpos" << true;
+    QTest::newRow("mixed case path levels")
+        << "Users\\Ann\\MyISP" << "DayTime" << "users\\ANN\\myisp" << "DAYTIME" << true;
+    QTest::newRow("accented capitals") << "Users\\ÉCOLE" << "Password" << "Users\\école"
+                                       << "Password" << true;
+    QTest::newRow("Greek with final sigma")
+        << "Users\\ΣΊΣΥΦΟΣ" << "Password" << "Users\\σίσυφος" << "Password" << true;
+    QTest::newRow("outside the BMP") << "Users\\\U00010400x" << "Password"
+                                     << "Users\\\U00010428X" << "Password" << true;
+    QTest::newRow("longer name is another user")
+        << "Users\\Ann" << "Password" << "Users\\Anne" << "Password" << false;
+    QTest::newRow("accent is not case") << "Users\\école" << "Password" << "Users\\ecole"
+                                        << "Password" << false;
+    QTest::newRow("same key, other section") << "ISP\\Free" << "ResetDate" << "ISP\\Free2"
+                                             << "ResetDate" << false;
+}
+
+void tst_SettingsStore::addressing()
+{
+    QFETCH(QString, writeSection);
+    QFETCH(QString, writeKey);
+    QFETCH(QString, readSection);
+    QFETCH(QString, readKey);
+    QFETCH(bool, same);
+
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    QVERIFY(store.PutValue(writeSection, writeKey, QStringLiteral("written")));
+    QCOMPARE(store.GetValue(readSection, readKey, QStringLiteral("absent")),
+             std::optional<QString>(same ? QStringLiteral("written") : QStringLiteral("absent")));
+    // And the other way round: a write through the second spelling lands on the same value.
+    QVERIFY(store.PutValue(readSection, readKey, QStringLiteral("rewritten")));
+    QCOMPARE(store.GetValue(writeSection, writeKey, QStringLiteral("absent")),
+             std::optional<QString>(same ? QStringLiteral("rewritten") : QStringLiteral("written")));
+}
+
+void tst_SettingsStore::absentKeyReadsItsDefault_data()
+{
+    QTest::addColumn<SettingsKey::Kind>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("defaultText");
+    for (const SettingsKey &row : Settings::Keys) {
+        const QString key = QString::fromLatin1(row.key);
+        const QString name = sectionOf(row.kind, QStringLiteral("{user}"), QStringLiteral("{isp}"))
+                             + QLatin1Char('/') + key;
+        QTest::newRow(qPrintable(name)) << row.kind << key << QString::fromLatin1(row.form)
+                                        << QString::fromLatin1(row.defaultText);
+    }
+}
+
+// Every other key of the table, and this key for other users and ISPs, hold values; this one
+// must still read its default, take a value of its own, and read the default again once its
+// section is gone.
+void tst_SettingsStore::absentKeyReadsItsDefault()
+{
+    QFETCH(SettingsKey::Kind, kind);
+    QFETCH(QString, key);
+    QFETCH(QString, form);
+    QFETCH(QString, defaultText);
+
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    const QString user = QStringLiteral("Ann");
+    const QString isp = QStringLiteral("MyISP");
+    const QString section = sectionOf(kind, user, isp);
+
+    const std::pair<QString, QString> owners[] = {
+        {user, isp}, {QStringLiteral("Ann2"), isp}, {user, QStringLiteral("MyISP2")}};
+    for (const SettingsKey &other : Settings::Keys) {
+        const QString otherKey = QString::fromLatin1(other.key);
+        for (const auto &[u, i] : owners) {
+            const QString otherSection = sectionOf(other.kind, u, i);
+            if (otherSection == section && otherKey == key)
+                continue;
+            QVERIFY(store.PutValue(otherSection, otherKey, QStringLiteral("424242")));
+        }
+    }
+
+    QCOMPARE(store.GetValue(section, key, defaultText), std::optional<QString>(defaultText));
+    if (form == QLatin1String("int"))
+        QVERIFY2(SettingsBase::parseInt(defaultText).has_value(),
+                 "an integer key's default must read back as an integer");
+
+    QVERIFY(store.PutValue(section, key, QStringLiteral("7")));
+    QCOMPARE(store.GetValue(section, key, defaultText), std::optional<QString>(QStringLiteral("7")));
+
+    if (kind == SettingsKey::User || kind == SettingsKey::Pair) {
+        QVERIFY(store.DeleteSection(SettingsBase::userSection(user)));
+        QCOMPARE(store.GetValue(section, key, defaultText), std::optional<QString>(defaultText));
+    } else if (kind == SettingsKey::Isp) {
+        QVERIFY(store.DeleteSection(SettingsBase::ispSection(isp)));
+        QCOMPARE(store.GetValue(section, key, defaultText), std::optional<QString>(defaultText));
+    }
+}
+
+void tst_SettingsStore::namedAccessorsOnFreshStore()
+{
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    Settings settings(store);
+    const QString user = QStringLiteral("Ann");
+    const QString isp = QStringLiteral("MyISP");
+
+    // A pair never timed: nothing counted, no limits, no warning shown.
+    QCOMPARE(settings.GetDayTime(user, isp), std::optional<qint32>(0));
+    QCOMPARE(settings.GetMaxDayTime(user, isp), std::optional<qint32>(-1));
+    QCOMPARE(settings.GetMaxSessionTime(user, isp), std::optional<qint32>(-1));
+    QCOMPARE(settings.GetMaxBillingPeriodTime(user, isp), std::optional<qint32>(-1));
+    QCOMPARE(settings.GetElapsedDayTime(user, isp), std::optional<qint32>(0));
+    // An ISP never rolled over and never given a billing day.
+    QCOMPARE(settings.GetWarnedFlag(isp), std::optional<qint32>(1));
+    QCOMPARE(settings.GetResetDate(isp), std::optional<qint32>(1));
+    QCOMPARE(settings.GetBlackbox(), std::optional<qint32>(1));
+    QCOMPARE(settings.GetTooltip(), std::optional<qint32>(0));
+    QCOMPARE(settings.GetLastExecDate(), std::optional<QString>(QString()));
+    QCOMPARE(settings.GetUserList(), std::optional<QString>(QString()));
+
+    // An absent and a stored empty password read alike.
+    QCOMPARE(settings.GetPassword(user), std::optional<QString>(QString()));
+    QVERIFY(settings.SetPassword(user, QString()));
+    QCOMPARE(settings.GetPassword(user), std::optional<QString>(QString()));
+
+    // The accessor's section is the one the table names.
+    QVERIFY(settings.SetTotalDayTime(isp, 90));
+    // ISP names go into the path as tokens, so the plain lowercase spelling is another ISP.
+    QCOMPARE(store.GetValue(QStringLiteral("isp\\myisp"), QStringLiteral("totaldaytime"),
+                            QStringLiteral("absent")),
+             std::optional<QString>(QStringLiteral("absent")));
+    QCOMPARE(store.GetValue(SettingsBase::ispSection(isp), QStringLiteral("TotalDayTime"),
+                            QString()),
+             std::optional<QString>(QStringLiteral("90")));
+}
+
+void tst_SettingsStore::integerRoundTrip_data()
+{
+    QTest::addColumn<qint32>("value");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("no limit") << -1 << "-1";
+    QTest::newRow("zero") << 0 << "0";
+    QTest::newRow("an hour") << 3600 << "3600";
+    QTest::newRow("largest") << std::numeric_limits<qint32>::max() << "2147483647";
+    QTest::newRow("smallest") << std::numeric_limits<qint32>::min() << "-2147483648";
+}
+
+void tst_SettingsStore::integerRoundTrip()
+{
+    QFETCH(qint32, value);
+    QFETCH(QString, stored);
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    Settings settings(store);
+    QVERIFY(settings.SetMaxDayTime(QStringLiteral("Ann"), QStringLiteral("MyISP"), value));
+    QCOMPARE(store.GetValue(SettingsBase::pairSection(QStringLiteral("Ann"), QStringLiteral("MyISP")),
+                            QStringLiteral("MaxDayTime"), QString()),
+             std::optional<QString>(stored));
+    QCOMPARE(settings.GetMaxDayTime(QStringLiteral("Ann"), QStringLiteral("MyISP")),
+             std::optional<qint32>(value));
+}
+
+void tst_SettingsStore::integerGetterOnStoredText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<qint32>("value");
+    QTest::newRow("letters") << "abc" << false << 0;
+    QTest::newRow("one past the largest") << "2147483648" << false << 0;
+    QTest::newRow("one below the smallest") << "-2147483649" << false << 0;
+    QTest::newRow("far too large") << "99999999999999999999" << false << 0;
+    QTest::newRow("leading blank") << " 1" << false << 0;
+    QTest::newRow("trailing blank") << "1 " << false << 0;
+    QTest::newRow("plus sign") << "+1" << false << 0;
+    QTest::newRow("fraction") << "1.0" << false << 0;
+    QTest::newRow("empty text") << "" << false << 0;
+    QTest::newRow("minus alone") << "-" << false << 0;
+    QTest::newRow("non-ASCII digit") << "\u0661" << false << 0;
+    QTest::newRow("digits then letter") << "12a" << false << 0;
+    QTest::newRow("zero") << "0" << true << 0;
+    QTest::newRow("minus one") << "-1" << true << -1;
+    QTest::newRow("an hour") << "3600" << true << 3600;
+    QTest::newRow("smallest") << "-2147483648" << true << std::numeric_limits<qint32>::min();
+    QTest::newRow("leading zeros") << "007" << true << 7;
+    QTest::newRow("many leading zeros at the largest") << "0000002147483647" << true
+                                                       << std::numeric_limits<qint32>::max();
+    QTest::newRow("minus zero") << "-0" << true << 0;
+}
+
+void tst_SettingsStore::integerGetterOnStoredText()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, readable);
+    QFETCH(qint32, value);
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    Settings settings(store);
+    QVERIFY(store.PutValue(QStringLiteral("ISP\\free"), QStringLiteral("TotalDayTime"), stored));
+    const std::optional<qint32> read = settings.GetTotalDayTime(QStringLiteral("free"));
+    QCOMPARE(read.has_value(), readable);
+    if (readable)
+        QCOMPARE(*read, value);
+}
+
+void tst_SettingsStore::deleteSection_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QStringList>("removed");
+
+    QTest::newRow("user with insides, not its siblings")
+        << "Users\\Ann"
+        << QStringList{"Users\\Ann", "Users\\Ann\\Free", "Users\\Ann\\Free\\Deeper"};
+    QTest::newRow("letter case does not matter")
+        << "USERS\\ann" << QStringList{"Users\\Ann", "Users\\Ann\\Free", "Users\\Ann\\Free\\Deeper"};
+    QTest::newRow("percent is no wildcard") << "Users\\A%" << QStringList{"Users\\A%", "Users\\A%\\x"};
+    QTest::newRow("underscore is no wildcard") << "Users\\A_" << QStringList{"Users\\A_"};
+    QTest::newRow("star is no wildcard") << "Users\\A*" << QStringList{"Users\\A*"};
+    QTest::newRow("neighbours of the backslash in byte order")
+        << "Users\\A" << QStringList{"Users\\A", "Users\\A\\]"};
+    QTest::newRow("only an inside section exists")
+        << "Users\\Bob" << QStringList{"Users\\Bob\\Free"};
+    QTest::newRow("non-ASCII case") << "users\\école" << QStringList{"Users\\ÉCOLE\\Free"};
+    QTest::newRow("whole top section") << "Users"
+                                       << QStringList{"Users",
+                                                      "Users\\Ann",
+                                                      "Users\\Ann\\Free",
+                                                      "Users\\Ann\\Free\\Deeper",
+                                                      "Users\\Ann2",
+                                                      "Users\\Anna\\Free",
+                                                      "Users\\A%",
+                                                      "Users\\A%\\x",
+                                                      "Users\\A_",
+                                                      "Users\\A*",
+                                                      "Users\\A",
+                                                      "Users\\A]",
+                                                      "Users\\A[",
+                                                      "Users\\A\\]",
+                                                      "Users\\Bob\\Free",
+                                                      "Users\\ÉCOLE\\Free"};
+}
+
+void tst_SettingsStore::deleteSection()
+{
+    QFETCH(QString, section);
+    QFETCH(QStringList, removed);
+
+    const QStringList all{"Setup",
+                          "Users",
+                          "Users\\Ann",
+                          "Users\\Ann\\Free",
+                          "Users\\Ann\\Free\\Deeper",
+                          "Users\\Ann2",
+                          "Users\\Anna\\Free",
+                          "Users\\A%",
+                          "Users\\A%\\x",
+                          "Users\\A_",
+                          "Users\\A*",
+                          "Users\\A",
+                          "Users\\A]",
+                          "Users\\A[",
+                          "Users\\A\\]",
+                          "Users\\Bob\\Free",
+                          "Users\\ÉCOLE\\Free",
+                          "UsersX",
+                          "ISP\\Ann"};
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    for (const QString &s : all) {
+        QVERIFY(store.PutValue(s, QStringLiteral("KeyOne"), QStringLiteral("1")));
+        QVERIFY(store.PutValue(s, QStringLiteral("KeyTwo"), QStringLiteral("2")));
+    }
+    QVERIFY2(store.DeleteSection(section), qPrintable(store.lastError()));
+    for (const QString &s : all) {
+        const bool gone = removed.contains(s);
+        QCOMPARE(store.GetValue(s, QStringLiteral("KeyOne"), QStringLiteral("gone")),
+                 std::optional<QString>(gone ? QStringLiteral("gone") : QStringLiteral("1")));
+        QCOMPARE(store.GetValue(s, QStringLiteral("KeyTwo"), QStringLiteral("gone")),
+                 std::optional<QString>(gone ? QStringLiteral("gone") : QStringLiteral("2")));
+    }
+    // Gone means gone: the same deletion again finds nothing.
+    QVERIFY(!store.DeleteSection(section));
+}
+
+void tst_SettingsStore::deletedUserReadsDefaultsOtherUserKept()
+{
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    Settings settings(store);
+    for (const QString &user : {QStringLiteral("Ann"), QStringLiteral("Bob")}) {
+        QVERIFY(settings.SetPassword(user, QStringLiteral("secret")));
+        for (const QString &isp : {QStringLiteral("Free"), QStringLiteral("Orange")}) {
+            QVERIFY(settings.SetDayTime(user, isp, 50));
+            QVERIFY(settings.SetMaxDayTime(user, isp, 100));
+        }
+    }
+    QVERIFY(settings.SetTotalDayTime(QStringLiteral("Free"), 100));
+
+    QVERIFY(store.DeleteSection(SettingsBase::userSection(QStringLiteral("Ann"))));
+    for (const QString &isp : {QStringLiteral("Free"), QStringLiteral("Orange")}) {
+        QCOMPARE(settings.GetDayTime(QStringLiteral("Ann"), isp), std::optional<qint32>(0));
+        QCOMPARE(settings.GetMaxDayTime(QStringLiteral("Ann"), isp), std::optional<qint32>(-1));
+        QCOMPARE(settings.GetDayTime(QStringLiteral("Bob"), isp), std::optional<qint32>(50));
+    }
+    QCOMPARE(settings.GetPassword(QStringLiteral("Ann")), std::optional<QString>(QString()));
+    QCOMPARE(settings.GetPassword(QStringLiteral("Bob")),
+             std::optional<QString>(QStringLiteral("secret")));
+    QCOMPARE(settings.GetTotalDayTime(QStringLiteral("Free")), std::optional<qint32>(100));
+}
+
+void tst_SettingsStore::deletingAbsentSectionFails()
+{
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    QVERIFY(store.PutValue(QStringLiteral("Users\\Ann"), QStringLiteral("Password"), QString()));
+    QVERIFY(!store.DeleteSection(QStringLiteral("Users\\Nobody")));
+    QVERIFY(store.lastError().contains(QStringLiteral("Users\\Nobody")));
+    // A prefix of an existing name is not that section.
+    QVERIFY(!store.DeleteSection(QStringLiteral("Users\\An")));
+    QVERIFY(!store.DeleteSection(QString()));
+    QCOMPARE(store.GetValue(QStringLiteral("Users\\Ann"), QStringLiteral("Password"),
+                            QStringLiteral("gone")),
+             std::optional<QString>(QString()));
+}
+
+void tst_SettingsStore::transactionCommitsTogether()
+{
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    RawDb other(dbPath());
+    {
+        SettingsStore::Transaction transaction(store);
+        QVERIFY(store.PutValue(QStringLiteral("ISP\\free"), QStringLiteral("TotalDayTime"),
+                               QStringLiteral("10")));
+        QVERIFY(store.PutValue(QStringLiteral("Users\\Ann\\free"), QStringLiteral("DayTime"),
+                               QStringLiteral("10")));
+        // Reads inside the transaction see its own writes; other connections see none yet.
+        QCOMPARE(store.GetValue(QStringLiteral("ISP\\free"), QStringLiteral("TotalDayTime"),
+                                QString()),
+                 std::optional<QString>(QStringLiteral("10")));
+        QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("0")});
+        QVERIFY2(transaction.commit(), qPrintable(store.lastError()));
+    }
+    QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("2")});
+    // The store is back to one commit per write.
+    QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("5")));
+    QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("3")});
+}
+
+void tst_SettingsStore::transactionRollsBackUnlessCommitted()
+{
+    {
+        SettingsStore store;
+        QCOMPARE(store.open(dbPath()), OpenResult::Created);
+        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
+        {
+            SettingsStore::Transaction transaction(store);
+            QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"),
+                                   QStringLiteral("2")));
+            QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("YPos"),
+                                   QStringLiteral("2")));
+        }
+        QCOMPARE(store.GetValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QString()),
+                 std::optional<QString>(QStringLiteral("1")));
+        // A later transaction is not affected by the abandoned one.
+        SettingsStore::Transaction transaction(store);
+        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("3")));
+        QVERIFY(transaction.commit());
+    }
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Opened);
+    QCOMPARE(store.GetValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QString()),
+             std::optional<QString>(QStringLiteral("3")));
+    QCOMPARE(store.GetValue(QStringLiteral("Setup"), QStringLiteral("YPos"), QStringLiteral("none")),
+             std::optional<QString>(QStringLiteral("none")));
+}
+
+void tst_SettingsStore::nestedTransactionJoinsOuter()
+{
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    RawDb other(dbPath());
+    SettingsStore::Transaction outer(store);
+    QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
+    {
+        SettingsStore::Transaction inner(store);
+        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("YPos"), QStringLiteral("1")));
+        QVERIFY(inner.commit());
+    }
+    QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("0")});
+    QVERIFY2(outer.commit(), qPrintable(store.lastError()));
+    QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("2")});
+    QVERIFY(!outer.commit());
+}
+
+void tst_SettingsStore::abandonedInnerTransactionRollsBackAll()
+{
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    {
+        SettingsStore::Transaction outer(store);
+        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
+        {
+            SettingsStore::Transaction inner(store);
+            QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("YPos"),
+                                   QStringLiteral("1")));
+        }
+        QVERIFY(!outer.commit());
+        QVERIFY(!store.lastError().isEmpty());
+    }
+    RawDb other(dbPath());
+    QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("0")});
+}
+
+void tst_SettingsStore::failingWriteInTransactionIsSkipped()
+{
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    {
+        RawDb other(dbPath());
+        QVERIFY(other.exec("CREATE TRIGGER refuse BEFORE INSERT ON setting "
+                           "WHEN NEW.key_fold = 'refused' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+    }
+    {
+        SettingsStore::Transaction transaction(store);
+        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
+        QVERIFY(!store.PutValue(QStringLiteral("Setup"), QStringLiteral("Refused"),
+                                QStringLiteral("1")));
+        const QString error = store.lastError();
+        QVERIFY2(error.contains(QStringLiteral("refused by the test")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("INSERT INTO setting")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("Refused")), qPrintable(error));
+        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("YPos"), QStringLiteral("1")));
+        QVERIFY2(transaction.commit(), qPrintable(store.lastError()));
+    }
+    RawDb other(dbPath());
+    QCOMPARE(other.rows("SELECT key FROM setting ORDER BY key"),
+             (QStringList{QStringLiteral("XPos"), QStringLiteral("YPos")}));
+}
+
+void tst_SettingsStore::writeThatLosesTheTransactionIsReported()
+{
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    {
+        RawDb other(dbPath());
+        QVERIFY(other.exec("CREATE TRIGGER refuse BEFORE INSERT ON setting "
+                           "WHEN NEW.key_fold = 'refused' "
+                           "BEGIN SELECT RAISE(ROLLBACK, 'rolled back by the test'); END"));
+    }
+    {
+        SettingsStore::Transaction transaction(store);
+        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
+        QVERIFY(!store.PutValue(QStringLiteral("Setup"), QStringLiteral("Refused"),
+                                QStringLiteral("1")));
+        // The writes after the failure still belong together and still reach the file.
+        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("YPos"), QStringLiteral("1")));
+        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("Tooltip"),
+                               QStringLiteral("1")));
+        RawDb other(dbPath());
+        QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("0")});
+        QVERIFY(!transaction.commit());
+        QVERIFY2(store.lastError().contains(QStringLiteral("lost")), qPrintable(store.lastError()));
+    }
+    RawDb other(dbPath());
+    QCOMPARE(other.rows("SELECT key FROM setting ORDER BY key"),
+             (QStringList{QStringLiteral("Tooltip"), QStringLiteral("YPos")}));
+}
+
+void tst_SettingsStore::damagedFileIsKeptAside_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<bool>("withLog");
+    QTest::newRow("garbage bytes")
+        << "bytes" << QByteArray("not a database at all, just text\n").repeated(200) << false;
+    QTest::newRow("garbage with a log beside") << "bytes" << QByteArray(4096, '\x5a') << true;
+    QTest::newRow("another program's database")
+        << "sql" << QByteArray("CREATE TABLE notes(id, body);") << false;
+    QTest::newRow("our version, wrong table")
+        << "sql" << QByteArray("CREATE TABLE setting(section, key, value); PRAGMA user_version = 1;")
+        << false;
+    QTest::newRow("our version, no table") << "sql" << QByteArray("PRAGMA user_version = 1;")
+                                           << false;
+    QTest::newRow("our version, columns renamed")
+        << "sql"
+        << QByteArray("CREATE TABLE setting(section TEXT, key TEXT, value TEXT, sfold TEXT, "
+                      "kfold TEXT, PRIMARY KEY(sfold, kfold)) WITHOUT ROWID; "
+                      "PRAGMA user_version = 1;")
+        << false;
+    QTest::newRow("negative version") << "sql" << QByteArray("PRAGMA user_version = -3;") << false;
+    QTest::newRow("our database cut in half") << "truncate" << QByteArray() << false;
+}
+
+void tst_SettingsStore::damagedFileIsKeptAside()
+{
+    QFETCH(QString, how);
+    QFETCH(QByteArray, damage);
+    QFETCH(bool, withLog);
+
+    if (how == QLatin1String("sql")) {
+        RawDb raw(dbPath());
+        QVERIFY(raw.exec(damage.constData()));
+    } else if (how == QLatin1String("truncate")) {
+        {
+            SettingsStore store;
+            QCOMPARE(store.open(dbPath()), OpenResult::Created);
+            SettingsStore::Transaction transaction(store);
+            for (int i = 0; i < 2000; ++i)
+                QVERIFY(store.PutValue(QStringLiteral("Users\\U%1").arg(i),
+                                       QStringLiteral("Password"), QString(40, QLatin1Char('x'))));
+            QVERIFY(transaction.commit());
+        }
+        QVERIFY(!QFile::exists(dbPath() + QStringLiteral("-wal")));
+        QFile file(dbPath());
+        QVERIFY(file.size() > 8192);
+        QVERIFY(file.resize(file.size() / 2));
+    } else {
+        QVERIFY(writeFile(dbPath(), damage));
+    }
+    const QByteArray log("an old log that must travel with its database");
+    if (withLog)
+        QVERIFY(writeFile(dbPath() + QStringLiteral("-wal"), log));
+    const QByteArray before = contents(dbPath());
+
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::RecoveredFromDamage);
+    const QString copy = store.damagedCopyName();
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(
+                                    QRegularExpression::escape(dbPath())
+                                    + QStringLiteral("\\.damaged-\\d{8}-\\d{6}")))
+                 .match(copy)
+                 .hasMatch(),
+             qPrintable(copy));
+    QCOMPARE(contents(copy), before);
+    QVERIFY2(store.lastError().contains(copy), qPrintable(store.lastError()));
+    if (withLog)
+        QCOMPARE(contents(copy + QStringLiteral("-wal")), log);
+
+    // The fresh store works and is what is on disk now.
+    QCOMPARE(store.GetValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("0")),
+             std::optional<QString>(QStringLiteral("0")));
+    QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("9")));
+    QCOMPARE(fileMode(dbPath()), 0600u);
+    RawDb fresh(dbPath());
+    QCOMPARE(fresh.rows("SELECT key, value FROM setting"), QStringList{QStringLiteral("XPos|9")});
+}
+
+void tst_SettingsStore::secondDamageGetsItsOwnName()
+{
+    QString first;
+    QVERIFY(writeFile(dbPath(), QByteArray(2048, 'a')));
+    {
+        SettingsStore store;
+        QCOMPARE(store.open(dbPath()), OpenResult::RecoveredFromDamage);
+        first = store.damagedCopyName();
+    }
+    // Within the same second, so the time stamp alone cannot tell the copies apart.
+    QVERIFY(writeFile(dbPath(), QByteArray(2048, 'b')));
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::RecoveredFromDamage);
+    const QString second = store.damagedCopyName();
+
+    QVERIFY(first != second);
+    QCOMPARE(contents(first), QByteArray(2048, 'a'));
+    QCOMPARE(contents(second), QByteArray(2048, 'b'));
+}
+
+void tst_SettingsStore::newerSchemaIsRefused()
+{
+    {
+        SettingsStore store;
+        QCOMPARE(store.open(dbPath()), OpenResult::Created);
+        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("4")));
+    }
+    {
+        RawDb raw(dbPath());
+        QVERIFY(raw.exec("PRAGMA user_version = 2"));
+    }
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Failed);
+    QVERIFY(!store.isOpen());
+    QVERIFY2(store.lastError().contains(QStringLiteral("newer")), qPrintable(store.lastError()));
+    QVERIFY(store.damagedCopyName().isEmpty());
+    // Left exactly where it was, for the newer program.
+    RawDb raw(dbPath());
+    QCOMPARE(raw.rows("PRAGMA user_version"), QStringList{QStringLiteral("2")});
+    QCOMPARE(raw.rows("SELECT value FROM setting"), QStringList{QStringLiteral("4")});
+    QCOMPARE(QDir(m_dir->path()).entryList(QStringList{QStringLiteral("*.damaged-*")}),
+             QStringList());
+}
+
+void tst_SettingsStore::missingFolderFailsWithoutCreatingAnything()
+{
+    const QString path = m_dir->filePath(QStringLiteral("missing/settings.sqlite"));
+    SettingsStore store;
+    QCOMPARE(store.open(path), OpenResult::Failed);
+    QVERIFY(!store.isOpen());
+    QVERIFY2(store.lastError().contains(path), qPrintable(store.lastError()));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("missing"))));
+}
+
+void tst_SettingsStore::unopenedStoreFails()
+{
+    SettingsStore store;
+    QCOMPARE(store.GetValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("0")),
+             std::optional<QString>());
+    QVERIFY(!store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("0")));
+    QVERIFY(!store.DeleteSection(QStringLiteral("Setup")));
+    QVERIFY(!store.lastError().isEmpty());
+    Settings settings(store);
+    QCOMPARE(settings.GetDayTime(QStringLiteral("Ann"), QStringLiteral("Free")),
+             std::optional<qint32>());
+}
+
+QTEST_GUILESS_MAIN(tst_SettingsStore)
+#include "tst_settingsstore.moc"

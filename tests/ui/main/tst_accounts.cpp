@@ -1,0 +1,1046 @@
+#include "ModalAnswerer.h"
+#include "UiFixture.h"
+#include "accounts/Login.h"
+#include "accounts/Passwords.h"
+#include "ui/accounts/frmAddUser.h"
+#include "ui/accounts/frmSupervisor.h"
+#include "ui/accounts/frmSwitchUser.h"
+#include "ui/common/Messages.h"
+
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sqlite3.h>
+
+// The account windows driven as a person would: the login at connection and its refusals, the
+// identification, user creation, the password change, the Supervisor prompt and the quit.
+class tst_UiAccounts : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Action { Ok, Cancel, Escape, Timeout, TimeoutAfterOk };
+    Q_ENUM(Action)
+
+private Q_SLOTS:
+    void loginDialogLayout();
+    void loginAtConnection_data();
+    void loginAtConnection();
+    void identifyOnly_data();
+    void identifyOnly();
+    void identifyShowsFiguresOfAnUntimedConnection();
+    void okWithoutAUserChosen_data();
+    void okWithoutAUserChosen();
+    void loginAtConnectionWhileIdentifying_data();
+    void loginAtConnectionWhileIdentifying();
+    void addUser_data();
+    void addUser();
+    void addUserCreates();
+    void addUserFailure();
+    void addUserLayout();
+    void passwordChangeWithOneUser();
+    void passwordChangeRetriesUntilBothAgree();
+    void passwordChangeCancelled_data();
+    void passwordChangeCancelled();
+    void passwordChangeNotStored();
+    void userListUnreadable();
+    void supervisorPrompt_data();
+    void supervisorPrompt();
+    void quitAsksTheSupervisor_data();
+    void quitAsksTheSupervisor();
+    void sessionEndNeverAsks();
+    void blackBoxButtonIdentifiesFirst_data();
+    void blackBoxButtonIdentifiesFirst();
+
+private:
+    void seedUsers(UiFixture &f);
+};
+
+namespace {
+
+const QString Isp = QStringLiteral("Demo ISP");
+const QString Sup = SupervisorName;
+const QString Alice = QStringLiteral("alice");
+const QString Bob = QStringLiteral("bob");
+
+// Clicks once the answer has returned, so that a message box the click opens is answered in
+// its own turn.
+void clickLater(QAbstractButton *button)
+{
+    QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+}
+
+void fireTimeoutLater(frmSwitchUser *dialog)
+{
+    QVERIFY(QMetaObject::invokeMethod(dialog->tmrTimeout, "timeout", Qt::QueuedConnection));
+}
+
+void choose(frmSwitchUser *dialog, const QString &user, const QString &password)
+{
+    const QList<QListWidgetItem *> items = dialog->lstUsers->findItems(user, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    dialog->lstUsers->setCurrentItem(items.first());
+    dialog->txtPasswd->setText(password);
+}
+
+// The message boxes seen after the first window, as "title|text|icon".
+QStringList boxesAfter(const ModalAnswerer &answers, int first = 1)
+{
+    QStringList out;
+    for (int i = first; i < answers.seen.size(); ++i) {
+        const ModalAnswerer::Seen &s = answers.seen[i];
+        out << s.title + QLatin1Char('|') + s.text.section(QLatin1Char('\n'), 0, 0) +
+                   QLatin1Char('|') + QString::number(int(s.icon));
+    }
+    return out;
+}
+
+QString box(const QString &title, const QString &text, QMessageBox::Icon icon)
+{
+    return title + QLatin1Char('|') + text + QLatin1Char('|') + QString::number(int(icon));
+}
+
+void seedCounters(UiFixture &f)
+{
+    f.settings.SetDayTime(Sup, Isp, 100);
+    f.settings.SetBillingPeriodTime(Sup, Isp, 1000);
+    f.settings.SetDayNbConnect(Sup, Isp, 2);
+    f.settings.SetBillingPeriodNbConnect(Sup, Isp, 7);
+    f.settings.SetTotalDayTime(Isp, 200);
+    f.settings.SetTotalBillingPeriodTime(Isp, 2000);
+}
+
+} // namespace
+
+// Supervisor "boss", alice "alice-pw", bob without a password; the ISP known.
+void tst_UiAccounts::seedUsers(UiFixture &f)
+{
+    f.addIsp(Isp);
+    f.addUser(Bob);
+    f.addUser(Alice);
+    // Hashed once for the whole run: each hash costs Argon2id's time and memory.
+    static const QString boss = HashPassword(QStringLiteral("boss")).value_or(QString());
+    static const QString alicePw = HashPassword(QStringLiteral("alice-pw")).value_or(QString());
+    QVERIFY(IsPasswordHash(boss) && IsPasswordHash(alicePw));
+    QVERIFY(f.settings.SetPassword(Sup, boss));
+    QVERIFY(f.settings.SetPassword(Alice, alicePw));
+}
+
+void tst_UiAccounts::loginDialogLayout()
+{
+    UiFixture f;
+    seedUsers(f);
+    f.addUser(QStringLiteral("Carol"));
+    frmSwitchUser login(f.engine, frmSwitchUser::Use::LoginAtConnection);
+    QCOMPARE(login.windowTitle(), QStringLiteral("Select a username"));
+    QVERIFY(login.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!login.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    // The designed size, taller only where the font needs it.
+    QCOMPARE(login.width(), 232);
+    QCOMPARE(login.size(), QSize(232, 160).expandedTo(login.minimumSizeHint()));
+    QStringList names;
+    for (int i = 0; i < login.lstUsers->count(); ++i)
+        names << login.lstUsers->item(i)->text();
+    QCOMPARE(names, (QStringList{Alice, Bob, QStringLiteral("Carol"), Sup}));
+    QCOMPARE(login.lstUsers->currentRow(), 0);
+    QVERIFY(login.lstUsers->currentItem()->isSelected());
+    QCOMPARE(login.focusWidget(), login.txtPasswd);
+    QCOMPARE(login.txtPasswd->echoMode(), QLineEdit::Password);
+    QVERIFY(login.txtPasswd->text().isEmpty());
+    QVERIFY(login.cmdOK->isDefault());
+    QVERIFY(login.tmrTimeout->isActive());
+    QVERIFY(login.tmrTimeout->isSingleShot());
+    QCOMPARE(login.tmrTimeout->interval(), 30000);
+    for (const char *name : {"lblWho", "lstUsers", "lblPass", "txtPasswd", "cmdOK", "cmdAnnuler"})
+        QVERIFY2(login.findChild<QWidget *>(QLatin1String(name)), name);
+    // A click on the list sends the focus to the password.
+    login.show();
+    login.lstUsers->setFocus();
+    const QRect second = login.lstUsers->visualItemRect(login.lstUsers->item(1));
+    QTest::mouseClick(login.lstUsers->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(login.lstUsers->currentRow(), 1);
+    QCOMPARE(login.focusWidget(), login.txtPasswd);
+
+    frmSwitchUser identify(f.engine, frmSwitchUser::Use::IdentifyOnly);
+    QVERIFY(!identify.tmrTimeout->isActive());
+}
+
+void tst_UiAccounts::loginAtConnection_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<int>("waited");
+    QTest::addColumn<bool>("refuseHangUp");
+    QTest::addColumn<QString>("loggedIn"); // NoUserName: refused
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QStringList>("boxes");
+
+    const QString bad =
+        box(QStringLiteral("Error"), QStringLiteral("Bad password"), QMessageBox::Critical);
+    const QString badClosing =
+        box(QStringLiteral("Login"), QStringLiteral("Bad password: Closing internet connection"),
+            QMessageBox::Information);
+    const QString abortClosing =
+        box(QStringLiteral("Login"), QStringLiteral("Aborted login: Closing internet connection"),
+            QMessageBox::Critical);
+    const QString timeoutClosing =
+        box(QStringLiteral("Login"), QStringLiteral("Login timeout: Closing internet connection"),
+            QMessageBox::Critical);
+    const QString notClosed =
+        box(QStringLiteral("Error"), QStringLiteral("Couldn't close connection"),
+            QMessageBox::Critical);
+
+    QTest::newRow("right password")
+        << Alice << "alice-pw" << Action::Ok << 5 << false << Alice << "" << QStringList();
+    QTest::newRow("Supervisor's right password")
+        << Sup << "boss" << Action::Ok << 2 << false << Sup << "" << QStringList();
+    QTest::newRow("empty for a user without one")
+        << Bob << "" << Action::Ok << 1 << false << Bob << "" << QStringList();
+    QTest::newRow("wrong password") << Alice << "alice-PW" << Action::Ok << 7 << false << NoUserName
+                                    << "(bad password: alice)" << QStringList{bad, badClosing};
+    QTest::newRow("empty for a user with one")
+        << Alice << "" << Action::Ok << 3 << false << NoUserName << "(bad password: alice)"
+        << QStringList{bad, badClosing};
+    QTest::newRow("something for a user without one")
+        << Bob << "x" << Action::Ok << 3 << false << NoUserName << "(bad password: bob)"
+        << QStringList{bad, badClosing};
+    QTest::newRow("Cancel") << Alice << "alice-pw" << Action::Cancel << 4 << false << NoUserName
+                            << "(aborted login)" << QStringList{abortClosing};
+    QTest::newRow("Escape") << Alice << "" << Action::Escape << 6 << false << NoUserName
+                            << "(aborted login)" << QStringList{abortClosing};
+    QTest::newRow("time-out") << Alice << "" << Action::Timeout << 30 << false << NoUserName
+                              << "(login timeout)" << QStringList{timeoutClosing};
+    QTest::newRow("time-out after OK pressed")
+        << Alice << "wrong" << Action::TimeoutAfterOk << 29 << false << NoUserName
+        << "(bad password: alice)" << QStringList{bad, badClosing};
+    QTest::newRow("hang-up refused")
+        << Alice << "" << Action::Cancel << 2 << true << NoUserName << "(aborted login)"
+        << QStringList{abortClosing, notClosed};
+    QTest::newRow("time-out, hang-up refused")
+        << Alice << "" << Action::Timeout << 30 << true << NoUserName << "(login timeout)"
+        << QStringList{timeoutClosing, notClosed};
+}
+
+void tst_UiAccounts::loginAtConnection()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(Action, action);
+    QFETCH(int, waited);
+    QFETCH(bool, refuseHangUp);
+    QFETCH(QString, loggedIn);
+    QFETCH(QString, mark);
+    QFETCH(QStringList, boxes);
+    // A refusal charges what its line says, however long the person took.
+    const int charge = 15;
+
+    UiFixture f;
+    seedUsers(f);
+    seedCounters(f);
+    f.probe.refuseHangUp(refuseHangUp);
+    f.probe.up(Isp);
+    ModalAnswerer answers;
+    QPointer<frmSwitchUser> login;
+    answers.then([&](QWidget *w) {
+        login = qobject_cast<frmSwitchUser *>(w);
+        QVERIFY(login);
+        QCOMPARE(login->use(), frmSwitchUser::Use::LoginAtConnection);
+        choose(login, user, password);
+        f.clock.advance(waited);
+        switch (action) {
+        case Action::Ok:
+        case Action::TimeoutAfterOk:
+            clickLater(login->cmdOK);
+            break;
+        case Action::Cancel:
+            clickLater(login->cmdAnnuler);
+            break;
+        case Action::Escape:
+            QTimer::singleShot(0, login, [&] { QTest::keyClick(login, Qt::Key_Escape); });
+            break;
+        case Action::Timeout:
+            fireTimeoutLater(login);
+            break;
+        }
+    });
+    if (action == Action::TimeoutAfterOk) {
+        answers.then([&](QWidget *w) {
+            // "Bad password" is open: the line is down already and charged what the line says,
+            // and a minute with the message open changes nothing.
+            QVERIFY(!f.probe.isUp());
+            QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 100 + charge);
+            f.clock.advance(60);
+            // The time-out was stopped, and a firing now does nothing.
+            QVERIFY(!login->tmrTimeout->isActive());
+            fireTimeoutLater(login);
+            clickLater(qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok));
+        });
+    }
+    f.engine.tick();
+
+    QVERIFY(!login);
+    QCOMPARE(boxesAfter(answers), boxes);
+    QCOMPARE(f.engine.state().CurrentUser, loggedIn);
+    const bool refused = loggedIn == NoUserName;
+    QCOMPARE(f.probe.hangUps(), refused ? 1 : 0);
+    QCOMPARE(f.probe.isUp(), !refused || refuseHangUp);
+    QCOMPARE(f.engine.state().TimingActive, !refused);
+
+    if (refused) {
+        const QString line = f.blackBox.Line(QDate(2026, 3, 10), QTime(9, 15, 2),
+                                             QTime(9, 15, 2).addSecs(waited), 15, mark);
+        QCOMPARE(f.logLines(Sup, Isp), QStringList{line});
+        QVERIFY(line.endsWith(QStringLiteral(" 15 seconds. ") + mark));
+        QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 100 + charge);
+        QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, Sup, Isp), 1000 + charge);
+        QCOMPARE(f.isp(&Settings::GetTotalDayTime, Isp), 200 + charge);
+        QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, Isp), 2000 + charge);
+        QCOMPARE(f.pair(&Settings::GetDayNbConnect, Sup, Isp), 3);
+        QCOMPARE(f.pair(&Settings::GetBillingPeriodNbConnect, Sup, Isp), 8);
+        for (const QString &other : {Alice, Bob}) {
+            QCOMPARE(f.pair(&Settings::GetDayNbConnect, other, Isp), 0);
+            QCOMPARE(f.logLines(other, Isp), QStringList());
+        }
+    } else {
+        // Timed for the user who logged in, from the tick that saw the connection.
+        QCOMPARE(f.pair(&Settings::GetDayNbConnect, loggedIn, Isp), loggedIn == Sup ? 3 : 1);
+        QCOMPARE(f.pair(&Settings::GetDayTime, loggedIn, Isp),
+                 (loggedIn == Sup ? 100 : 0) + waited + 1);
+        QCOMPARE(f.logLines(Sup, Isp), QStringList());
+        f.probe.down();
+        f.ticks(1);
+        QCOMPARE(f.logLines(loggedIn, Isp).size(), 1);
+    }
+}
+
+void tst_UiAccounts::identifyOnly_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("identified");
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList bad{
+        box(QStringLiteral("Error"), QStringLiteral("Bad password"), QMessageBox::Critical)};
+    QTest::newRow("right password") << Alice << "alice-pw" << Action::Ok << Alice << QStringList();
+    QTest::newRow("another user") << Sup << "boss" << Action::Ok << Sup << QStringList();
+    QTest::newRow("empty for a user without one")
+        << Bob << "" << Action::Ok << Bob << QStringList();
+    QTest::newRow("wrong password") << Alice << "boss" << Action::Ok << NoUserName << bad;
+    QTest::newRow("Cancel") << Alice << "alice-pw" << Action::Cancel << NoUserName << QStringList();
+    QTest::newRow("Escape") << Alice << "alice-pw" << Action::Escape << NoUserName << QStringList();
+    // Identification has no time-out: a firing of its timer (it is never started) does nothing.
+    QTest::newRow("time-out does nothing") << Bob << "" << Action::Timeout << Bob << QStringList();
+}
+
+void tst_UiAccounts::identifyOnly()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(Action, action);
+    QFETCH(QString, identified);
+    QFETCH(QStringList, boxes);
+    UiFixture f;
+    seedUsers(f);
+    seedCounters(f);
+    // bob's connection is being timed meanwhile.
+    f.probe.up(Isp);
+    EngineState &state = f.engine.state();
+    state.Connected = true;
+    state.TimingActive = true;
+    state.CurrentUser = Bob;
+    state.CurrentIsp = Isp;
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        auto *dialog = qobject_cast<frmSwitchUser *>(w);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->use(), frmSwitchUser::Use::IdentifyOnly);
+        QVERIFY(!dialog->tmrTimeout->isActive());
+        choose(dialog, user, password);
+        f.clock.advance(40);
+        switch (action) {
+        case Action::Ok:
+        case Action::TimeoutAfterOk:
+            clickLater(dialog->cmdOK);
+            break;
+        case Action::Cancel:
+            clickLater(dialog->cmdAnnuler);
+            break;
+        case Action::Escape:
+            QTimer::singleShot(0, dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Escape); });
+            break;
+        case Action::Timeout:
+            fireTimeoutLater(dialog);
+            clickLater(dialog->cmdOK);
+            break;
+        }
+    });
+    QCOMPARE(IdentifyUser(f.engine, &f.window), identified);
+    QCOMPARE(boxesAfter(answers), boxes);
+    QCOMPARE(state.CurrentUser, Bob);
+    QVERIFY(state.TimingActive);
+    QCOMPARE(f.probe.hangUps(), 0);
+    QVERIFY(f.probe.isUp());
+    QCOMPARE(f.logLines(Sup, Isp), QStringList());
+    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 100);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, Sup, Isp), 2);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, Isp), 200);
+}
+
+void tst_UiAccounts::identifyShowsFiguresOfAnUntimedConnection()
+{
+    UiFixture f;
+    seedUsers(f);
+    f.settings.SetDayTime(Alice, Isp, 3600 + 60 + 1);
+    f.settings.SetBillingPeriodTime(Alice, Isp, 7200);
+    // A connection up that is not timed (the timing question was answered No).
+    f.settings.SetAskBeforeTiming(1);
+    f.probe.up(Isp);
+    ModalAnswerer answers;
+    answers.thenPress(QMessageBox::No);
+    f.engine.tick();
+    QVERIFY(f.engine.state().Connected);
+    QVERIFY(!f.engine.state().TimingActive);
+    answers.then([&](QWidget *w) {
+        choose(qobject_cast<frmSwitchUser *>(w), Alice, QStringLiteral("alice-pw"));
+        clickLater(qobject_cast<frmSwitchUser *>(w)->cmdOK);
+    });
+    QCOMPARE(IdentifyUser(f.engine, &f.window), Alice);
+    auto row = [&](int r) {
+        QString s;
+        for (int p = 0; p < 7; ++p)
+            s += QString::number(f.window.imgNum[size_t(7 * r + p)]->digit());
+        return s;
+    };
+    QCOMPARE(row(0), QStringLiteral("0000000"));
+    QCOMPARE(row(1), QStringLiteral("0010101"));
+    QCOMPARE(row(2), QStringLiteral("0020000"));
+    QCOMPARE(f.engine.state().CurrentUser, QString());
+}
+
+void tst_UiAccounts::okWithoutAUserChosen_data()
+{
+    QTest::addColumn<frmSwitchUser::Use>("use");
+    QTest::newRow("login at connection") << frmSwitchUser::Use::LoginAtConnection;
+    QTest::newRow("identify-only") << frmSwitchUser::Use::IdentifyOnly;
+}
+
+void tst_UiAccounts::okWithoutAUserChosen()
+{
+    QFETCH(frmSwitchUser::Use, use);
+    UiFixture f;
+    seedUsers(f);
+    f.probe.up(Isp);
+    f.engine.state().Connected = true;
+    frmSwitchUser dialog(f.engine, use);
+    dialog.show();
+    dialog.lstUsers->clearSelection();
+    ModalAnswerer answers;
+    dialog.cmdOK->click();
+    QCOMPARE(boxesAfter(answers, 0),
+             QStringList{box(QStringLiteral("Quorvel"), QStringLiteral("You must select a user"),
+                             QMessageBox::Critical)});
+    // Nothing was answered: the dialog stays, the time-out (if any) still runs.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.focusWidget(), dialog.lstUsers);
+    QCOMPARE(dialog.tmrTimeout->isActive(), use == frmSwitchUser::Use::LoginAtConnection);
+    QCOMPARE(f.probe.hangUps(), 0);
+    QCOMPARE(f.logLines(Sup, Isp), QStringList());
+    // Then a user is chosen and OK logs in.
+    choose(&dialog, Bob, QString());
+    dialog.cmdOK->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.outcome(), Bob);
+}
+
+void tst_UiAccounts::loginAtConnectionWhileIdentifying_data()
+{
+    QTest::addColumn<bool>("timeout");
+    QTest::newRow("logged in while identifying") << false;
+    QTest::newRow("timed out while identifying") << true;
+}
+
+void tst_UiAccounts::loginAtConnectionWhileIdentifying()
+{
+    QFETCH(bool, timeout);
+    UiFixture f;
+    seedUsers(f);
+    ModalAnswerer answers;
+    QPointer<frmSwitchUser> identify;
+    QPointer<frmSwitchUser> loginShown;
+    answers.then([&](QWidget *w) {
+        identify = qobject_cast<frmSwitchUser *>(w);
+        QVERIFY(identify);
+        choose(identify, Bob, QString());
+        // A connection comes up while the identification is open: the next firing needs a login.
+        f.probe.up(Isp);
+        QTimer::singleShot(0, &f.window, [&] { f.engine.tick(); });
+    });
+    answers.then([&](QWidget *w) {
+        auto *login = qobject_cast<frmSwitchUser *>(w);
+        QVERIFY(login);
+        QVERIFY(login != identify);
+        loginShown = login;
+        QCOMPARE(login->use(), frmSwitchUser::Use::LoginAtConnection);
+        QVERIFY(login->tmrTimeout->isActive());
+        if (timeout) {
+            f.clock.advance(30);
+            fireTimeoutLater(login);
+        } else {
+            choose(login, Alice, QStringLiteral("alice-pw"));
+            clickLater(login->cmdOK);
+        }
+    });
+    if (timeout) {
+        answers.then([&](QWidget *w) {
+            auto *closing = qobject_cast<QMessageBox *>(w);
+            QVERIFY(closing);
+            QCOMPARE(closing->text(), QStringLiteral("Login timeout: Closing internet connection"));
+            clickLater(closing->button(QMessageBox::Ok));
+        });
+    }
+    // The identification is back once the login is over, still as it was left. The login may
+    // stay the active window for a moment after its closing box went, while its refusal is
+    // stored: it has been answered already.
+    answers.thenSkipping([&](QWidget *w) { return loginShown && w == loginShown.data(); },
+                         [&](QWidget *w) {
+        QCOMPARE(w, identify.data());
+        QCOMPARE(identify->lstUsers->currentItem()->text(), Bob);
+        clickLater(identify->cmdOK);
+    });
+    QCOMPARE(IdentifyUser(f.engine, &f.window), Bob);
+    QCOMPARE(answers.pending(), 0);
+    if (timeout) {
+        QCOMPARE(f.engine.state().CurrentUser, NoUserName);
+        QCOMPARE(f.probe.hangUps(), 1);
+        QCOMPARE(f.logLines(Sup, Isp).size(), 1);
+        QVERIFY(f.logLines(Sup, Isp).first().endsWith(QStringLiteral("(login timeout)")));
+        QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 15);
+    } else {
+        QCOMPARE(f.engine.state().CurrentUser, Alice);
+        QVERIFY(f.engine.state().TimingActive);
+        QCOMPARE(f.pair(&Settings::GetDayNbConnect, Alice, Isp), 1);
+        QCOMPARE(f.probe.hangUps(), 0);
+    }
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, Bob, Isp), 0);
+}
+
+void tst_UiAccounts::addUser_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("password2");
+    QTest::addColumn<QString>("message");  // title|text|icon
+    QTest::addColumn<QStringList>("left"); // the three boxes afterwards
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("forbidden character")
+        << "a:b"
+        << "pw"
+        << "other"
+        << box(QStringLiteral("Warning"),
+               QStringLiteral("Theses characters not allowed in a name: \\ / : * ? \" < > |"),
+               QMessageBox::Critical)
+        << QStringList{"", "", ""} << "txtName";
+    QTest::newRow("passwords differ")
+        << "Carl"
+        << "pw"
+        << "pW"
+        << box(QStringLiteral("Warning"), QStringLiteral("Both password must be the same."),
+               QMessageBox::Information)
+        << QStringList{"Carl", "", ""} << "txtPasswd";
+    QTest::newRow("reserved name")
+        << "__nouser__"
+        << "pw"
+        << "pw"
+        << box(QStringLiteral("Error"),
+               QStringLiteral("This is a special reserved name, you cannot use it"),
+               QMessageBox::Warning)
+        << QStringList{"", "", "pw"} << "txtName";
+    QTest::newRow("listed name in capitals")
+        << "ALICE"
+        << "pw"
+        << "pw"
+        << box(QStringLiteral("Error"), QStringLiteral("ALICE already exist in the user list."),
+               QMessageBox::Warning)
+        << QStringList{"ALICE", "pw", "pw"} << "txtName";
+    QTest::newRow("empty name") << ""
+                                << ""
+                                << ""
+                                << box(QStringLiteral("Error"),
+                                       QStringLiteral("Type a name for the new user."),
+                                       QMessageBox::Warning)
+                                << QStringList{"", "", ""} << "txtName";
+    QTest::newRow("dot dot")
+        << ".."
+        << ""
+        << ""
+        << box(QStringLiteral("Error"),
+               QStringLiteral("A user name cannot be \".\" or \"..\", nor hold control characters "
+                              "such as tabs or line breaks. Choose another name."),
+               QMessageBox::Warning)
+        << QStringList{"..", "", ""} << "txtName";
+}
+
+void tst_UiAccounts::addUser()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, password2);
+    QFETCH(QString, message);
+    QFETCH(QStringList, left);
+    QFETCH(QString, focus);
+    UiFixture f;
+    seedUsers(f);
+    const QString list = f.settings.GetUserList().value();
+    frmAddUser dialog(f.engine);
+    dialog.show();
+    dialog.txtName->setText(name);
+    dialog.txtPasswd->setText(password);
+    dialog.txtPasswd2->setText(password2);
+    ModalAnswerer answers;
+    const int beeps = SystemBeep::Count();
+    dialog.cmdOk->click();
+    QCOMPARE(boxesAfter(answers, 0), QStringList{message});
+    QCOMPARE(SystemBeep::Count(), beeps + 1);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(
+        (QStringList{dialog.txtName->text(), dialog.txtPasswd->text(), dialog.txtPasswd2->text()}),
+        left);
+    QCOMPARE(dialog.focusWidget()->objectName(), focus);
+    QCOMPARE(f.settings.GetUserList().value(), list);
+}
+
+void tst_UiAccounts::addUserCreates()
+{
+    UiFixture f;
+    seedUsers(f);
+    frmAddUser dialog(f.engine);
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        QCOMPARE(w, &dialog);
+        dialog.txtName->setText(QStringLiteral("Ann"));
+        dialog.txtPasswd->setText(QStringLiteral("ann pw"));
+        dialog.txtPasswd2->setText(QStringLiteral("ann pw"));
+        clickLater(dialog.cmdOk);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(answers.seen.size(), 1);
+    QVERIFY(f.settings.GetUserList().value().endsWith(QStringLiteral("\\Ann\\")));
+    QVERIFY(CheckUserPassword(f.settings, QStringLiteral("Ann"), QStringLiteral("ann pw")));
+    QVERIFY(QFileInfo(f.blackBox.userFolder(QStringLiteral("Ann"))).isDir());
+
+    // Cancel (and Escape) store nothing.
+    frmAddUser again(f.engine);
+    answers.then([&](QWidget *) {
+        again.txtName->setText(QStringLiteral("Dora"));
+        QTimer::singleShot(0, &again, [&] { QTest::keyClick(&again, Qt::Key_Escape); });
+    });
+    QCOMPARE(again.exec(), int(QDialog::Rejected));
+    QVERIFY(!f.settings.GetUserList().value().contains(QStringLiteral("Dora")));
+}
+
+void tst_UiAccounts::addUserFailure()
+{
+    UiFixture f;
+    seedUsers(f);
+    QFile inTheWay(f.blackBox.folder() + QStringLiteral("/Ann"));
+    QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    const QString list = f.settings.GetUserList().value();
+    frmAddUser dialog(f.engine);
+    dialog.show();
+    dialog.txtName->setText(QStringLiteral("Ann"));
+    ModalAnswerer answers;
+    dialog.cmdOk->click();
+    QCOMPARE(boxesAfter(answers, 0),
+             QStringList{box(QStringLiteral("Error"), QStringLiteral("Couldn't create user"),
+                             QMessageBox::Critical)});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(f.settings.GetUserList().value(), list);
+    // Once the way is clear, OK again creates the user (the name was not left in the list).
+    QVERIFY(inTheWay.remove());
+    dialog.cmdOk->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.names.CountUsers(), qint16(4));
+}
+
+void tst_UiAccounts::addUserLayout()
+{
+    UiFixture f;
+    frmAddUser dialog(f.engine);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("User Information"));
+    QCOMPARE(dialog.width(), 202);
+    QCOMPARE(dialog.size(), QSize(202, 134).expandedTo(dialog.minimumSizeHint()));
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(dialog.lblUsername->text(), QStringLiteral("User name:"));
+    QCOMPARE(dialog.lblPassword->text(), QStringLiteral("Password:"));
+    QCOMPARE(dialog.lblReEnter->text(), QStringLiteral("Re-enter the password:"));
+    QCOMPARE(dialog.txtName->echoMode(), QLineEdit::Normal);
+    QCOMPARE(dialog.txtPasswd->echoMode(), QLineEdit::Password);
+    QCOMPARE(dialog.txtPasswd2->echoMode(), QLineEdit::Password);
+    QCOMPARE(dialog.cmdOk->text(), QStringLiteral("Ok"));
+    QVERIFY(dialog.cmdOk->isDefault());
+    QCOMPARE(dialog.cmdCancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(dialog.focusWidget(), dialog.txtName);
+}
+
+void tst_UiAccounts::passwordChangeWithOneUser()
+{
+    UiFixture f;
+    ModalAnswerer answers;
+    const int beeps = SystemBeep::Count();
+    f.window.cmdPasswd->click();
+    QCOMPARE(boxesAfter(answers, 0),
+             QStringList{box(QStringLiteral("Quorvel"),
+                             QStringLiteral("Currently, the only existant user is Supervisor. "
+                                            "Passwords are not used when the only existant user "
+                                            "is Supervisor. You can add users in the Admin tab of "
+                                            "the setup."),
+                             QMessageBox::Information)});
+    QCOMPARE(SystemBeep::Count(), beeps);
+}
+
+void tst_UiAccounts::passwordChangeRetriesUntilBothAgree()
+{
+    UiFixture f;
+    seedUsers(f);
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        auto *identify = qobject_cast<frmSwitchUser *>(w);
+        QCOMPARE(identify->use(), frmSwitchUser::Use::IdentifyOnly);
+        choose(identify, Alice, QStringLiteral("alice-pw"));
+        clickLater(identify->cmdOK);
+    });
+    QStringList prompts;
+    auto type = [&](const QString &text) {
+        answers.then([&prompts, text](QWidget *w) {
+            auto *prompt = qobject_cast<QInputDialog *>(w);
+            QVERIFY(prompt);
+            QCOMPARE(prompt->windowTitle(), QStringLiteral("Change password"));
+            QCOMPARE(prompt->textEchoMode(), QLineEdit::Password);
+            prompts << prompt->labelText();
+            prompt->setTextValue(text);
+            prompt->accept();
+        });
+    };
+    type(QStringLiteral("one"));
+    type(QStringLiteral("two"));
+    answers.thenPress(QMessageBox::Ok);
+    type(QStringLiteral("three"));
+    type(QStringLiteral("three"));
+    f.window.cmdPasswd->click();
+    QCOMPARE(answers.pending(), 0);
+    const QString enter = QStringLiteral("alice, please enter your new password");
+    const QString again = QStringLiteral("alice, please re-enter your new password");
+    QCOMPARE(prompts, (QStringList{enter, again, enter, again}));
+    QCOMPARE(answers.seen[3].title, QStringLiteral("Quorvel"));
+    QCOMPARE(answers.seen[3].icon, QMessageBox::Warning);
+    QCOMPARE(
+        answers.seen[3].text,
+        QStringLiteral("You made an error while re-entering the password, please retry again"));
+    QVERIFY(CheckUserPassword(f.settings, Alice, QStringLiteral("three")));
+    QVERIFY(!CheckUserPassword(f.settings, Alice, QStringLiteral("alice-pw")));
+    QVERIFY(IsPasswordHash(f.settings.GetPassword(Alice).value()));
+    QVERIFY(CheckUserPassword(f.settings, Sup, QStringLiteral("boss")));
+}
+
+void tst_UiAccounts::passwordChangeCancelled_data()
+{
+    QTest::addColumn<QString>("identifyAs");
+    QTest::addColumn<QString>("identifyWith");
+    QTest::addColumn<int>("answeredPrompts"); // the last one answered empty or cancelled
+    QTest::addColumn<bool>("cancelButton");
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList cancelled{box(QStringLiteral("Quorvel"),
+                                    QStringLiteral("Password change canceled"),
+                                    QMessageBox::Information)};
+    QTest::newRow("wrong password when identifying")
+        << Alice << "nope" << 0 << false
+        << QStringList{
+               box(QStringLiteral("Error"), QStringLiteral("Bad password"), QMessageBox::Critical)};
+    QTest::newRow("first prompt cancelled") << Alice << "alice-pw" << 1 << true << cancelled;
+    QTest::newRow("first prompt empty") << Alice << "alice-pw" << 1 << false << cancelled;
+    QTest::newRow("second prompt cancelled") << Alice << "alice-pw" << 2 << true << cancelled;
+    QTest::newRow("second prompt empty") << Bob << "" << 2 << false << cancelled;
+}
+
+void tst_UiAccounts::passwordChangeCancelled()
+{
+    QFETCH(QString, identifyAs);
+    QFETCH(QString, identifyWith);
+    QFETCH(int, answeredPrompts);
+    QFETCH(bool, cancelButton);
+    QFETCH(QStringList, boxes);
+    UiFixture f;
+    seedUsers(f);
+    const QString before = f.settings.GetPassword(identifyAs).value();
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        auto *identify = qobject_cast<frmSwitchUser *>(w);
+        choose(identify, identifyAs, identifyWith);
+        clickLater(identify->cmdOK);
+    });
+    for (int i = 1; i <= answeredPrompts; ++i) {
+        const bool last = i == answeredPrompts;
+        answers.then([=](QWidget *w) {
+            auto *prompt = qobject_cast<QInputDialog *>(w);
+            QVERIFY(prompt);
+            prompt->setTextValue(last ? QString() : QStringLiteral("new one"));
+            if (last && cancelButton)
+                prompt->reject();
+            else
+                prompt->accept();
+        });
+    }
+    f.window.cmdPasswd->click();
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(boxesAfter(answers, 1 + answeredPrompts), boxes);
+    QCOMPARE(f.settings.GetPassword(identifyAs).value(), before);
+}
+
+namespace {
+
+// Runs SQL on the test's store from a second connection.
+bool onStore(UiFixture &f, const char *sql)
+{
+    sqlite3 *other = nullptr;
+    const QByteArray file = (f.dir.path() + QStringLiteral("/settings.sqlite")).toUtf8();
+    bool ok = sqlite3_open(file.constData(), &other) == SQLITE_OK &&
+              sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(other);
+    return ok;
+}
+
+} // namespace
+
+void tst_UiAccounts::passwordChangeNotStored()
+{
+    UiFixture f;
+    seedUsers(f);
+    QVERIFY(onStore(f, "CREATE TRIGGER refuse BEFORE INSERT ON setting "
+                       "WHEN NEW.key_fold = 'password' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        choose(qobject_cast<frmSwitchUser *>(w), Alice, QStringLiteral("alice-pw"));
+        clickLater(qobject_cast<frmSwitchUser *>(w)->cmdOK);
+    });
+    for (int i = 0; i < 2; ++i) {
+        answers.then([](QWidget *w) {
+            qobject_cast<QInputDialog *>(w)->setTextValue(QStringLiteral("new"));
+            qobject_cast<QInputDialog *>(w)->accept();
+        });
+    }
+    f.window.cmdPasswd->click();
+    QCOMPARE(boxesAfter(answers, 3), QStringList{box(QStringLiteral("Error"),
+                                                     QStringLiteral("Couldn't modify the password"),
+                                                     QMessageBox::Critical)});
+    QVERIFY(CheckUserPassword(f.settings, Alice, QStringLiteral("alice-pw")));
+}
+
+void tst_UiAccounts::userListUnreadable()
+{
+    UiFixture f;
+    seedUsers(f);
+    // The table goes away under the store: every read fails.
+    QVERIFY(onStore(f, "ALTER TABLE setting RENAME TO elsewhere"));
+    frmSwitchUser dialog(f.engine, frmSwitchUser::Use::IdentifyOnly);
+    QCOMPARE(dialog.lstUsers->count(), 0);
+    ModalAnswerer answers;
+    dialog.show();
+    dialog.activateWindow();
+    QTRY_COMPARE(answers.seen.size(), 1);
+    QCOMPARE(boxesAfter(answers, 0),
+             QStringList{box(QStringLiteral("Error"), QStringLiteral("Couldn't load user list"),
+                             QMessageBox::Critical)});
+    dialog.cmdOK->click();
+    QCOMPARE(boxesAfter(answers, 1),
+             QStringList{box(QStringLiteral("Quorvel"), QStringLiteral("You must select a user"),
+                             QMessageBox::Critical)});
+    QVERIFY(dialog.isVisible());
+    // Readable again: the next activation fills the list.
+    QVERIFY(onStore(f, "ALTER TABLE elsewhere RENAME TO setting"));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&dialog, &activate);
+    QCOMPARE(dialog.lstUsers->count(), 3);
+    QCOMPARE(answers.seen.size(), 2);
+}
+
+void tst_UiAccounts::supervisorPrompt_data()
+{
+    QTest::addColumn<QString>("stored"); // the Supervisor's password
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("right, OK") << "boss"
+                               << "boss"
+                               << "cmdOK" << 1;
+    QTest::newRow("right, Enter") << "boss"
+                                  << "boss"
+                                  << "Enter" << 1;
+    QTest::newRow("right, Escape counts as OK") << "boss"
+                                                << "boss"
+                                                << "Escape" << 1;
+    QTest::newRow("wrong, OK") << "boss"
+                               << "Boss"
+                               << "cmdOK" << 0;
+    QTest::newRow("wrong, Escape") << "boss"
+                                   << ""
+                                   << "Escape" << 0;
+    QTest::newRow("right, Cancel") << "boss"
+                                   << "boss"
+                                   << "cmdCancel" << 2;
+    QTest::newRow("no password, empty") << ""
+                                        << ""
+                                        << "cmdOK" << 1;
+    QTest::newRow("no password, something") << ""
+                                            << "x"
+                                            << "cmdOK" << 0;
+}
+
+void tst_UiAccounts::supervisorPrompt()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QFETCH(int, outcome);
+    UiFixture f;
+    QVERIFY(SetUserPassword(f.settings, Sup, stored));
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        auto *prompt = qobject_cast<frmSupervisor *>(w);
+        QVERIFY(prompt);
+        QCOMPARE(prompt->windowTitle(), QStringLiteral("Setup"));
+        QCOMPARE(prompt->width(), 274);
+        QVERIFY(!prompt->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(prompt->Label1->text(), QStringLiteral("Supervisor password:"));
+        QCOMPARE(prompt->txtPass->echoMode(), QLineEdit::Password);
+        QCOMPARE(prompt->focusWidget(), prompt->txtPass);
+        prompt->txtPass->setText(typed);
+        if (how == QLatin1String("Enter"))
+            QTest::keyClick(prompt->txtPass, Qt::Key_Return);
+        else if (how == QLatin1String("Escape"))
+            QTest::keyClick(prompt->txtPass, Qt::Key_Escape);
+        else
+            prompt->findChild<QPushButton *>(how)->click();
+    });
+    QCOMPARE(AskSupervisorPassword(f.engine, QStringLiteral("Setup")), outcome);
+    QCOMPARE(answers.seen.size(), 1);
+}
+
+void tst_UiAccounts::quitAsksTheSupervisor_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("wrong password")
+        << "nope" << false << false
+        << QStringList{box(QStringLiteral("Warning"),
+                           QStringLiteral("Only the Supervisor can quit "
+                                          "Quorvel"),
+                           QMessageBox::Critical)};
+    QTest::newRow("another user's password") << "alice-pw" << false << false
+                                             << QStringList{box(QStringLiteral("Warning"),
+                                                                QStringLiteral("Only the "
+                                                                               "Supervisor can "
+                                                                               "quit Quorvel"),
+                                                                QMessageBox::Critical)};
+    QTest::newRow("cancelled") << "boss" << true << false << QStringList();
+    QTest::newRow("right password") << "boss" << false << true << QStringList();
+}
+
+void tst_UiAccounts::quitAsksTheSupervisor()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, cancel);
+    QFETCH(bool, ends);
+    QFETCH(QStringList, boxes);
+    UiFixture f;
+    seedUsers(f);
+    // alice is being timed.
+    f.probe.up(Isp);
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        choose(qobject_cast<frmSwitchUser *>(w), Alice, QStringLiteral("alice-pw"));
+        clickLater(qobject_cast<frmSwitchUser *>(w)->cmdOK);
+    });
+    f.ticks(5);
+    QCOMPARE(f.engine.state().CurrentUser, Alice);
+    QSignalSpy ended(&f.window, &frmQuorvel::programEnded);
+
+    answers.thenPress(QMessageBox::Yes);
+    answers.then([&](QWidget *w) {
+        auto *prompt = qobject_cast<frmSupervisor *>(w);
+        QVERIFY(prompt);
+        QCOMPARE(prompt->windowTitle(), QStringLiteral("Quit"));
+        prompt->txtPass->setText(typed);
+        clickLater(cancel ? prompt->cmdCancel : prompt->cmdOK);
+    });
+    const int first = int(answers.seen.size()) + 2;
+    QCOMPARE(f.window.Quit(frmQuorvel::QuitCause::Program), ends);
+    QCOMPARE(boxesAfter(answers, first), boxes);
+    QCOMPARE(f.window.ending(), ends);
+    QCOMPARE(ended.size(), ends ? 1 : 0);
+    if (ends) {
+        QCOMPARE(f.logLines(Alice, Isp).size(), 1);
+        QVERIFY(f.logLines(Alice, Isp).first().endsWith(QStringLiteral("*")));
+    } else {
+        // Refused: everything goes on as before.
+        QVERIFY(f.engine.state().TimingActive);
+        QCOMPARE(f.logLines(Alice, Isp), QStringList());
+        f.ticks(1);
+        QCOMPARE(f.pair(&Settings::GetDayTime, Alice, Isp), 6);
+    }
+}
+
+void tst_UiAccounts::sessionEndNeverAsks()
+{
+    UiFixture f;
+    seedUsers(f);
+    ModalAnswerer answers;
+    QVERIFY(f.window.Quit(frmQuorvel::QuitCause::SessionEnd));
+    QVERIFY(f.window.ending());
+    QCOMPARE(answers.seen.size(), 0);
+}
+
+void tst_UiAccounts::blackBoxButtonIdentifiesFirst_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("boxes");
+    // The viewer itself (a window, not a message box) opens for the identified user.
+    QTest::newRow("identified") << "alice-pw" << QStringList{QStringLiteral("Black box||0")};
+    QTest::newRow("refused") << "wrong"
+                             << QStringList{box(QStringLiteral("Error"),
+                                                QStringLiteral("Bad password"),
+                                                QMessageBox::Critical)};
+}
+
+void tst_UiAccounts::blackBoxButtonIdentifiesFirst()
+{
+    QFETCH(QString, password);
+    QFETCH(QStringList, boxes);
+    UiFixture f;
+    seedUsers(f);
+    f.window.show();
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        auto *identify = qobject_cast<frmSwitchUser *>(w);
+        QVERIFY(identify);
+        QCOMPARE(identify->use(), frmSwitchUser::Use::IdentifyOnly);
+        choose(identify, Alice, password);
+        clickLater(identify->cmdOK);
+    });
+    f.window.cmdBlackBox->click();
+    QCOMPARE(boxesAfter(answers), boxes);
+}
+
+QTEST_MAIN(tst_UiAccounts)
+#include "tst_accounts.moc"

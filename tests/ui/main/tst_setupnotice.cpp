@@ -1,0 +1,66 @@
+// The lead time of the notices before a limit in Setup's Misc tab.
+#include "UiFixture.h"
+#include "engine/SetupOptions.h"
+#include "ui/setup/frmSetup.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+class tst_SetupNotice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shownAndStored_data();
+    void shownAndStored();
+    void cancelStoresNothing();
+};
+
+void tst_SetupNotice::shownAndStored_data()
+{
+    QTest::addColumn<int>("stored"); // -999: never stored
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("typed");
+    QTest::newRow("default") << -999 << 5 << "5 minutes" << 10;
+    QTest::newRow("off") << 0 << 0 << "Off" << 3;
+    QTest::newRow("negative shows off") << -4 << 0 << "Off" << 0;
+    QTest::newRow("past the largest") << 100000 << 1440 << "1440 minutes" << 1440;
+}
+
+void tst_SetupNotice::shownAndStored()
+{
+    QFETCH(int, stored);
+    QFETCH(int, shown);
+    QFETCH(QString, text);
+    QFETCH(int, typed);
+    UiFixture f;
+    f.engine.CheckLastRun(QSize(15000, 12000), QSize(3360, 1320));
+    if (stored != -999)
+        f.settings.SetLimitNoticeMinutes(stored);
+    frmSetup setup(f.engine, &f.window);
+    QVERIFY(setup.spnNotice);
+    QCOMPARE(setup.lblNotice->buddy(), setup.spnNotice);
+    QCOMPARE(setup.spnNotice->value(), shown);
+    QCOMPARE(setup.spnNotice->text(), text);
+    setup.spnNotice->setValue(typed);
+    setup.cmdEnregistrer->click();
+    QCOMPARE(f.settings.GetLimitNoticeMinutes(), std::optional<qint32>(typed));
+}
+
+void tst_SetupNotice::cancelStoresNothing()
+{
+    UiFixture f;
+    f.engine.CheckLastRun(QSize(15000, 12000), QSize(3360, 1320));
+    frmSetup setup(f.engine, &f.window);
+    setup.spnNotice->setFocus();
+    QTest::keyClick(setup.spnNotice, Qt::Key_Up);
+    QCOMPARE(setup.spnNotice->value(), 6);
+    setup.cmdAnnuler->click();
+    QCOMPARE(f.settings.GetLimitNoticeMinutes(), std::optional<qint32>(5));
+}
+
+QTEST_MAIN(tst_SetupNotice)
+#include "tst_setupnotice.moc"
