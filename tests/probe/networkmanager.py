@@ -21,7 +21,7 @@ except ImportError:
     sys.exit(77)
 
 from probetest import (FakePppd, Failure, ProbeClient, check, enter_network_namespace, expect,
-                       read_line, run_case, skip, TIMEOUT)
+                       expect_within, read_line, run_case, skip, TIMEOUT)
 
 NM_SERVICE = "org.freedesktop.NetworkManager"
 NM_PATH = "/org/freedesktop/NetworkManager"
@@ -401,16 +401,18 @@ def case_restarts(folder):
         with ProbeClient(env) as probe:
             expect(probe.probe(), (1, "modem", "192.0.2.80"), "probe")
             nm.close()
-            expect(probe.probe(), (0, "untouched"), "NetworkManager ended")
+            expect_within(probe.probe, (0, "untouched"), "NetworkManager ended")
             nm = NetworkManager(bus.address)
             nm.activate("other modem", "gsm", address="192.0.2.81")
-            expect(probe.probe(), (1, "other modem", "192.0.2.81"), "NetworkManager started")
+            expect_within(probe.probe, (1, "other modem", "192.0.2.81"),
+                          "NetworkManager started")
             nm.close()
             bus.close()
             bus = SystemBus(folder)  # the same address
             nm = NetworkManager(bus.address)
             nm.activate("third modem", "gsm", address="192.0.2.82")
-            expect(probe.probe(), (1, "third modem", "192.0.2.82"), "the bus started again")
+            expect_within(probe.probe, (1, "third modem", "192.0.2.82"),
+                          "the bus started again")
             nm.accept_deactivation()
             expect(probe.hang_up(), 0, "hang-up over the new bus connection")
             expect(probe.probe(), (0, "untouched"), "probe after the hang-up")

@@ -38,6 +38,20 @@ def expect(actual, expected, what):
         raise Failure(f"{what}: expected {expected!r}, got {actual!r}")
 
 
+def expect_within(probe, expected, what, seconds=2.0):
+    """What the probe answers becomes expected within seconds: news that reaches it as a bus
+    signal may land just after the probe that follows the event, and is then taken up by the
+    next one (a tick later in the program)."""
+    deadline = time.monotonic() + seconds
+    while True:
+        actual = probe()
+        if actual == expected:
+            return
+        if time.monotonic() > deadline:
+            raise Failure(f"{what}: expected {expected!r} within {seconds} s, got {actual!r}")
+        time.sleep(0.05)
+
+
 def read_line(stream, timeout, what):
     """One line from a child's pipe, or a Failure after the time-out."""
     deadline = time.monotonic() + timeout
