@@ -575,11 +575,12 @@ void Engine::showDigitsAndTestLimits()
             if (!max || *max < 0 || !counters[row] || *counters[row] < *max)
                 continue;
             over << warning;
-            if (limit.elapsed) {
-                const std::optional<qint32> shown = (m_settings.*limit.elapsed)(user, isp);
+            if (limit.period) {
+                const PeriodKeys::PairKey &flag = limit.period->elapsed;
+                const std::optional<qint32> shown = (m_settings.*flag.get)(user, isp);
                 if (!shown || *shown != 0)
                     continue;
-                (m_settings.*limit.setElapsed)(user, isp, 1);
+                (m_settings.*flag.set)(user, isp, 1);
             }
             reached << warning;
         }

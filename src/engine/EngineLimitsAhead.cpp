@@ -36,9 +36,9 @@ std::array<std::optional<qint32>, 3> Engine::limitCounters() const
     std::array<std::optional<qint32>, 3> counters;
     for (size_t row = 0; row < Limits.size(); ++row) {
         const LimitKeys &limit = Limits[row];
-        counters[row] = limit.counter
-                            ? (m_settings.*limit.counter)(m_state.CurrentUser, m_state.CurrentIsp)
-                            : std::optional<qint32>(m_state.SessionSeconds);
+        counters[row] = limit.period ? (m_settings.*limit.period->time.current.get)(
+                                           m_state.CurrentUser, m_state.CurrentIsp)
+                                     : std::optional<qint32>(m_state.SessionSeconds);
     }
     return counters;
 }

@@ -135,11 +135,11 @@ const std::array<std::optional<qint32> TimeLimits::*, 3> LimitChoices = {
 void clearFlagsUnderLimits(PairEdit &edit)
 {
     for (const LimitKeys &limit : Limits) {
-        if (!limit.elapsed)
+        if (!limit.period)
             continue;
         const qint32 max = edit.pair(limit.max, limit.maxKey);
-        if (max >= 0 && edit.pair(limit.counter, limit.counterKey) < max)
-            edit.setPair(limit.setElapsed, limit.elapsedKey, 0);
+        if (max >= 0 && edit.pair(limit.period->time.current) < max)
+            edit.setPair(limit.period->elapsed, 0);
     }
 }
 
@@ -165,10 +165,11 @@ EditOutcome SaveTimeLimits(Settings &settings, const QString &user, const QStrin
         // the warning comes again once the new limit is reached.
         // A counter that cannot be read is not compared: the tick does not test its limit
         // either, and the flag keeps what it said.
-        if (choice && limit.elapsed) {
-            const std::optional<qint32> counter = (settings.*limit.counter)(user, isp);
+        if (choice && limit.period) {
+            const PeriodKeys::PairKey &counterKey = limit.period->time.current;
+            const std::optional<qint32> counter = (settings.*counterKey.get)(user, isp);
             if (counter && *counter < max)
-                edit.setPair(limit.setElapsed, limit.elapsedKey, 0);
+                edit.setPair(limit.period->elapsed, 0);
         }
     }
     return edit.finish();

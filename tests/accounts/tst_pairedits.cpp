@@ -422,8 +422,8 @@ void tst_PairEdits::tableKeysAreTheStoredNames()
             name = limit.maxKey;
             stored = (f.settings.*limit.setMax)(User, Isp, value);
         } else if (field == QLatin1String("elapsed")) {
-            name = limit.elapsedKey;
-            stored = (f.settings.*limit.setElapsed)(User, Isp, value);
+            name = limit.period->elapsed.key;
+            stored = (f.settings.*limit.period->elapsed.set)(User, Isp, value);
         } else {
             name = limit.warningKey;
             stored = (f.settings.*limit.setWarningText)(QString::number(value));
