@@ -201,29 +201,42 @@ static int apply_active_list(sd_bus_message *m)
     return 0;
 }
 
-/* Walks the changed and invalidated properties of a PropertiesChanged (sa{sv}as), handing each
- * changed one to apply, which reads or skips its variant and returns 0, or -1 when the change
- * cannot be applied; an invalidated one that apply names (value NULL) counts as such too. */
-typedef int (*change_applier)(sd_bus_message *m, const char *key, const char *contents,
-                              void *target);
+/* Walks an a{sv} of properties, handing each entry to read_entry, which reads or skips its
+ * variant and returns 0, or -1 when it cannot take the entry. The texts stay owned by the
+ * message. */
+typedef int (*entry_reader)(sd_bus_message *m, const char *key, const char *contents,
+                            void *target);
 
-static int apply_changes(sd_bus_message *m, change_applier apply, void *target)
+static int read_props(sd_bus_message *m, entry_reader read_entry, void *target)
 {
-    const char *key = NULL;
-    if (sd_bus_message_skip(m, "s") < 0 || sd_bus_message_enter_container(m, 'a', "{sv}") < 0)
+    int r = sd_bus_message_enter_container(m, 'a', "{sv}");
+    if (r <= 0)
         return -1;
-    int r;
     while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
+        const char *key = NULL;
         const char *contents = NULL;
         char type = 0;
         if (sd_bus_message_read(m, "s", &key) < 0 ||
-            sd_bus_message_peek_type(m, &type, &contents) <= 0 || type != 'v' ||
-            apply(m, key, contents, target) < 0 || sd_bus_message_exit_container(m) < 0)
+            sd_bus_message_peek_type(m, &type, &contents) <= 0 || type != 'v')
+            return -1;
+        if (read_entry(m, key, contents, target) < 0 || sd_bus_message_exit_container(m) < 0)
             return -1;
     }
-    if (r < 0 || sd_bus_message_exit_container(m) < 0 ||
+    if (r < 0)
+        return -1;
+    return sd_bus_message_exit_container(m) < 0 ? -1 : 0;
+}
+
+/* Walks the changed and invalidated properties of a PropertiesChanged (sa{sv}as), handing each
+ * changed one to apply as read_props does; an invalidated one goes to apply with contents NULL
+ * (and nothing to read), and -1 from apply says the change cannot be applied. */
+static int apply_changes(sd_bus_message *m, entry_reader apply, void *target)
+{
+    const char *key = NULL;
+    if (sd_bus_message_skip(m, "s") < 0 || read_props(m, apply, target) != 0 ||
         sd_bus_message_enter_container(m, 'a', "s") < 0)
         return -1;
+    int r;
     while ((r = sd_bus_message_read(m, "s", &key)) > 0)
         if (apply(m, key, NULL, target) < 0)
             return -1;
@@ -410,7 +423,7 @@ static int newer_than(sd_bus_message *m, uint64_t *kept)
 struct watch {
     const char *rule;
     sd_bus_message_handler_t handler;
-    change_applier apply; /* for on_properties_changed */
+    entry_reader apply; /* for on_properties_changed */
 };
 
 static int on_properties_changed(sd_bus_message *m, void *userdata, sd_bus_error *error)
@@ -664,31 +677,6 @@ static int read_devices(sd_bus_message *m, const char *contents, struct active_p
     if (r >= 0)
         r = sd_bus_message_exit_container(m);
     return r;
-}
-
-/* Walks an a{sv} of properties, handing each entry to read_entry, which reads or skips its
- * variant. The texts stay owned by the message. */
-typedef int (*entry_reader)(sd_bus_message *m, const char *key, const char *contents,
-                            void *props);
-
-static int read_props(sd_bus_message *m, entry_reader read_entry, void *props)
-{
-    int r = sd_bus_message_enter_container(m, 'a', "{sv}");
-    if (r <= 0)
-        return -1;
-    while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
-        const char *key = NULL;
-        const char *contents = NULL;
-        char type = 0;
-        if (sd_bus_message_read(m, "s", &key) < 0 ||
-            sd_bus_message_peek_type(m, &type, &contents) <= 0 || type != 'v')
-            return -1;
-        if (read_entry(m, key, contents, props) < 0 || sd_bus_message_exit_container(m) < 0)
-            return -1;
-    }
-    if (r < 0)
-        return -1;
-    return sd_bus_message_exit_container(m) < 0 ? -1 : 0;
 }
 
 static int active_entry(sd_bus_message *m, const char *key, const char *contents, void *props)
