@@ -24,6 +24,10 @@ import tempfile
 # reported without one (0).
 GOAL_NOTHING_CHANGED = 1.0
 ROUNDS = 5
+# The idle time before each pair with nothing changed: the program's tick. Probes back to back
+# would find the caches and the processor as the probe before left them, which the tick's
+# probe, a second after the last, never does.
+TICK_MS = 1000
 
 
 def main():
@@ -102,14 +106,15 @@ def real_network_manager(folder, rundir, run, real, SystemBus):
         run("idle", "NetworkManager, nothing up", 5, env=env)
         nm.up("Mobile A")
         nm.up("Mobile B")
-        run("bus", "NetworkManager, two up, unchanged", 1, GOAL_NOTHING_CHANGED, ROUNDS, 200,
-            env=env)
+        run("bus", "NetworkManager, two up, unchanged", 1, GOAL_NOTHING_CHANGED, ROUNDS, 12,
+            TICK_MS, env=env)
         # Each probe follows an unmetered connection going down and up again (untimed), which
         # it has to ask NetworkManager about.
         nm.up("Office")
         again = ["sh", "-c", "nmcli connection down id Office >/dev/null && "
                  "nmcli connection up id Office >/dev/null"]
-        run("bus", "NetworkManager, two up, changed", 1, 0, ROUNDS, 10, "--", *again, env=env)
+        run("bus", "NetworkManager, two up, changed", 1, 0, ROUNDS, 10, 0, "--", *again,
+            env=env)
         run("soak", "NetworkManager, two up", 1, 5000, env=env)
     finally:
         if nm:
