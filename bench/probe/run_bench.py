@@ -71,15 +71,22 @@ def main():
 
         mock_folder = os.path.join(folder, "mock")
         os.mkdir(mock_folder)
+        # The modem's interface, as the real NetworkManager names one for every connection it
+        # has activated: the probe then reads its address from the kernel, as it does there,
+        # and not the mock's list. Its pid files go where the probe does not look.
+        modem_run = os.path.join(folder, "modem-run")
+        os.mkdir(modem_run)
         bus = SystemBus(mock_folder)
         nm = None
         try:
-            nm = NetworkManager(bus.address)
-            nm.activate("Mobile Broadband", "gsm", devices=[nm.device(0)], address="10.64.0.1")
-            env = dict(os.environ, DIALPROBE_RUNDIR=rundir,
-                       DBUS_SYSTEM_BUS_ADDRESS=bus.address)
-            run("measure", "NetworkManager's mock", 1, 500, env=env)
-            run("soak", "NetworkManager's mock", 1, 2000, env=env)
+            with probetest.FakePppd(modem_run) as modem:
+                nm = NetworkManager(bus.address)
+                nm.activate("Mobile Broadband", "gsm", devices=[nm.device(0, modem.ifname)],
+                            address="10.64.0.1")
+                env = dict(os.environ, DIALPROBE_RUNDIR=rundir,
+                           DBUS_SYSTEM_BUS_ADDRESS=bus.address)
+                run("measure", "NetworkManager's mock", 1, 500, env=env)
+                run("soak", "NetworkManager's mock", 1, 2000, env=env)
         finally:
             if nm:
                 nm.close()
