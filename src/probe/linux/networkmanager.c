@@ -860,17 +860,13 @@ static enum read_result read_active(struct dp_listing *listing, const char *path
     return result;
 }
 
-struct reading {
-    struct nm_active entry;
-    unsigned long long number;
-};
-
 static int by_number(const void *a, const void *b)
 {
-    const struct reading *x = a, *y = b;
-    if (x->number != y->number)
-        return x->number < y->number ? -1 : 1;
-    return strcmp(x->entry.path, y->entry.path);
+    const struct nm_active *x = a, *y = b;
+    unsigned long long m = path_number(x->path), n = path_number(y->path);
+    if (m != n)
+        return m < n ? -1 : 1;
+    return strcmp(x->path, y->path);
 }
 
 static int by_seen(const void *a, const void *b)
@@ -884,37 +880,33 @@ static int by_seen(const void *a, const void *b)
  * those gone meanwhile are left out. Returns how many, or -1 when a read went unanswered.
  */
 static int read_actives(struct dp_listing *listing, const char *const *paths, int n,
-                        struct reading **readings)
+                        struct nm_active **readings)
 {
     *readings = calloc(n > 0 ? (size_t)n : 1, sizeof **readings);
     if (!*readings)
         return -1;
     int count = 0;
     for (int i = 0; i < n; i++) {
-        struct nm_active entry;
-        enum read_result r = read_active(listing, paths[i], &entry);
+        enum read_result r = read_active(listing, paths[i], &(*readings)[count]);
         if (r == READ_FAILED) {
             for (int j = 0; j < count; j++)
-                free_entry(&(*readings)[j].entry);
+                free_entry(&(*readings)[j]);
             free(*readings);
             *readings = NULL;
             return -1;
         }
-        if (r == READ_OK) {
-            (*readings)[count].entry = entry;
-            (*readings)[count].number = path_number(paths[i]);
+        if (r == READ_OK)
             count++;
-        }
     }
     qsort(*readings, (size_t)count, sizeof **readings, by_number);
     return count;
 }
 
 /* Keeps what was read, those first seen now after the others; the readings are emptied. */
-static void keep(struct reading *readings, int count)
+static void keep(struct nm_active *readings, int count)
 {
     for (int i = 0; i < count; i++) {
-        struct nm_active *e = &readings[i].entry;
+        struct nm_active *e = &readings[i];
         if (e->seen == 0)
             e->seen = ++nm.next_seen;
         if (nm.count == MAX_KNOWN) {
@@ -957,12 +949,12 @@ static int refresh(struct dp_listing *listing)
             paths[n++] = path;
         }
     }
-    struct reading *readings = NULL;
+    struct nm_active *readings = NULL;
     int count = r == 0 ? read_actives(listing, paths, n, &readings) : -1;
     /* Those seen before keep their place. */
     for (int i = 0; i < count; i++) {
-        const struct nm_active *known = kept_entry(readings[i].entry.path);
-        readings[i].entry.seen = known ? known->seen : 0;
+        const struct nm_active *known = kept_entry(readings[i].path);
+        readings[i].seen = known ? known->seen : 0;
     }
     free(paths);
     sd_bus_message_unref(reply);
@@ -984,7 +976,7 @@ static int refresh(struct dp_listing *listing)
  * unanswered. */
 static int read_new(struct dp_listing *listing)
 {
-    struct reading *readings = NULL;
+    struct nm_active *readings = NULL;
     int count = read_actives(listing, (const char *const *)nm.new_paths, nm.new_count,
                              &readings);
     if (count < 0)
