@@ -132,6 +132,12 @@ static uint64_t budget_left(struct dp_listing *listing)
     return listing->nm_deadline > now ? listing->nm_deadline - now : 0;
 }
 
+/* An active connection's State as kept: NetworkManager's value, held within an int. */
+static int kept_state(uint32_t state)
+{
+    return state > 1000 ? 1000 : (int)state;
+}
+
 /* ---- Signals: NetworkManager's changes, applied to the kept state -------------------- */
 
 static void stale(void)
@@ -294,7 +300,7 @@ static int active_change(sd_bus_message *m, const char *key, const char *content
         uint32_t state = 0;
         if (strcmp(contents, "u") != 0 || sd_bus_message_read(m, "v", "u", &state) < 0)
             return -1;
-        a->state = state > 1000 ? 1000 : (int)state;
+        a->state = kept_state(state);
         return 0;
     }
     const char *text = NULL;
@@ -466,7 +472,7 @@ static int on_state_changed(sd_bus_message *m, void *userdata, sd_bus_error *err
     if (sd_bus_message_read(m, "u", &state) < 0)
         stale();
     else
-        a->state = state > 1000 ? 1000 : (int)state;
+        a->state = kept_state(state);
     return 0;
 }
 
@@ -693,7 +699,7 @@ static int active_entry(sd_bus_message *m, const char *key, const char *contents
     if (strcmp(key, "State") == 0 && strcmp(contents, "u") == 0) {
         uint32_t state = 0;
         int r = sd_bus_message_read(m, "v", "u", &state);
-        p->state = state > 1000 ? 1000 : (int)state;
+        p->state = kept_state(state);
         return r;
     }
     return sd_bus_message_skip(m, "v");
