@@ -7,9 +7,12 @@
  *
  *   dialprobe_bench measure LABEL EXPECTED [CALLS]   EXPECTED: the probe's answer, 0 or 1
  *   dialprobe_bench soak LABEL EXPECTED [CALLS]
- *   dialprobe_bench bus LABEL EXPECTED GOAL ROUNDS CALLS [-- COMMAND...]
- *       each probe alternated with one Get; GOAL: the most the probe's median may be, as a
- *       multiple of the Get's (0: none); COMMAND, when given, runs (untimed) before each probe
+ *   dialprobe_bench bus LABEL EXPECTED GOAL ROUNDS CALLS PAUSE_MS [-- COMMAND...]
+ *       pairs of one probe and one Get, the two taking turns at going first; GOAL: the most the
+ *       probe's median may be, as a multiple of the Get's (0: none); PAUSE_MS: the idle time
+ *       before each pair (1000: the program's tick, whose probe never finds the caches and the
+ *       processor as a tight loop leaves them); COMMAND, when given, runs (untimed) before
+ *       each pair
  *   dialprobe_bench idle LABEL SECONDS
  *       one probe a second, as the program makes them, with nothing connected
  *
@@ -180,7 +183,7 @@ static double min_of(const double *samples, int n)
 }
 
 static int bus_compare(const char *label, int expected, double goal, int rounds, int calls,
-                       char **command)
+                       int pause_ms, char **command)
 {
     sd_bus *bus = NULL;
     if (sd_bus_open_system(&bus) < 0 || bus_get(bus) != 0) {
@@ -199,19 +202,24 @@ static int bus_compare(const char *label, int expected, double goal, int rounds,
     printf("%-34s %9s %9s | %9s %9s | %s\n", label, "probe min", "median", "Get min", "median",
            "median ratio");
     for (int round = 0; round < rounds && status == 0; round++) {
-        /* Alternated, so both see the same machine. */
+        /* Alternated, so both see the same machine, and each goes first (after the pause, or
+         * the command) in half of the pairs: the second of a pair finds what the first warmed. */
         for (int i = 0; i < calls && status == 0; i++) {
             int k = round * calls + i;
             if (command && (status = run_command(command)) != 0)
                 break;
-            double t0 = now_us();
-            status = probe_once(&name, &address, expected);
-            double t1 = now_us();
-            if (status == 0)
-                status = bus_get(bus);
-            double t2 = now_us();
-            probe[k] = t1 - t0;
-            floor_[k] = t2 - t1;
+            if (pause_ms > 0)
+                usleep((useconds_t)pause_ms * 1000);
+            for (int turn = 0; turn < 2 && status == 0; turn++) {
+                int probe_turn = (turn + k) % 2 == 0;
+                double t0 = now_us();
+                status = probe_turn ? probe_once(&name, &address, expected) : bus_get(bus);
+                double took = now_us() - t0;
+                if (probe_turn)
+                    probe[k] = took;
+                else
+                    floor_[k] = took;
+            }
         }
         if (status != 0)
             break;
@@ -304,14 +312,16 @@ static int idle(const char *label, int seconds)
 
 int main(int argc, char **argv)
 {
-    if (argc >= 7 && strcmp(argv[1], "bus") == 0) {
-        char **command = argc > 8 && strcmp(argv[7], "--") == 0 ? argv + 8 : NULL;
-        int rounds = atoi(argv[5]), calls = atoi(argv[6]);
-        if (rounds <= 0 || calls <= 0 || (argc > 7 && !command)) {
-            fprintf(stderr, "dialprobe_bench: ROUNDS and CALLS must be positive numbers\n");
+    if (argc >= 8 && strcmp(argv[1], "bus") == 0) {
+        char **command = argc > 9 && strcmp(argv[8], "--") == 0 ? argv + 9 : NULL;
+        int rounds = atoi(argv[5]), calls = atoi(argv[6]), pause_ms = atoi(argv[7]);
+        if (rounds <= 0 || calls <= 0 || pause_ms < 0 || (argc > 8 && !command)) {
+            fprintf(stderr, "dialprobe_bench: ROUNDS and CALLS must be positive numbers, "
+                            "PAUSE_MS not negative\n");
             return 2;
         }
-        return bus_compare(argv[2], atoi(argv[3]), atof(argv[4]), rounds, calls, command);
+        return bus_compare(argv[2], atoi(argv[3]), atof(argv[4]), rounds, calls, pause_ms,
+                           command);
     }
     if (argc == 4 && strcmp(argv[1], "idle") == 0) {
         int seconds = atoi(argv[3]);
@@ -324,7 +334,7 @@ int main(int argc, char **argv)
     if (argc < 4 || argc > 5 || (strcmp(argv[1], "measure") && strcmp(argv[1], "soak"))) {
         fprintf(stderr, "usage: dialprobe_bench measure|soak LABEL EXPECTED [CALLS]\n"
                         "       dialprobe_bench bus LABEL EXPECTED GOAL ROUNDS CALLS "
-                        "[-- COMMAND...]\n"
+                        "PAUSE_MS [-- COMMAND...]\n"
                         "       dialprobe_bench idle LABEL SECONDS\n");
         return 2;
     }

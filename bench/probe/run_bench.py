@@ -24,6 +24,10 @@ import tempfile
 # reported without one (0).
 GOAL_NOTHING_CHANGED = 1.0
 ROUNDS = 5
+# The idle time before each pair with nothing changed: the program's tick. Probes back to back
+# would find the caches and the processor as the probe before left them, which the tick's
+# probe, a second after the last, never does.
+TICK_MS = 1000
 
 
 def main():
@@ -67,15 +71,22 @@ def main():
 
         mock_folder = os.path.join(folder, "mock")
         os.mkdir(mock_folder)
+        # The modem's interface, as the real NetworkManager names one for every connection it
+        # has activated: the probe then reads its address from the kernel, as it does there,
+        # and not the mock's list. Its pid files go where the probe does not look.
+        modem_run = os.path.join(folder, "modem-run")
+        os.mkdir(modem_run)
         bus = SystemBus(mock_folder)
         nm = None
         try:
-            nm = NetworkManager(bus.address)
-            nm.activate("Mobile Broadband", "gsm", devices=[nm.device(0)], address="10.64.0.1")
-            env = dict(os.environ, DIALPROBE_RUNDIR=rundir,
-                       DBUS_SYSTEM_BUS_ADDRESS=bus.address)
-            run("measure", "NetworkManager's mock", 1, 500, env=env)
-            run("soak", "NetworkManager's mock", 1, 2000, env=env)
+            with probetest.FakePppd(modem_run) as modem:
+                nm = NetworkManager(bus.address)
+                nm.activate("Mobile Broadband", "gsm", devices=[nm.device(0, modem.ifname)],
+                            address="10.64.0.1")
+                env = dict(os.environ, DIALPROBE_RUNDIR=rundir,
+                           DBUS_SYSTEM_BUS_ADDRESS=bus.address)
+                run("measure", "NetworkManager's mock", 1, 500, env=env)
+                run("soak", "NetworkManager's mock", 1, 2000, env=env)
         finally:
             if nm:
                 nm.close()
@@ -102,14 +113,15 @@ def real_network_manager(folder, rundir, run, real, SystemBus):
         run("idle", "NetworkManager, nothing up", 5, env=env)
         nm.up("Mobile A")
         nm.up("Mobile B")
-        run("bus", "NetworkManager, two up, unchanged", 1, GOAL_NOTHING_CHANGED, ROUNDS, 200,
-            env=env)
+        run("bus", "NetworkManager, two up, unchanged", 1, GOAL_NOTHING_CHANGED, ROUNDS, 12,
+            TICK_MS, env=env)
         # Each probe follows an unmetered connection going down and up again (untimed), which
         # it has to ask NetworkManager about.
         nm.up("Office")
         again = ["sh", "-c", "nmcli connection down id Office >/dev/null && "
                  "nmcli connection up id Office >/dev/null"]
-        run("bus", "NetworkManager, two up, changed", 1, 0, ROUNDS, 10, "--", *again, env=env)
+        run("bus", "NetworkManager, two up, changed", 1, 0, ROUNDS, 10, 0, "--", *again,
+            env=env)
         run("soak", "NetworkManager, two up", 1, 5000, env=env)
     finally:
         if nm:

@@ -105,14 +105,18 @@ class NetworkManager:
         self.bus.close()
         stop(self.process)
 
-    def device(self, metered):
+    def device(self, metered, ip_interface=None):
+        """A device; ip_interface, when given, is the interface that carries its address."""
         self.serial += 1
         path = f"{NM_PATH}/Devices/test{self.serial}"
-        self.mock.AddObject(path, DEVICE_IFACE, {
+        props = {
             "Interface": f"dev{self.serial}",
             "Metered": dbus.UInt32(metered),
             "State": dbus.UInt32(100),
-        }, [])
+        }
+        if ip_interface is not None:
+            props["IpInterface"] = ip_interface
+        self.mock.AddObject(path, DEVICE_IFACE, props, [])
         return path
 
     def ip4_config(self, *addresses):

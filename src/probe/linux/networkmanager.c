@@ -132,6 +132,12 @@ static uint64_t budget_left(struct dp_listing *listing)
     return listing->nm_deadline > now ? listing->nm_deadline - now : 0;
 }
 
+/* An active connection's State as kept: NetworkManager's value, held within an int. */
+static int kept_state(uint32_t state)
+{
+    return state > 1000 ? 1000 : (int)state;
+}
+
 /* ---- Signals: NetworkManager's changes, applied to the kept state -------------------- */
 
 static void stale(void)
@@ -201,29 +207,42 @@ static int apply_active_list(sd_bus_message *m)
     return 0;
 }
 
-/* Walks the changed and invalidated properties of a PropertiesChanged (sa{sv}as), handing each
- * changed one to apply, which reads or skips its variant and returns 0, or -1 when the change
- * cannot be applied; an invalidated one that apply names (value NULL) counts as such too. */
-typedef int (*change_applier)(sd_bus_message *m, const char *key, const char *contents,
-                              void *target);
+/* Walks an a{sv} of properties, handing each entry to read_entry, which reads or skips its
+ * variant and returns 0, or -1 when it cannot take the entry. The texts stay owned by the
+ * message. */
+typedef int (*entry_reader)(sd_bus_message *m, const char *key, const char *contents,
+                            void *target);
 
-static int apply_changes(sd_bus_message *m, change_applier apply, void *target)
+static int read_props(sd_bus_message *m, entry_reader read_entry, void *target)
 {
-    const char *key = NULL;
-    if (sd_bus_message_skip(m, "s") < 0 || sd_bus_message_enter_container(m, 'a', "{sv}") < 0)
+    int r = sd_bus_message_enter_container(m, 'a', "{sv}");
+    if (r <= 0)
         return -1;
-    int r;
     while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
+        const char *key = NULL;
         const char *contents = NULL;
         char type = 0;
         if (sd_bus_message_read(m, "s", &key) < 0 ||
-            sd_bus_message_peek_type(m, &type, &contents) <= 0 || type != 'v' ||
-            apply(m, key, contents, target) < 0 || sd_bus_message_exit_container(m) < 0)
+            sd_bus_message_peek_type(m, &type, &contents) <= 0 || type != 'v')
+            return -1;
+        if (read_entry(m, key, contents, target) < 0 || sd_bus_message_exit_container(m) < 0)
             return -1;
     }
-    if (r < 0 || sd_bus_message_exit_container(m) < 0 ||
+    if (r < 0)
+        return -1;
+    return sd_bus_message_exit_container(m) < 0 ? -1 : 0;
+}
+
+/* Walks the changed and invalidated properties of a PropertiesChanged (sa{sv}as), handing each
+ * changed one to apply as read_props does; an invalidated one goes to apply with contents NULL
+ * (and nothing to read), and -1 from apply says the change cannot be applied. */
+static int apply_changes(sd_bus_message *m, entry_reader apply, void *target)
+{
+    const char *key = NULL;
+    if (sd_bus_message_skip(m, "s") < 0 || read_props(m, apply, target) != 0 ||
         sd_bus_message_enter_container(m, 'a', "s") < 0)
         return -1;
+    int r;
     while ((r = sd_bus_message_read(m, "s", &key)) > 0)
         if (apply(m, key, NULL, target) < 0)
             return -1;
@@ -281,7 +300,7 @@ static int active_change(sd_bus_message *m, const char *key, const char *content
         uint32_t state = 0;
         if (strcmp(contents, "u") != 0 || sd_bus_message_read(m, "v", "u", &state) < 0)
             return -1;
-        a->state = state > 1000 ? 1000 : (int)state;
+        a->state = kept_state(state);
         return 0;
     }
     const char *text = NULL;
@@ -410,7 +429,7 @@ static int newer_than(sd_bus_message *m, uint64_t *kept)
 struct watch {
     const char *rule;
     sd_bus_message_handler_t handler;
-    change_applier apply; /* for on_properties_changed */
+    entry_reader apply; /* for on_properties_changed */
 };
 
 static int on_properties_changed(sd_bus_message *m, void *userdata, sd_bus_error *error)
@@ -453,7 +472,7 @@ static int on_state_changed(sd_bus_message *m, void *userdata, sd_bus_error *err
     if (sd_bus_message_read(m, "u", &state) < 0)
         stale();
     else
-        a->state = state > 1000 ? 1000 : (int)state;
+        a->state = kept_state(state);
     return 0;
 }
 
@@ -666,31 +685,6 @@ static int read_devices(sd_bus_message *m, const char *contents, struct active_p
     return r;
 }
 
-/* Walks an a{sv} of properties, handing each entry to read_entry, which reads or skips its
- * variant. The texts stay owned by the message. */
-typedef int (*entry_reader)(sd_bus_message *m, const char *key, const char *contents,
-                            void *props);
-
-static int read_props(sd_bus_message *m, entry_reader read_entry, void *props)
-{
-    int r = sd_bus_message_enter_container(m, 'a', "{sv}");
-    if (r <= 0)
-        return -1;
-    while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
-        const char *key = NULL;
-        const char *contents = NULL;
-        char type = 0;
-        if (sd_bus_message_read(m, "s", &key) < 0 ||
-            sd_bus_message_peek_type(m, &type, &contents) <= 0 || type != 'v')
-            return -1;
-        if (read_entry(m, key, contents, props) < 0 || sd_bus_message_exit_container(m) < 0)
-            return -1;
-    }
-    if (r < 0)
-        return -1;
-    return sd_bus_message_exit_container(m) < 0 ? -1 : 0;
-}
-
 static int active_entry(sd_bus_message *m, const char *key, const char *contents, void *props)
 {
     struct active_props *p = props;
@@ -705,7 +699,7 @@ static int active_entry(sd_bus_message *m, const char *key, const char *contents
     if (strcmp(key, "State") == 0 && strcmp(contents, "u") == 0) {
         uint32_t state = 0;
         int r = sd_bus_message_read(m, "v", "u", &state);
-        p->state = state > 1000 ? 1000 : (int)state;
+        p->state = kept_state(state);
         return r;
     }
     return sd_bus_message_skip(m, "v");
@@ -872,17 +866,13 @@ static enum read_result read_active(struct dp_listing *listing, const char *path
     return result;
 }
 
-struct reading {
-    struct nm_active entry;
-    unsigned long long number;
-};
-
 static int by_number(const void *a, const void *b)
 {
-    const struct reading *x = a, *y = b;
-    if (x->number != y->number)
-        return x->number < y->number ? -1 : 1;
-    return strcmp(x->entry.path, y->entry.path);
+    const struct nm_active *x = a, *y = b;
+    unsigned long long m = path_number(x->path), n = path_number(y->path);
+    if (m != n)
+        return m < n ? -1 : 1;
+    return strcmp(x->path, y->path);
 }
 
 static int by_seen(const void *a, const void *b)
@@ -896,37 +886,33 @@ static int by_seen(const void *a, const void *b)
  * those gone meanwhile are left out. Returns how many, or -1 when a read went unanswered.
  */
 static int read_actives(struct dp_listing *listing, const char *const *paths, int n,
-                        struct reading **readings)
+                        struct nm_active **readings)
 {
     *readings = calloc(n > 0 ? (size_t)n : 1, sizeof **readings);
     if (!*readings)
         return -1;
     int count = 0;
     for (int i = 0; i < n; i++) {
-        struct nm_active entry;
-        enum read_result r = read_active(listing, paths[i], &entry);
+        enum read_result r = read_active(listing, paths[i], &(*readings)[count]);
         if (r == READ_FAILED) {
             for (int j = 0; j < count; j++)
-                free_entry(&(*readings)[j].entry);
+                free_entry(&(*readings)[j]);
             free(*readings);
             *readings = NULL;
             return -1;
         }
-        if (r == READ_OK) {
-            (*readings)[count].entry = entry;
-            (*readings)[count].number = path_number(paths[i]);
+        if (r == READ_OK)
             count++;
-        }
     }
     qsort(*readings, (size_t)count, sizeof **readings, by_number);
     return count;
 }
 
 /* Keeps what was read, those first seen now after the others; the readings are emptied. */
-static void keep(struct reading *readings, int count)
+static void keep(struct nm_active *readings, int count)
 {
     for (int i = 0; i < count; i++) {
-        struct nm_active *e = &readings[i].entry;
+        struct nm_active *e = &readings[i];
         if (e->seen == 0)
             e->seen = ++nm.next_seen;
         if (nm.count == MAX_KNOWN) {
@@ -969,12 +955,12 @@ static int refresh(struct dp_listing *listing)
             paths[n++] = path;
         }
     }
-    struct reading *readings = NULL;
+    struct nm_active *readings = NULL;
     int count = r == 0 ? read_actives(listing, paths, n, &readings) : -1;
     /* Those seen before keep their place. */
     for (int i = 0; i < count; i++) {
-        const struct nm_active *known = kept_entry(readings[i].entry.path);
-        readings[i].entry.seen = known ? known->seen : 0;
+        const struct nm_active *known = kept_entry(readings[i].path);
+        readings[i].seen = known ? known->seen : 0;
     }
     free(paths);
     sd_bus_message_unref(reply);
@@ -996,7 +982,7 @@ static int refresh(struct dp_listing *listing)
  * unanswered. */
 static int read_new(struct dp_listing *listing)
 {
-    struct reading *readings = NULL;
+    struct nm_active *readings = NULL;
     int count = read_actives(listing, (const char *const *)nm.new_paths, nm.new_count,
                              &readings);
     if (count < 0)
