@@ -21,23 +21,6 @@
 
 namespace {
 
-// The long time form without its time zone: the Black box shows a time of day with seconds.
-QString timeFormatWithoutZone(const QLocale &locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        out.append(c);
-    }
-    return out.trimmed();
-}
-
 // A user name becomes a folder name: it must stay one level inside the Black box folder.
 bool isFolderSafe(const QString &user)
 {
@@ -90,7 +73,7 @@ bool readAll(int fd, QByteArray *bytes)
 
 BlackBox::BlackBox(Settings &settings, NameLists &names, QString folder, QLocale locale)
     : m_settings(settings), m_names(names), m_folder(std::move(folder)),
-      m_locale(std::move(locale)), m_timeFormat(timeFormatWithoutZone(m_locale))
+      m_locale(std::move(locale)), m_timeFormat(TimeFormat(m_locale))
 {
 }
 
@@ -168,6 +151,22 @@ QString BlackBox::DateText(QDate date) const
 QString BlackBox::TimeText(QTime time) const
 {
     return m_locale.toString(time, m_timeFormat);
+}
+
+// The Black box shows a time of day with seconds, without a zone.
+QString BlackBox::TimeFormat(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        out.append(c);
+    }
+    return out.trimmed();
 }
 
 QString BlackBox::Line(QDate date, QTime start, QTime end, qint32 seconds,

@@ -67,6 +67,8 @@ public:
     QString Line(QDate date, QTime start, QTime end, qint32 seconds, const QString &mark) const;
     QString DateText(QDate date) const;
     QString TimeText(QTime time) const;
+    // The form of TimeText() in a locale: its long time form without the time zone.
+    static QString TimeFormat(const QLocale &locale);
 
 private:
     struct Unwritten

@@ -432,32 +432,22 @@ int RunExport(const QString &dataFolder, const ExportRequest &request, QIODevice
     QStringList isps;
     for (const QString &token : NameLists::Names(*ispList))
         isps.append(IspNameFromToken(token));
-    // Names are asked for as the export writes them.
-    const auto named = [](const QStringList &names, const QString &asked) {
+    // Narrows the names to the one asked for, asked for as the export writes it.
+    const auto narrow = [error](QStringList &names, const QString &asked, const QString &unknown) {
+        if (asked.isEmpty())
+            return true;
         for (const QString &name : names) {
-            if (name == asked || ExportedName(name) == asked)
-                return name;
+            if (name == asked || ExportedName(name) == asked) {
+                names = QStringList{name};
+                return true;
+            }
         }
-        return QString();
+        *error = unknown.arg(asked, exportedNames(names).join(QStringLiteral(", ")));
+        return false;
     };
-    if (!request.user.isEmpty()) {
-        const QString user = named(users, request.user);
-        if (user.isEmpty()) {
-            *error = tr("There is no user named \"%1\". The users are: %2.")
-                         .arg(request.user, exportedNames(users).join(QStringLiteral(", ")));
-            return 2;
-        }
-        users = QStringList{user};
-    }
-    if (!request.isp.isEmpty()) {
-        const QString isp = named(isps, request.isp);
-        if (isp.isEmpty()) {
-            *error = tr("There is no ISP named \"%1\". The ISPs are: %2.")
-                         .arg(request.isp, exportedNames(isps).join(QStringLiteral(", ")));
-            return 2;
-        }
-        isps = QStringList{isp};
-    }
+    if (!narrow(users, request.user, tr("There is no user named \"%1\". The users are: %2."))
+        || !narrow(isps, request.isp, tr("There is no ISP named \"%1\". The ISPs are: %2.")))
+        return 2;
     // The writer's folder layout only: no name list walk, no folder made.
     NameLists names(settings);
     const BlackBox blackBox(settings, names, dataFolder + QStringLiteral("/blackbox"));

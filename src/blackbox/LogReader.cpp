@@ -1,5 +1,7 @@
 #include "blackbox/LogReader.h"
 
+#include "blackbox/BlackBox.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -21,22 +23,6 @@ const char *const CommonLocales[] = {
 bool isDigit(QChar c)
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
-
-// The long time form without its time zone, as the writer makes it.
-QString timeFormatWithoutZone(const QLocale &locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        out.append(c);
-    }
-    return out.trimmed();
 }
 
 } // namespace
@@ -515,7 +501,7 @@ LogReader::LogReader(const QLocale &preferred, QDate reference) : m_reference(re
             dateFormats.append(dateKey);
             m_dateForms.push_back(std::make_unique<Form>(date, locale));
         }
-        const QString time = timeFormatWithoutZone(locale);
+        const QString time = BlackBox::TimeFormat(locale);
         const QString timeKey =
             locale.amText() + QLatin1Char('|') + locale.pmText() + QLatin1Char('|') + time;
         if (!timeFormats.contains(timeKey)) {

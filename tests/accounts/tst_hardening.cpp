@@ -377,9 +377,7 @@ void tst_Hardening::fullStoreIsToldAndTheCountStoredLater()
     CoreFixture f;
     SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
     if (!disk.mounted())
-        QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1); run the "
-                                        "test as root where mounting is allowed")
-                             .arg(disk.why())));
+        QSKIP(qPrintable(disk.why()));
     QVERIFY(f.store.open(f.dir.path() + QStringLiteral("/small/settings.sqlite")) ==
             SettingsStore::OpenResult::Created);
     EnsureSupervisorAccount(f.settings, f.blackBox);
@@ -457,9 +455,7 @@ void tst_Hardening::storeFullAtAConnectionsEnd()
     CoreFixture f;
     SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
     if (!disk.mounted())
-        QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1); run the "
-                                        "test as root where mounting is allowed")
-                             .arg(disk.why())));
+        QSKIP(qPrintable(disk.why()));
     const QString store = f.dir.path() + QStringLiteral("/small/settings.sqlite");
     QVERIFY(f.store.open(store) == SettingsStore::OpenResult::Created);
     EnsureSupervisorAccount(f.settings, f.blackBox);
@@ -539,9 +535,7 @@ void tst_Hardening::periodBeginsOnceItsRollIsStored()
     CoreFixture f(at(2026, 6, 1, 23, 59, 59));
     SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
     if (!disk.mounted())
-        QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1); run the "
-                                        "test as root where mounting is allowed")
-                             .arg(disk.why())));
+        QSKIP(qPrintable(disk.why()));
     QVERIFY(f.store.open(f.dir.path() + QStringLiteral("/small/settings.sqlite")) ==
             SettingsStore::OpenResult::Created);
     EnsureSupervisorAccount(f.settings, f.blackBox);
@@ -579,9 +573,7 @@ void tst_Hardening::midnightWhileTheStoreIsFull()
     CoreFixture f(at(2026, 3, 10, 23, 59, 50));
     SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
     if (!disk.mounted())
-        QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1); run the "
-                                        "test as root where mounting is allowed")
-                             .arg(disk.why())));
+        QSKIP(qPrintable(disk.why()));
     QVERIFY(f.store.open(f.dir.path() + QStringLiteral("/small/settings.sqlite")) ==
             SettingsStore::OpenResult::Created);
     EnsureSupervisorAccount(f.settings, f.blackBox);

@@ -39,6 +39,19 @@ void timed(CoreFixture &f, const QString &user, const QString &isp)
     QVERIFY(writeFile(f.blackBox.previousLogPath(user, isp)));
 }
 
+// Replaces the user's folder by a link to a folder elsewhere whose A.log reads "not <user>'s";
+// returns that folder, or an empty string if it could not be set up.
+QString linkFolderElsewhere(CoreFixture &f, const QString &user)
+{
+    const QString folder = f.blackBox.userFolder(user);
+    const QString elsewhere = f.dir.path() + QStringLiteral("/elsewhere");
+    if (!QDir(folder).removeRecursively() || !QDir().mkpath(elsewhere)
+        || !writeFile(elsewhere + QStringLiteral("/A.log"), "not " + user.toUtf8() + "'s")
+        || !QFile::link(elsewhere, folder))
+        return QString();
+    return elsewhere;
+}
+
 constexpr int Killed = 42;
 bool dieAtCommit = false;
 
@@ -279,7 +292,7 @@ void tst_Removal::failureOnAFullDiskSaysWhatWasRemoved()
     CoreFixture f;
     SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
     if (!disk.mounted())
-        QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1)").arg(disk.why())));
+        QSKIP(qPrintable(disk.why()));
     QVERIFY(f.store.open(f.dir.path() + QStringLiteral("/small/settings.sqlite")) ==
             SettingsStore::OpenResult::Created);
     EnsureSupervisorAccount(f.settings, f.blackBox);
@@ -430,11 +443,8 @@ void tst_Removal::deleteUserWhoseFolderIsALink()
     const QString ann = QStringLiteral("Ann");
     f.addUser(ann);
     const QString folder = f.blackBox.userFolder(ann);
-    QVERIFY(QDir(folder).removeRecursively());
-    const QString elsewhere = f.dir.path() + QStringLiteral("/elsewhere");
-    QVERIFY(QDir().mkpath(elsewhere));
-    QVERIFY(writeFile(elsewhere + QStringLiteral("/A.log"), "not Ann's"));
-    QVERIFY(QFile::link(elsewhere, folder));
+    const QString elsewhere = linkFolderElsewhere(f, ann);
+    QVERIFY(!elsewhere.isEmpty());
 
     QCOMPARE(DeleteUser(f.engine, ann).result, Result::Removed);
     // The link is gone, what it pointed at is untouched.
@@ -587,12 +597,8 @@ void tst_Removal::removeIspNeverFollowsAUserFolderLink()
     const QString ann = QStringLiteral("Ann");
     f.addUser(ann);
     f.addIsp(QStringLiteral("A"));
-    const QString folder = f.blackBox.userFolder(ann);
-    QVERIFY(QDir(folder).removeRecursively());
-    const QString elsewhere = f.dir.path() + QStringLiteral("/elsewhere");
-    QVERIFY(QDir().mkpath(elsewhere));
-    QVERIFY(writeFile(elsewhere + QStringLiteral("/A.log"), "not Ann's"));
-    QVERIFY(QFile::link(elsewhere, folder));
+    const QString elsewhere = linkFolderElsewhere(f, ann);
+    QVERIFY(!elsewhere.isEmpty());
 
     QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, Result::Removed);
     QCOMPARE(readFile(elsewhere + QStringLiteral("/A.log")), QByteArray("not Ann's"));

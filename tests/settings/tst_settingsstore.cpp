@@ -70,6 +70,17 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// Makes every insert of the key "Refused" fail with RAISE(<raise>), from outside the store.
+bool refuseInserting(const QString &fileName, const char *raise)
+{
+    RawDb other(fileName);
+    const QByteArray sql = QByteArray("CREATE TRIGGER refuse BEFORE INSERT ON setting "
+                                      "WHEN NEW.key_fold = 'refused' "
+                                      "BEGIN SELECT RAISE(")
+        + raise + "); END";
+    return other.exec(sql.constData());
+}
+
 unsigned fileMode(const QString &fileName)
 {
     struct stat st;
@@ -650,12 +661,7 @@ void tst_SettingsStore::failingWriteInTransactionIsSkipped()
 {
     SettingsStore store;
     QCOMPARE(store.open(dbPath()), OpenResult::Created);
-    {
-        RawDb other(dbPath());
-        QVERIFY(other.exec("CREATE TRIGGER refuse BEFORE INSERT ON setting "
-                           "WHEN NEW.key_fold = 'refused' "
-                           "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
-    }
+    QVERIFY(refuseInserting(dbPath(), "ABORT, 'refused by the test'"));
     {
         SettingsStore::Transaction transaction(store);
         QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
@@ -677,12 +683,7 @@ void tst_SettingsStore::writeThatLosesTheTransactionIsReported()
 {
     SettingsStore store;
     QCOMPARE(store.open(dbPath()), OpenResult::Created);
-    {
-        RawDb other(dbPath());
-        QVERIFY(other.exec("CREATE TRIGGER refuse BEFORE INSERT ON setting "
-                           "WHEN NEW.key_fold = 'refused' "
-                           "BEGIN SELECT RAISE(ROLLBACK, 'rolled back by the test'); END"));
-    }
+    QVERIFY(refuseInserting(dbPath(), "ROLLBACK, 'rolled back by the test'"));
     {
         SettingsStore::Transaction transaction(store);
         QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));

@@ -75,7 +75,13 @@ class SmallDisk
 public:
     explicit SmallDisk(const QString &where) : m_where(where), m_mount(made(where)) {}
     bool mounted() const { return m_mount.mounted(); }
-    QString why() const { return m_mount.why(); }
+    // Why it is not mounted, as a test that needs it says when it skips.
+    QString why() const
+    {
+        return QStringLiteral("a small tmpfs cannot be mounted here (%1); run the test as root "
+                              "where mounting is allowed")
+            .arg(m_mount.why());
+    }
     // Fills what is left with one file; true when the disk is full afterwards.
     bool fill()
     {
