@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "FakeProbe.h"
 #include "ModalAnswerer.h"
+#include "ShownDigits.h"
 #include "app/ProgramInfo.h"
 #include "app/QuorvelApp.h"
 #include "base/IspName.h"
@@ -209,15 +210,9 @@ void tst_Startup::onePairShowsItsTotals()
     }
     QuorvelApp app(options());
     QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
-    auto row = [&](int r) {
-        QString s;
-        for (int p = 0; p < 7; ++p)
-            s += QString::number(app.mainWindow()->imgNum[size_t(7 * r + p)]->digit());
-        return s;
-    };
-    QCOMPARE(row(0), QStringLiteral("0000000"));
-    QCOMPARE(row(1), QStringLiteral("0032507"));
-    QCOMPARE(row(2), QStringLiteral("1234506"));
+    QCOMPARE(ShownDigits(*app.mainWindow(), 0), QStringLiteral("0000000"));
+    QCOMPARE(ShownDigits(*app.mainWindow(), 1), QStringLiteral("0032507"));
+    QCOMPARE(ShownDigits(*app.mainWindow(), 2), QStringLiteral("1234506"));
 }
 
 void tst_Startup::offScreenPositionIsCentred()
