@@ -27,18 +27,16 @@ isp="clock isp"
 folder="$XDG_DATA_HOME/quorvel/blackbox/Supervisor"
 # Billing day 15: no period begins on the 1st, so no message waits on anyone; a period begun on
 # a 31 December that the clock went back to would show in the counters and the logs.
-e2e_create_store <<SQL
-INSERT INTO setting VALUES('Users', 'List', 'Supervisor\\', 'users', 'list');
-INSERT INTO setting VALUES('Users\\Supervisor', 'Password', '', 'users\\supervisor', 'password');
-INSERT INTO setting VALUES('ISP', 'List', '$isp\\', 'isp', 'list');
-INSERT INTO setting VALUES('ISP\\$isp', 'ResetDate', '15', 'isp\\$isp', 'resetdate');
-INSERT INTO setting VALUES('ISP\\$isp', 'WarnedFlag', '1', 'isp\\$isp', 'warnedflag');
-INSERT INTO setting VALUES('ISP\\$isp', 'TotalDayTime', '500', 'isp\\$isp', 'totaldaytime');
-INSERT INTO setting VALUES('Users\\Supervisor\\$isp', 'DayTime', '500', 'users\\supervisor\\$isp', 'daytime');
-INSERT INTO setting VALUES('Users\\Supervisor\\$isp', 'BillingPeriodTime', '7000', 'users\\supervisor\\$isp', 'billingperiodtime');
-INSERT INTO setting VALUES('Users\\Supervisor\\$isp', 'LastBillingPeriodTime', '3000', 'users\\supervisor\\$isp', 'lastbillingperiodtime');
-UPDATE setting SET value = '2026-12-31' WHERE section_fold = 'setup' AND key_fold = 'lastexecdate';
-SQL
+{
+  e2e_users Supervisor
+  e2e_isp "$isp" 15
+  e2e_row "ISP\\$isp" WarnedFlag 1
+  e2e_row "ISP\\$isp" TotalDayTime 500
+  e2e_row "Users\\Supervisor\\$isp" DayTime 500
+  e2e_row "Users\\Supervisor\\$isp" BillingPeriodTime 7000
+  e2e_row "Users\\Supervisor\\$isp" LastBillingPeriodTime 3000
+  echo "UPDATE setting SET value = '2026-12-31' WHERE section_fold = 'setup' AND key_fold = 'lastexecdate';"
+} | e2e_create_store
 printf -- '- 12/20/26   8:00:00 AM   8:10:00 AM  10 minutes. \r\n' >"$folder/$isp.log"
 printf -- '- 11/20/26   8:00:00 AM   8:10:00 AM  10 minutes. \r\n' >"$folder/$isp.old"
 chmod 600 "$folder/$isp.log" "$folder/$isp.old"
@@ -62,11 +60,9 @@ exec "$quorvel" "\$@"
 EOF
 chmod 700 "$wrapper"
 
-pair() {
-  sqlite3 "$store" "SELECT value FROM setting WHERE section_fold = 'users\\supervisor\\$isp' AND key_fold = '$1';"
-}
-ispkey() { sqlite3 "$store" "SELECT value FROM setting WHERE section_fold = 'isp\\$isp' AND key_fold = '$1';"; }
-setup() { sqlite3 "$store" "SELECT value FROM setting WHERE section_fold = 'setup' AND key_fold = '$1';"; }
+pair() { e2e_value "users\\supervisor\\$isp" "$1"; }
+ispkey() { e2e_value "isp\\$isp" "$1"; }
+setup() { e2e_value setup "$1"; }
 wait_for_exec_date() {
   for _ in $(seq 200); do [ "$(setup lastexecdate)" = "$1" ] && return 0; sleep 0.05; done
   fail "LastExecDate is '$(setup lastexecdate)', not $1; quorvel said: $(cat "$tmp/quorvel.log")"

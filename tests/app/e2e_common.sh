@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # The set-up shared by the end-to-end scripts that run the real quorvel under Xvfb (e2e_quorvel.sh,
-# e2e_login.sh, tray_late.sh). Sourced, never run:
+# e2e_login.sh, e2e_clockback.sh, tray_late.sh). Sourced, never run:
 #
 #   source "$(dirname "$0")/e2e_common.sh"
 #
@@ -58,9 +58,30 @@ e2e_cleanup() {
   rm -rf "$tmp"
 }
 
+# One stored value, its section and key folded as the store folds them (ASCII names: lower case).
+e2e_row() {
+  echo "INSERT INTO setting VALUES('$1', '$2', '$3', '${1,,}', '${2,,}');"
+}
+# The users named (none with a password), in this order.
+e2e_users() {
+  local user list=
+  for user in "$@"; do list+="$user\\"; done
+  e2e_row Users List "$list"
+  for user in "$@"; do e2e_row "Users\\$user" Password ''; done
+}
+# One known ISP ($1) with its billing day ($2).
+e2e_isp() {
+  e2e_row ISP List "$1\\"
+  e2e_row "ISP\\$1" ResetDate "$2"
+}
+# The value stored under the section and key named in their folded (lower-case) forms.
+e2e_value() {
+  sqlite3 "$store" "SELECT value FROM setting WHERE section_fold = '$1' AND key_fold = '$2';"
+}
+
 # A store as a previous run today left it (schema of docs/settings.md), so that no first-run
-# window waits for an answer. The caller's own rows (INSERT statements) come on standard input
-# and go into the same transaction.
+# window waits for an answer. The caller's own rows (SQL statements, such as e2e_row, e2e_users
+# and e2e_isp print) come on standard input and go into the same transaction.
 e2e_create_store() {
   local today
   today=$(date +%F)

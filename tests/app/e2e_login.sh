@@ -26,23 +26,16 @@ log="$XDG_DATA_HOME/quorvel/blackbox/Supervisor/$isp.log"
 mkdir -m 700 -p "$XDG_DATA_HOME/quorvel/blackbox/alice"
 
 # The Supervisor and alice, the ISP known with some time already counted today.
-e2e_create_store <<SQL
-INSERT INTO setting VALUES('Users', 'List', 'Supervisor\\alice\\', 'users', 'list');
-INSERT INTO setting VALUES('Users\\Supervisor', 'Password', '', 'users\\supervisor', 'password');
-INSERT INTO setting VALUES('Users\\alice', 'Password', '', 'users\\alice', 'password');
-INSERT INTO setting VALUES('ISP', 'List', '$isp\\', 'isp', 'list');
-INSERT INTO setting VALUES('ISP\\$isp', 'ResetDate', '1', 'isp\\$isp', 'resetdate');
-INSERT INTO setting VALUES('ISP\\$isp', 'TotalDayTime', '500', 'isp\\$isp', 'totaldaytime');
-INSERT INTO setting VALUES('Users\\Supervisor\\$isp', 'DayTime', '40', 'users\\supervisor\\$isp', 'daytime');
-INSERT INTO setting VALUES('Users\\Supervisor\\$isp', 'DayNbConnect', '3', 'users\\supervisor\\$isp', 'daynbconnect');
-SQL
+{
+  e2e_users Supervisor alice
+  e2e_isp "$isp" 1
+  e2e_row "ISP\\$isp" TotalDayTime 500
+  e2e_row "Users\\Supervisor\\$isp" DayTime 40
+  e2e_row "Users\\Supervisor\\$isp" DayNbConnect 3
+} | e2e_create_store
 
 e2e_start_xvfb
 e2e_start_quorvel "$quorvel"
-
-query() {
-  sqlite3 "$store" "SELECT value FROM setting WHERE section_fold = '$1' AND key_fold = '$2';"
-}
 
 e2e_link_up "$fake_pppd" "$isp"
 up_at=$(date +%s)
@@ -63,11 +56,11 @@ wait "$lpid" || true
 [ "$(wc -l <"$log")" -eq 1 ] || fail "expected one Black box line, found: $(cat "$log")"
 tr -d '\r' <"$log" | grep -q '^- .* 15 seconds\. (login timeout)$' \
   || fail "the Black box line is not the time-out's: $(cat "$log")"
-day=$(query "users\\supervisor\\$isp" daytime)
+day=$(e2e_value "users\\supervisor\\$isp" daytime)
 [ "$day" = 55 ] || fail "the Supervisor's DayTime is '$day', not 40 + 15"
-[ "$(query "users\\supervisor\\$isp" daynbconnect)" = 4 ] || fail "DayNbConnect is not 3 + 1"
-[ "$(query "isp\\$isp" totaldaytime)" = 515 ] || fail "TotalDayTime is not 500 + 15"
-[ -z "$(query "users\\alice\\$isp" daytime)" ] || fail "alice was charged"
+[ "$(e2e_value "users\\supervisor\\$isp" daynbconnect)" = 4 ] || fail "DayNbConnect is not 3 + 1"
+[ "$(e2e_value "isp\\$isp" totaldaytime)" = 515 ] || fail "TotalDayTime is not 500 + 15"
+[ -z "$(e2e_value "users\\alice\\$isp" daytime)" ] || fail "alice was charged"
 
 # The closing message waits for an answer; the end of the session closes it.
 e2e_stop_quorvel

@@ -25,19 +25,12 @@ isp="e2e link"
 log="$XDG_DATA_HOME/quorvel/blackbox/Supervisor/$isp.log"
 
 # The Supervisor account and the ISP known, so that no billing-date window waits either.
-e2e_create_store <<SQL
-INSERT INTO setting VALUES('Users', 'List', 'Supervisor\\', 'users', 'list');
-INSERT INTO setting VALUES('Users\\Supervisor', 'Password', '', 'users\\supervisor', 'password');
-INSERT INTO setting VALUES('ISP', 'List', '$isp\\', 'isp', 'list');
-INSERT INTO setting VALUES('ISP\\$isp', 'ResetDate', '1', 'isp\\$isp', 'resetdate');
-SQL
+{ e2e_users Supervisor; e2e_isp "$isp" 1; } | e2e_create_store
 
 e2e_start_xvfb
 e2e_start_quorvel "$quorvel"
 
-query() {
-  sqlite3 "$store" "SELECT value FROM setting WHERE section_fold = 'users\\supervisor\\$isp' AND key_fold = '$1';"
-}
+query() { e2e_value "users\\supervisor\\$isp" "$1"; }
 
 # 0. A second start from another session's runtime folder meets the same store's lock: it brings
 # the running one forward, prints one line and ends with status 0, while the first goes on.

@@ -23,11 +23,7 @@ e2e_need_sqlite3
 e2e_setup_env
 export LC_ALL=C.UTF-8 LANGUAGE=
 
-e2e_create_store <<SQL
-INSERT INTO setting VALUES('Setup', 'HideNoTrayNotice', '1', 'setup', 'hidenotraynotice');
-INSERT INTO setting VALUES('Users', 'List', 'Supervisor\\', 'users', 'list');
-INSERT INTO setting VALUES('Users\\Supervisor', 'Password', '', 'users\\supervisor', 'password');
-SQL
+{ e2e_row Setup HideNoTrayNotice 1; e2e_users Supervisor; } | e2e_create_store
 
 e2e_start_xvfb
 

@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "FakeProbe.h"
 #include "ModalAnswerer.h"
+#include "ShownDigits.h"
 #include "app/ProgramInfo.h"
 #include "app/QuorvelApp.h"
 #include "base/IspName.h"
@@ -57,6 +58,7 @@ private Q_SLOTS:
 
 private:
     QuorvelApp::Options options(bool watchSignals = false);
+    QuorvelApp::Options followingTray(const bool &tray);
     void seedKnownRun(const QString &isp);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -69,6 +71,9 @@ private:
 namespace {
 const QString Isp = QStringLiteral("Demo ISP");
 const QString Sup = QStringLiteral("Supervisor");
+// How often the program's tray watcher asks the desktop in the tests that change the answer: its
+// own timer, only sooner than a running program's.
+constexpr int PollForTests = 20;
 } // namespace
 
 void tst_Startup::init()
@@ -104,6 +109,16 @@ QuorvelApp::Options tst_Startup::options(bool watchSignals)
     o.configHome = m_dir->filePath(QStringLiteral("config"));
     o.program = QStringLiteral("/usr/bin/quorvel");
     o.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return o;
+}
+
+// As options(), but whether the desktop offers a notification area is `tray` as it is whenever
+// the program's tray watcher asks.
+QuorvelApp::Options tst_Startup::followingTray(const bool &tray)
+{
+    auto o = options();
+    o.trayAvailable.reset();
+    o.trayProbe = [&tray] { return tray; };
     return o;
 }
 
@@ -195,15 +210,9 @@ void tst_Startup::onePairShowsItsTotals()
     }
     QuorvelApp app(options());
     QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
-    auto row = [&](int r) {
-        QString s;
-        for (int p = 0; p < 7; ++p)
-            s += QString::number(app.mainWindow()->imgNum[size_t(7 * r + p)]->digit());
-        return s;
-    };
-    QCOMPARE(row(0), QStringLiteral("0000000"));
-    QCOMPARE(row(1), QStringLiteral("0032507"));
-    QCOMPARE(row(2), QStringLiteral("1234506"));
+    QCOMPARE(ShownDigits(*app.mainWindow(), 0), QStringLiteral("0000000"));
+    QCOMPARE(ShownDigits(*app.mainWindow(), 1), QStringLiteral("0032507"));
+    QCOMPARE(ShownDigits(*app.mainWindow(), 2), QStringLiteral("1234506"));
 }
 
 void tst_Startup::offScreenPositionIsCentred()
@@ -506,30 +515,6 @@ void tst_Startup::signalDuringFirstRunAboutBox()
     QVERIFY(m_events.isEmpty()); // no help opened after the end
 }
 
-void tst_Startup::noNotificationArea()
-{
-    seedKnownRun(Isp);
-    auto o = options();
-    o.trayAvailable = false;
-    QuorvelApp app(o);
-    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
-    frmQuorvel *w = app.mainWindow();
-    QVERIFY(w->isVisible());
-    QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel 3.0"));
-    // The reason is given once, in a box that does not hold the program up.
-    QMessageBox *box = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *b = qobject_cast<QMessageBox *>(top); b && b->isVisible())
-            box = b;
-    }
-    QVERIFY(box);
-    QVERIFY(!box->isModal());
-    QVERIFY(box->text().contains(QStringLiteral("notification area")));
-    box->close();
-    QVERIFY(!w->close());
-    QVERIFY(w->isMinimized());
-}
-
 namespace {
 QMessageBox *openNotice()
 {
@@ -541,14 +526,31 @@ QMessageBox *openNotice()
 }
 } // namespace
 
+void tst_Startup::noNotificationArea()
+{
+    seedKnownRun(Isp);
+    auto o = options();
+    o.trayAvailable = false;
+    QuorvelApp app(o);
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    frmQuorvel *w = app.mainWindow();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel 3.0"));
+    // The reason is given once, in a box that does not hold the program up.
+    QMessageBox *box = openNotice();
+    QVERIFY(box);
+    QVERIFY(!box->isModal());
+    QVERIFY(box->text().contains(QStringLiteral("notification area")));
+    box->close();
+    QVERIFY(!w->close());
+    QVERIFY(w->isMinimized());
+}
+
 void tst_Startup::trayArrivesLater()
 {
     seedKnownRun(Isp);
     bool tray = false;
-    auto o = options();
-    o.trayAvailable.reset();
-    o.trayProbe = [&tray] { return tray; };
-    QuorvelApp app(o);
+    QuorvelApp app(followingTray(tray));
     QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
     frmQuorvel *w = app.mainWindow();
     QVERIFY(w->isVisible());
@@ -556,13 +558,13 @@ void tst_Startup::trayArrivesLater()
     QVERIFY(w->trayIcon());
     QVERIFY(app.noTrayNotice());
     QCOMPARE(app.trayWatcher()->pollInterval(), TrayWatcher::DefaultPollInterval);
+    app.trayWatcher()->setPollInterval(PollForTests);
 
-    app.trayWatcher()->check(); // nothing changed: nothing moves
+    QTest::qWait(10 * PollForTests); // nothing changed: nothing moves
     QVERIFY(w->isVisible());
 
     tray = true; // the panel starts
-    app.trayWatcher()->check();
-    QVERIFY(!w->isVisible());
+    QTRY_VERIFY(!w->isVisible());
     QVERIFY(w->trayAvailable());
     QVERIFY(app.engine()->state().TimerInCaption);
     QCOMPARE(w->windowTitle(), QStringLiteral("S: 000:00:00"));
@@ -579,25 +581,21 @@ void tst_Startup::trayGoesAway()
 {
     seedKnownRun(Isp);
     bool tray = true;
-    auto o = options();
-    o.trayAvailable.reset();
-    o.trayProbe = [&tray] { return tray; };
-    QuorvelApp app(o);
+    QuorvelApp app(followingTray(tray));
     QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
     frmQuorvel *w = app.mainWindow();
     QVERIFY(!w->isVisible());
+    app.trayWatcher()->setPollInterval(PollForTests);
 
     tray = false; // the panel is gone, and with it the way to the window
-    app.trayWatcher()->check();
-    QVERIFY(w->isVisible());
+    QTRY_VERIFY(w->isVisible());
     QVERIFY(!w->trayAvailable());
     QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel 3.0"));
     QVERIFY(!w->close());
     QVERIFY(w->isMinimized());
 
     tray = true; // and back again
-    app.trayWatcher()->check();
-    QVERIFY(!w->isVisible());
+    QTRY_VERIFY(!w->isVisible());
 }
 
 void tst_Startup::noTrayNoticeCanBeSilenced()

@@ -465,11 +465,12 @@ void frmQuorvel::AddTrayIcon(const QString &tooltip)
     m_tray->show();
 }
 
+// Called at every tick: the icon was given when it was made and never changes, so only the
+// tooltip is sent again (each icon sent makes the notification area draw it anew).
 void frmQuorvel::UpdateTrayIcon(const QString &tooltip)
 {
     if (!m_tray)
         return;
-    m_tray->setIcon(windowIcon());
     m_tray->setToolTip(tooltip.left(TrayTooltipLength));
 }
 

@@ -64,6 +64,22 @@ QStringList comboItems(const QComboBox *box)
     return items;
 }
 
+// What the user counted today on the ISP.
+void countDay(CoreFixture &f, const QString &user, const QString &isp, qint32 seconds,
+              qint32 connections)
+{
+    f.settings.SetDayTime(user, isp, seconds);
+    f.settings.SetDayNbConnect(user, isp, connections);
+}
+
+// The time, number and average that three labels from `first` show.
+template<typename Labels>
+QStringList figureTexts(const Labels &labels, int first)
+{
+    return QStringList{labels[size_t(first)]->text(), labels[size_t(first + 1)]->text(),
+                       labels[size_t(first + 2)]->text()};
+}
+
 QStringList shownLines(const QListView *view)
 {
     QStringList lines;
@@ -415,12 +431,9 @@ void tst_BlackBoxViewer::statisticsOfTwoUsersOnTwoIsps()
     f.addIsp(B);
     f.addIsp(A);
     // Day: Ann 5 s in 2 connections on Alpha, 7 s in 2 on beta; bob 60 s in 1 on Alpha.
-    f.settings.SetDayTime(Ann, A, 5);
-    f.settings.SetDayNbConnect(Ann, A, 2);
-    f.settings.SetDayTime(Ann, B, 7);
-    f.settings.SetDayNbConnect(Ann, B, 2);
-    f.settings.SetDayTime(bob, A, 60);
-    f.settings.SetDayNbConnect(bob, A, 1);
+    countDay(f, Ann, A, 5, 2);
+    countDay(f, Ann, B, 7, 2);
+    countDay(f, bob, A, 60, 1);
     // Alpha's own total holds 100 s of a user deleted since.
     f.settings.SetTotalDayTime(A, 165);
     f.settings.SetTotalDayTime(B, 7);
@@ -437,12 +450,8 @@ void tst_BlackBoxViewer::statisticsOfTwoUsersOnTwoIsps()
     QCOMPARE(w.fraThisISP[2]->title(), QStringLiteral(" Only on Alpha "));
     QCOMPARE(w.fraOnlyISP[3]->title(), QStringLiteral(" Only on Alpha "));
 
-    const auto texts = [](const auto &labels, int first) {
-        return QStringList{labels[size_t(first)]->text(), labels[size_t(first + 1)]->text(),
-                           labels[size_t(first + 2)]->text()};
-    };
     // Day: Ann on all ISPs 12 s / 4; on Alpha 5 s / 2 (the half goes to even: 2).
-    QCOMPARE(texts(w.lblUStat, 0), (QStringList{"000:00:12", "4", "000:00:03"}));
+    QCOMPARE(figureTexts(w.lblUStat, 0), (QStringList{"000:00:12", "4", "000:00:03"}));
     // A screen reader reads each figure with its caption.
     const auto spoken = [](QLabel *label) {
         return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
@@ -450,13 +459,13 @@ void tst_BlackBoxViewer::statisticsOfTwoUsersOnTwoIsps()
     QCOMPARE(spoken(w.lblUStat[0]), QStringLiteral("Connection time: 000:00:12"));
     QCOMPARE(spoken(w.lblUStat[1]), QStringLiteral("Number of connection: 4"));
     QCOMPARE(spoken(w.lblUStat[2]), QStringLiteral("Average connection time: 000:00:03"));
-    QCOMPARE(texts(w.lblUStat, 3), (QStringList{"000:00:05", "2", "000:00:02"}));
+    QCOMPARE(figureTexts(w.lblUStat, 3), (QStringList{"000:00:05", "2", "000:00:02"}));
     // Alpha's own total with the deleted user's time, over Ann's and bob's 3 connections.
-    QCOMPARE(texts(w.lblIStat, 0), (QStringList{"000:02:45", "3", "000:00:55"}));
-    QCOMPARE(texts(w.lblAllISP, 0), (QStringList{"000:02:52", "5", "000:00:34"}));
+    QCOMPARE(figureTexts(w.lblIStat, 0), (QStringList{"000:02:45", "3", "000:00:55"}));
+    QCOMPARE(figureTexts(w.lblAllISP, 0), (QStringList{"000:02:52", "5", "000:00:34"}));
     // Last month: no connection, so no average whatever the time.
-    QCOMPARE(texts(w.lblUStat, 21), (QStringList{"000:50:00", "0", "000:00:00"}));
-    QCOMPARE(texts(w.lblUStat, 18), (QStringList{"000:50:00", "0", "000:00:00"}));
+    QCOMPARE(figureTexts(w.lblUStat, 21), (QStringList{"000:50:00", "0", "000:00:00"}));
+    QCOMPARE(figureTexts(w.lblUStat, 18), (QStringList{"000:50:00", "0", "000:00:00"}));
     // Every label shows the core's figure for its tab and frame.
     const Statistics::Table table = Statistics::Compute(f.settings, Ann, A);
     for (int t = 0; t < 4; ++t) {
@@ -464,10 +473,10 @@ void tst_BlackBoxViewer::statisticsOfTwoUsersOnTwoIsps()
         const auto row = [](const Statistics::Figures &x) {
             return QStringList{x.time, x.number, x.average};
         };
-        QCOMPARE(texts(w.lblUStat, 6 * t), row(p.userAllIsps));
-        QCOMPARE(texts(w.lblUStat, 6 * t + 3), row(p.userThisIsp));
-        QCOMPARE(texts(w.lblAllISP, 3 * t), row(p.ispAllIsps));
-        QCOMPARE(texts(w.lblIStat, 3 * t), row(p.ispThisIsp));
+        QCOMPARE(figureTexts(w.lblUStat, 6 * t), row(p.userAllIsps));
+        QCOMPARE(figureTexts(w.lblUStat, 6 * t + 3), row(p.userThisIsp));
+        QCOMPARE(figureTexts(w.lblAllISP, 3 * t), row(p.ispAllIsps));
+        QCOMPARE(figureTexts(w.lblIStat, 3 * t), row(p.ispThisIsp));
     }
 }
 
@@ -477,13 +486,11 @@ void tst_BlackBoxViewer::choosingAnotherIsp()
     f.addUser(Ann);
     f.addIsp(A);
     f.addIsp(B);
-    f.settings.SetDayTime(Ann, A, 5);
-    f.settings.SetDayNbConnect(Ann, A, 2);
-    f.settings.SetDayTime(Ann, B, 7);
-    f.settings.SetDayNbConnect(Ann, B, 2);
+    countDay(f, Ann, A, 5, 2);
+    countDay(f, Ann, B, 7, 2);
     f.settings.SetTotalDayTime(B, 70);
     frmMoreStats w(f.engine, S);
-    const QString userAll = w.lblUStat[0]->text() + w.lblUStat[1]->text() + w.lblUStat[2]->text();
+    const QStringList userAll = figureTexts(w.lblUStat, 0);
     w.lstISP->setCurrentIndex(w.lstISP->findText(B));
     QCOMPARE(w.selectedIsp(), B);
     // A frame title shows the '&' of a name as it is.
@@ -492,7 +499,7 @@ void tst_BlackBoxViewer::choosingAnotherIsp()
     QCOMPARE(w.lblUStat[3]->text(), QStringLiteral("000:00:07"));
     QCOMPARE(w.lblUStat[5]->text(), QStringLiteral("000:00:04")); // 7 / 2, half to even
     QCOMPARE(w.lblIStat[0]->text(), QStringLiteral("000:01:10"));
-    QCOMPARE(w.lblUStat[0]->text() + w.lblUStat[1]->text() + w.lblUStat[2]->text(), userAll);
+    QCOMPARE(figureTexts(w.lblUStat, 0), userAll);
 }
 
 void tst_BlackBoxViewer::statisticsOfAnotherUser()
@@ -501,10 +508,8 @@ void tst_BlackBoxViewer::statisticsOfAnotherUser()
     f.addUser(Ann);
     f.addUser(bob);
     f.addIsp(A);
-    f.settings.SetDayTime(Ann, A, 100);
-    f.settings.SetDayNbConnect(Ann, A, 1);
-    f.settings.SetDayTime(bob, A, 9);
-    f.settings.SetDayNbConnect(bob, A, 3);
+    countDay(f, Ann, A, 100, 1);
+    countDay(f, bob, A, 9, 3);
     frmMoreStats w(f.engine, bob);
     QVERIFY(!w.lstUser->isEnabled());
     QCOMPARE(w.lstUser->currentIndex(), -1);

@@ -1,4 +1,5 @@
 #include "ModalAnswerer.h"
+#include "ShownDigits.h"
 #include "UiFixture.h"
 #include "accounts/Login.h"
 #include "accounts/Passwords.h"
@@ -412,15 +413,9 @@ void tst_UiAccounts::identifyShowsFiguresOfAnUntimedConnection()
         clickLater(qobject_cast<frmSwitchUser *>(w)->cmdOK);
     });
     QCOMPARE(IdentifyUser(f.engine, &f.window), Alice);
-    auto row = [&](int r) {
-        QString s;
-        for (int p = 0; p < 7; ++p)
-            s += QString::number(f.window.imgNum[size_t(7 * r + p)]->digit());
-        return s;
-    };
-    QCOMPARE(row(0), QStringLiteral("0000000"));
-    QCOMPARE(row(1), QStringLiteral("0010101"));
-    QCOMPARE(row(2), QStringLiteral("0020000"));
+    QCOMPARE(ShownDigits(f.window, 0), QStringLiteral("0000000"));
+    QCOMPARE(ShownDigits(f.window, 1), QStringLiteral("0010101"));
+    QCOMPARE(ShownDigits(f.window, 2), QStringLiteral("0020000"));
     QCOMPARE(f.engine.state().CurrentUser, QString());
 }
 

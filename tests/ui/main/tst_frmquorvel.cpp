@@ -1,4 +1,5 @@
 #include "ModalAnswerer.h"
+#include "ShownDigits.h"
 #include "UiFixture.h"
 #include "base/DurationFormat.h"
 #include "ui/common/Messages.h"
@@ -440,9 +441,9 @@ void tst_frmQuorvel::aboutBox()
     QCOMPARE(about.tmrWinTime->interval(), 1000);
     QVERIFY(about.tmrWinTime->isActive());
     f.clock.advance(61);
-    about.refreshUptime();
-    QCOMPARE(about.lblWinSession->text(),
-             QStringLiteral("This computer has been running for ") + DurationPhrase(3661));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        about.lblWinSession->text(),
+        QStringLiteral("This computer has been running for ") + DurationPhrase(3661), 3000);
 }
 
 void tst_frmQuorvel::aboutBoxClosesWith_data()
@@ -473,22 +474,17 @@ void tst_frmQuorvel::timedConnectionFillsRows()
     f.settings.SetDayTime(QStringLiteral("Supervisor"), QStringLiteral("Demo ISP"), 3600);
     f.probe.up(QStringLiteral("Demo ISP"));
     f.ticks(1);
-    auto row = [&](int r) {
-        QString s;
-        for (int p = 0; p < 7; ++p)
-            s += QString::number(f.window.imgNum[size_t(7 * r + p)]->digit());
-        return s;
-    };
-    QCOMPARE(row(0), QStringLiteral("0000001"));
-    QCOMPARE(row(1), QStringLiteral("0010001"));
-    QCOMPARE(row(2), QStringLiteral("0000001"));
+    QCOMPARE(ShownDigits(f.window, 0), QStringLiteral("0000001"));
+    QCOMPARE(ShownDigits(f.window, 1), QStringLiteral("0010001"));
+    QCOMPARE(ShownDigits(f.window, 2), QStringLiteral("0000001"));
     QVERIFY(!f.window.cmdSetup->isEnabled());
     f.ticks(64);
-    QCOMPARE(row(0), QStringLiteral("0000105"));
+    QCOMPARE(ShownDigits(f.window, 0), QStringLiteral("0000105"));
     f.probe.down();
     f.ticks(1);
     QVERIFY(f.window.cmdSetup->isEnabled());
-    QCOMPARE(row(0), QStringLiteral("0000105")); // keeps the last connection's time
+    // The row keeps the last connection's time.
+    QCOMPARE(ShownDigits(f.window, 0), QStringLiteral("0000105"));
 }
 
 // The person moves the window: once it rests, XPos and YPos hold its place (in twips), and the

@@ -2,12 +2,10 @@
 // notice_bus.py, which gives this test a private session bus with a fake notification daemon
 // (python3-dbusmock) and a private X display.
 #include "ModalAnswerer.h"
+#include "NotifyCalls.h"
 #include "UiFixture.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
 #include <QtTest>
 
 namespace {
@@ -23,39 +21,15 @@ struct Notification
 // What the fake daemon has been asked to show so far.
 QList<Notification> notifications()
 {
-    QDBusInterface mock(QStringLiteral("org.freedesktop.Notifications"),
-                        QStringLiteral("/org/freedesktop/Notifications"),
-                        QStringLiteral("org.freedesktop.DBus.Mock"), QDBusConnection::sessionBus());
-    const QDBusMessage reply =
-        mock.call(QStringLiteral("GetMethodCalls"), QStringLiteral("Notify"));
     QList<Notification> out;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return out;
-    const QDBusArgument calls = reply.arguments().at(0).value<QDBusArgument>();
-    calls.beginArray();
-    while (!calls.atEnd()) {
-        quint64 timestamp = 0;
-        QVariantList args;
-        calls.beginStructure();
-        calls >> timestamp >> args;
-        calls.endStructure();
-        // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, timeout)
+    for (const QVariantList &args : NotifyCalls::all()) {
         if (args.size() >= 5)
-            out.append({qdbus_cast<QString>(args.at(3)), qdbus_cast<QString>(args.at(4))});
+            out.append({args.at(3).toString(), args.at(4).toString()});
     }
-    calls.endArray();
     return out;
 }
 
 } // namespace
-
-void clearNotifications()
-{
-    QDBusInterface mock(QStringLiteral("org.freedesktop.Notifications"),
-                        QStringLiteral("/org/freedesktop/Notifications"),
-                        QStringLiteral("org.freedesktop.DBus.Mock"), QDBusConnection::sessionBus());
-    mock.call(QStringLiteral("ClearCalls"));
-}
 
 using PairSetter = bool (Settings::*)(const QString &, const QString &, qint32);
 
@@ -107,7 +81,7 @@ void tst_LimitNoticeBus::oncePerLimitAndPeriod()
     static const PairSetter setters[] = {&Settings::SetMaxSessionTime, &Settings::SetMaxDayTime,
                                          &Settings::SetMaxBillingPeriodTime};
 
-    clearNotifications();
+    NotifyCalls::clear();
     UiFixture f;
     f.window.AddTrayIcon(Engine::ProductCaption);
     QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());

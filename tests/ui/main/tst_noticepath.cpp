@@ -3,13 +3,10 @@
 // names in QUORVEL_NOTICE_SETUP. Whenever a notification service is on the bus the notice is one
 // Notify call to it; without one, the tray's own balloon where an XEmbed tray shows the icon,
 // else a window that does not wait.
+#include "NotifyCalls.h"
 #include "UiFixture.h"
 #include "ui/main/DesktopNotice.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusMessage>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -18,31 +15,6 @@
 namespace {
 
 const QString Isp = QStringLiteral("MyISP");
-
-// The calls of Notify the fake daemon received: their app name, icon, summary and timeout.
-QList<QVariantList> notifyCalls()
-{
-    QDBusInterface mock(QStringLiteral("org.freedesktop.Notifications"),
-                        QStringLiteral("/org/freedesktop/Notifications"),
-                        QStringLiteral("org.freedesktop.DBus.Mock"), QDBusConnection::sessionBus());
-    const QDBusMessage reply =
-        mock.call(QStringLiteral("GetMethodCalls"), QStringLiteral("Notify"));
-    QList<QVariantList> out;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return out;
-    const QDBusArgument calls = reply.arguments().at(0).value<QDBusArgument>();
-    calls.beginArray();
-    while (!calls.atEnd()) {
-        quint64 timestamp = 0;
-        QVariantList args;
-        calls.beginStructure();
-        calls >> timestamp >> args;
-        calls.endStructure();
-        out.append(args);
-    }
-    calls.endArray();
-    return out;
-}
 
 QList<QWidget *> balloons()
 {
@@ -107,7 +79,7 @@ void tst_NoticePath::limitNoticeGoesOneWay()
 
     if (service) {
         QCOMPARE(way, DesktopNotice::Way::Service);
-        const QList<QVariantList> calls = notifyCalls();
+        const QList<QVariantList> calls = NotifyCalls::all();
         QCOMPARE(calls.size(), 1);
         // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, timeout)
         QCOMPARE(calls.at(0).at(0).toString(), QStringLiteral("Quorvel"));
@@ -138,7 +110,7 @@ void tst_NoticePath::limitNoticeGoesOneWay()
     QTest::qWait(300);
     QCOMPARE(sent.size(), 1);
     if (service)
-        QCOMPARE(notifyCalls().size(), 1);
+        QCOMPARE(NotifyCalls::all().size(), 1);
 }
 
 QTEST_MAIN(tst_NoticePath)
