@@ -9,6 +9,30 @@
     </message>
 </context>
 <context>
+    <name>Autostart</name>
+    <message>
+        <source>Couldn&apos;t write the file %1, which starts Quorvel when you log in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t remove the file %1, which starts Quorvel when you log in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+
+Check that the folder is yours and writable, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutostartSwitch</name>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Quorvel keeps the time of dial-up, mobile broadband and other metered connections, per user and provider, and hangs up when a time limit is reached. It lives as an icon in the notification area; started again, it brings its window forward.</source>
@@ -153,6 +177,19 @@
     </message>
 </context>
 <context>
+    <name>HelpOpener</name>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t find the help page of Quorvel. It belongs at %1.
+
+Install Quorvel again to restore it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HmsRow</name>
     <message>
         <source>hours</source>
@@ -175,30 +212,6 @@
 </context>
 <context>
     <name>LimitNotices</name>
-    <message>
-        <source>1 hour</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1 minute</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1 second</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 seconds</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>%1 and %2</source>
         <translation type="unfinished"></translation>
@@ -226,6 +239,24 @@
     <message>
         <source>This billing period&apos;s limit is reached: Quorvel hangs up the connection. You can connect again in the next billing period.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hours</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n seconds</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -368,34 +399,6 @@ can be run at the same time.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Couldn&apos;t write the file %1, which starts Quorvel when you log in.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t remove the file %1, which starts Quorvel when you log in.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>
-
-Check that the folder is yours and writable, then try again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Quorvel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This desktop has no notification area (system tray), so Quorvel keeps its window on the screen instead of an icon. If a panel with a notification area starts later, Quorvel moves into it.
-
-Closing the window minimises it; to quit, press Ctrl+Q or choose File &gt; Quit (F10 shows the menu bar).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Don&apos;t show this again</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation type="unfinished"></translation>
     </message>
@@ -419,32 +422,7 @@ Quorvel cannot keep times without it. Check that the file and its folder are you
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Help</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t find the help page of Quorvel. It belongs at %1.
-
-Install Quorvel again to restore it.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>XDG_RUNTIME_DIR (%1) cannot be used; a second start finds this Quorvel through %2 instead.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>not set</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Quorvel is already running; its window has been brought forward.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t create the lock file %1, which keeps a second Quorvel from running on the same data:
-%2
-
-Check that the folder is yours and writable, then start Quorvel again.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -555,6 +533,41 @@ Check that the folder is yours and writable, then start Quorvel again.</source>
     </message>
     <message>
         <source>Warning! You have reached your maximum connect time this month!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>XDG_RUNTIME_DIR (%1) cannot be used; a second start finds this Quorvel through %2 instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t create the lock file %1, which keeps a second Quorvel from running on the same data:
+%2
+
+Check that the folder is yours and writable, then start Quorvel again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayFollower</name>
+    <message>
+        <source>Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This desktop has no notification area (system tray), so Quorvel keeps its window on the screen instead of an icon. If a panel with a notification area starts later, Quorvel moves into it.
+
+Closing the window minimises it; to quit, press Ctrl+Q or choose File &gt; Quit (F10 shows the menu bar).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Don&apos;t show this again</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

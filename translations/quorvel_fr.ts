@@ -9,6 +9,32 @@
     </message>
 </context>
 <context>
+    <name>Autostart</name>
+    <message>
+        <source>Couldn&apos;t write the file %1, which starts Quorvel when you log in.</source>
+        <translation>Impossible d&apos;écrire le fichier %1, qui lance Quorvel à l&apos;ouverture de session.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t remove the file %1, which starts Quorvel when you log in.</source>
+        <translation>Impossible de supprimer le fichier %1, qui lance Quorvel à l&apos;ouverture de session.</translation>
+    </message>
+    <message>
+        <source>
+
+Check that the folder is yours and writable, then try again.</source>
+        <translation>
+
+Vérifiez que le dossier vous appartient et est accessible en écriture, puis réessayez.</translation>
+    </message>
+</context>
+<context>
+    <name>AutostartSwitch</name>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Quorvel keeps the time of dial-up, mobile broadband and other metered connections, per user and provider, and hangs up when a time limit is reached. It lives as an icon in the notification area; started again, it brings its window forward.</source>
@@ -153,6 +179,21 @@
     </message>
 </context>
 <context>
+    <name>HelpOpener</name>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t find the help page of Quorvel. It belongs at %1.
+
+Install Quorvel again to restore it.</source>
+        <translation>Impossible de trouver la page d&apos;aide de Quorvel. Elle devrait se trouver à l&apos;emplacement %1.
+
+Réinstallez Quorvel pour la rétablir.</translation>
+    </message>
+</context>
+<context>
     <name>HmsRow</name>
     <message>
         <source>hours</source>
@@ -176,30 +217,6 @@
 </context>
 <context>
     <name>LimitNotices</name>
-    <message>
-        <source>1 hour</source>
-        <translation>1 heure</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 heures</translation>
-    </message>
-    <message>
-        <source>1 minute</source>
-        <translation>1 minute</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutes</translation>
-    </message>
-    <message>
-        <source>1 second</source>
-        <translation>1 seconde</translation>
-    </message>
-    <message>
-        <source>%1 seconds</source>
-        <translation>%1 secondes</translation>
-    </message>
     <message>
         <source>%1 and %2</source>
         <translation>%1 et %2</translation>
@@ -227,6 +244,27 @@
     <message>
         <source>This billing period&apos;s limit is reached: Quorvel hangs up the connection. You can connect again in the next billing period.</source>
         <translation>La limite de la période de facturation est atteinte : Quorvel raccroche la connexion. Vous pourrez vous reconnecter à la prochaine période de facturation.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hours</source>
+        <translation>
+            <numerusform>%n heure</numerusform>
+            <numerusform>%n heures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n seconds</source>
+        <translation>
+            <numerusform>%n seconde</numerusform>
+            <numerusform>%n secondes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -372,38 +410,6 @@ fonctionner à la fois.</translation>
         <translation>Erreur</translation>
     </message>
     <message>
-        <source>Couldn&apos;t write the file %1, which starts Quorvel when you log in.</source>
-        <translation>Impossible d&apos;écrire le fichier %1, qui lance Quorvel à l&apos;ouverture de session.</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t remove the file %1, which starts Quorvel when you log in.</source>
-        <translation>Impossible de supprimer le fichier %1, qui lance Quorvel à l&apos;ouverture de session.</translation>
-    </message>
-    <message>
-        <source>
-
-Check that the folder is yours and writable, then try again.</source>
-        <translation>
-
-Vérifiez que le dossier vous appartient et est accessible en écriture, puis réessayez.</translation>
-    </message>
-    <message>
-        <source>Quorvel</source>
-        <translation>Quorvel</translation>
-    </message>
-    <message>
-        <source>This desktop has no notification area (system tray), so Quorvel keeps its window on the screen instead of an icon. If a panel with a notification area starts later, Quorvel moves into it.
-
-Closing the window minimises it; to quit, press Ctrl+Q or choose File &gt; Quit (F10 shows the menu bar).</source>
-        <translation>Ce bureau n&apos;a pas de zone de notification (boîte à miniatures) : Quorvel garde donc sa fenêtre à l&apos;écran au lieu d&apos;une icône. Si un tableau de bord avec une zone de notification démarre plus tard, Quorvel s&apos;y place.
-
-Fermer la fenêtre la réduit ; pour quitter, appuyez sur Ctrl+Q ou choisissez Fichier &gt; Quitter (F10 affiche la barre de menus).</translation>
-    </message>
-    <message>
-        <source>Don&apos;t show this again</source>
-        <translation>Ne plus afficher ce message</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>Attention</translation>
     </message>
@@ -434,38 +440,8 @@ Quorvel cannot keep times without it. Check that the file and its folder are you
 Quorvel ne peut pas mesurer les temps sans lui. Vérifiez que le fichier et son dossier vous appartiennent et sont accessibles en écriture, puis relancez Quorvel.</translation>
     </message>
     <message>
-        <source>Help</source>
-        <translation>Aide</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t find the help page of Quorvel. It belongs at %1.
-
-Install Quorvel again to restore it.</source>
-        <translation>Impossible de trouver la page d&apos;aide de Quorvel. Elle devrait se trouver à l&apos;emplacement %1.
-
-Réinstallez Quorvel pour la rétablir.</translation>
-    </message>
-    <message>
-        <source>XDG_RUNTIME_DIR (%1) cannot be used; a second start finds this Quorvel through %2 instead.</source>
-        <translation>XDG_RUNTIME_DIR (%1) est inutilisable ; un second lancement trouve ce Quorvel par %2 à la place.</translation>
-    </message>
-    <message>
-        <source>not set</source>
-        <translation>non défini</translation>
-    </message>
-    <message>
         <source>Quorvel is already running; its window has been brought forward.</source>
         <translation>Quorvel fonctionne déjà ; sa fenêtre a été mise au premier plan.</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t create the lock file %1, which keeps a second Quorvel from running on the same data:
-%2
-
-Check that the folder is yours and writable, then start Quorvel again.</source>
-        <translation>Impossible de créer le fichier de verrou %1, qui empêche un second Quorvel de fonctionner sur les mêmes données :
-%2
-
-Vérifiez que le dossier vous appartient et est accessible en écriture, puis relancez Quorvel.</translation>
     </message>
 </context>
 <context>
@@ -576,6 +552,46 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis re
     <message>
         <source>Warning! You have reached your maximum connect time this month!</source>
         <translation>Attention ! Vous avez atteint votre temps de connexion maximal pour ce mois-ci !</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>XDG_RUNTIME_DIR (%1) cannot be used; a second start finds this Quorvel through %2 instead.</source>
+        <translation>XDG_RUNTIME_DIR (%1) est inutilisable ; un second lancement trouve ce Quorvel par %2 à la place.</translation>
+    </message>
+    <message>
+        <source>not set</source>
+        <translation>non défini</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t create the lock file %1, which keeps a second Quorvel from running on the same data:
+%2
+
+Check that the folder is yours and writable, then start Quorvel again.</source>
+        <translation>Impossible de créer le fichier de verrou %1, qui empêche un second Quorvel de fonctionner sur les mêmes données :
+%2
+
+Vérifiez que le dossier vous appartient et est accessible en écriture, puis relancez Quorvel.</translation>
+    </message>
+</context>
+<context>
+    <name>TrayFollower</name>
+    <message>
+        <source>Quorvel</source>
+        <translation>Quorvel</translation>
+    </message>
+    <message>
+        <source>This desktop has no notification area (system tray), so Quorvel keeps its window on the screen instead of an icon. If a panel with a notification area starts later, Quorvel moves into it.
+
+Closing the window minimises it; to quit, press Ctrl+Q or choose File &gt; Quit (F10 shows the menu bar).</source>
+        <translation>Ce bureau n&apos;a pas de zone de notification (boîte à miniatures) : Quorvel garde donc sa fenêtre à l&apos;écran au lieu d&apos;une icône. Si un tableau de bord avec une zone de notification démarre plus tard, Quorvel s&apos;y place.
+
+Fermer la fenêtre la réduit ; pour quitter, appuyez sur Ctrl+Q ou choisissez Fichier &gt; Quitter (F10 affiche la barre de menus).</translation>
+    </message>
+    <message>
+        <source>Don&apos;t show this again</source>
+        <translation>Ne plus afficher ce message</translation>
     </message>
 </context>
 <context>

@@ -59,23 +59,36 @@ void AddOptions(QCommandLineParser &parser)
     parser.addOption(reverse);
 }
 
-Outcome Run(const QStringList &arguments)
+namespace {
+// Qt's options are written with one dash (-platform xcb); so are ours, as well as two.
+bool parse(QCommandLineParser &parser, const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    // Qt's options are written with one dash (-platform xcb); so are ours, as well as two.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     AddOptions(parser);
-    if (!parser.parse(arguments)) {
+    return parser.parse(arguments);
+}
+} // namespace
+
+QString PlatformOption(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    return parse(parser, arguments) ? parser.value(QStringLiteral("platform")) : QString();
+}
+
+std::optional<int> Run(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    if (!parse(parser, arguments)) {
         std::fprintf(stderr, "%s: %s\n%s\n", qPrintable(QCoreApplication::applicationName()),
                      qPrintable(parser.errorText()),
                      qPrintable(QCoreApplication::translate("CommandLine",
                                                             "Try '%1 --help' for the options.")
                                     .arg(QCoreApplication::applicationName())));
-        return {1, {}};
+        return 1;
     }
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
-        return {0, {}};
+        return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
@@ -86,7 +99,7 @@ Outcome Run(const QStringList &arguments)
                    "This is free software: you are free to change and redistribute it.\n"
                    "There is NO WARRANTY, to the extent permitted by law.\n",
                    stdout);
-        return {0, {}};
+        return 0;
     }
     const bool counters = parser.isSet(QStringLiteral("export"));
     const bool log = parser.isSet(QStringLiteral("export-log"));
@@ -94,22 +107,21 @@ Outcome Run(const QStringList &arguments)
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                      qPrintable(QCoreApplication::translate(
                          "CommandLine", "give one of --export and --export-log")));
-        return {2, {}};
+        return 2;
     }
     if (counters || log) {
-        return {RunExportCommand(log ? ExportRequest::What::Log : ExportRequest::What::Counters,
-                                 parser.value(QLatin1String(log ? "export-log" : "export")),
-                                 parser.positionalArguments(), stdout, stderr),
-                {}};
+        return RunExportCommand(log ? ExportRequest::What::Log : ExportRequest::What::Counters,
+                                parser.value(QLatin1String(log ? "export-log" : "export")),
+                                parser.positionalArguments(), stdout, stderr);
     }
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(
             stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
             qPrintable(QCoreApplication::translate("CommandLine", "unexpected argument '%1'")
                            .arg(parser.positionalArguments().constFirst())));
-        return {1, {}};
+        return 1;
     }
-    return {std::nullopt, parser.value(QStringLiteral("platform"))};
+    return std::nullopt;
 }
 
 namespace {
@@ -164,7 +176,7 @@ bool x11Reachable()
 
 } // namespace
 
-QString DisplayProblem(const QString &platformOption)
+Outcome CheckDisplay(const QString &platformOption)
 {
     const QString platform =
         (platformOption.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : platformOption)
@@ -174,34 +186,38 @@ QString DisplayProblem(const QString &platformOption)
                        "display (xvfb-run -a quorvel).");
     if (platform == QLatin1String("xcb")) {
         if (x11Reachable())
-            return {};
-        return QCoreApplication::translate("CommandLine",
-                                           "no X11 display can be reached (DISPLAY is '%1').")
-                   .arg(qEnvironmentVariable("DISPLAY")) +
-               QLatin1Char(' ') + hint;
+            return Outcome::Ok();
+        return Outcome::Failed(
+            QCoreApplication::translate("CommandLine",
+                                        "no X11 display can be reached (DISPLAY is '%1').")
+                .arg(qEnvironmentVariable("DISPLAY")) +
+            QLatin1Char(' ') + hint);
     }
     if (platform.startsWith(QLatin1String("wayland"))) {
         if (waylandReachable())
-            return {};
-        return QCoreApplication::translate(
-                   "CommandLine", "no Wayland display can be reached (WAYLAND_DISPLAY is '%1').")
-                   .arg(qEnvironmentVariable("WAYLAND_DISPLAY")) +
-               QLatin1Char(' ') + hint;
+            return Outcome::Ok();
+        return Outcome::Failed(
+            QCoreApplication::translate(
+                "CommandLine", "no Wayland display can be reached (WAYLAND_DISPLAY is '%1').")
+                .arg(qEnvironmentVariable("WAYLAND_DISPLAY")) +
+            QLatin1Char(' ') + hint);
     }
     if (!platform.isEmpty())
-        return {}; // offscreen, a framebuffer, a VNC server: Qt's own business
+        return Outcome::Ok(); // offscreen, a framebuffer, a VNC server: Qt's own business
     if (waylandReachable() || x11Reachable())
-        return {};
+        return Outcome::Ok();
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return QCoreApplication::translate(
-                   "CommandLine", "no graphical display: neither DISPLAY nor WAYLAND_DISPLAY is "
-                                  "set.") +
-               QLatin1Char(' ') + hint;
-    return QCoreApplication::translate("CommandLine",
-                                       "the graphical display cannot be reached (DISPLAY is '%1', "
-                                       "WAYLAND_DISPLAY is '%2').")
-               .arg(qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY")) +
-           QLatin1Char(' ') + hint;
+        return Outcome::Failed(QCoreApplication::translate(
+                                   "CommandLine",
+                                   "no graphical display: neither DISPLAY nor WAYLAND_DISPLAY is "
+                                   "set.") +
+                               QLatin1Char(' ') + hint);
+    return Outcome::Failed(
+        QCoreApplication::translate("CommandLine",
+                                    "the graphical display cannot be reached (DISPLAY is '%1', "
+                                    "WAYLAND_DISPLAY is '%2').")
+            .arg(qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY")) +
+        QLatin1Char(' ') + hint);
 }
 
 } // namespace CommandLine

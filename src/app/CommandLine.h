@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,20 +17,17 @@ namespace CommandLine {
 // program) are added here and handled in Run below.
 void AddOptions(QCommandLineParser &parser);
 
-struct Outcome
-{
-    // Set when the program ends here (after --help, --version or a wrong option) with this
-    // status; unset: go on and start the program.
-    std::optional<int> exitStatus;
-    QString platform; // Qt's -platform option, when given
-};
-
 // Reads the arguments (the program's name first), printing what --help, --version or a wrong
-// option ask for.
-Outcome Run(const QStringList &arguments);
+// option ask for. The status the program ends with when it ends here (after --help, --version,
+// an export or a wrong option); none: go on and start the program.
+std::optional<int> Run(const QStringList &arguments);
 
-// Why no window can be shown ("" when a display looks reachable), so that the program can say
-// so instead of the window system aborting it. platform: Qt's -platform option, if any.
-QString DisplayProblem(const QString &platform = QString());
+// Qt's -platform option, when the arguments give it ("" otherwise).
+QString PlatformOption(const QStringList &arguments);
+
+// Whether a window can be shown: fails, saying why and what to do, when no display looks
+// reachable, so that the program can say so instead of the window system aborting it.
+// platform: Qt's -platform option, if any.
+Outcome CheckDisplay(const QString &platform = QString());
 
 } // namespace CommandLine

@@ -2,42 +2,31 @@
 
 #include "accounts/Accounts.h"
 #include "accounts/Removal.h"
+#include "app/AutostartSwitch.h"
+#include "app/HelpOpener.h"
 #include "app/ProgramPaths.h"
+#include "app/SessionHooks.h"
+#include "app/SingleInstance.h"
+#include "app/TrayFollower.h"
 #include "base/Clock.h"
 #include "blackbox/BlackBox.h"
 #include "engine/Engine.h"
 #include "platform/Autostart.h"
 #include "platform/DataFolder.h"
 #include "platform/ProbeClient.h"
-#include "platform/SignalWatcher.h"
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "ui/common/Messages.h"
 #include "ui/common/WindowServices.h"
-#include "ui/main/TrayWatcher.h"
 #include "ui/main/frmAboutBox.h"
+#include "ui/main/frmHelp.h"
 #include "ui/main/frmQuorvel.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QProcess>
 #include <QScreen>
-#include <QSessionManager>
-#include <QStandardPaths>
-#include <QSystemTrayIcon>
-#include <QTimer>
-
-#include <cstdio>
-#include <sys/un.h>
 
 namespace {
 
@@ -48,25 +37,6 @@ ProbeClient &processProbe()
 {
     static DialProbeLibrary *const library = new DialProbeLibrary(ProgramPaths::ProbeLibrary());
     return *library;
-}
-
-// xdg-open hands a page to the desktop's chosen program for HTML, and with none set up it fails
-// only after QDesktopServices has reported success: so the choice is asked for first.
-bool BrowserOpens(const QUrl &url)
-{
-    if (qEnvironmentVariableIsEmpty("BROWSER")) {
-        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-        if (xdgMime.isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-            return false;
-        QProcess query;
-        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
-                              QStringLiteral("text/html")});
-        if (query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit &&
-            query.readAllStandardOutput().trimmed().isEmpty())
-            return false;
-    }
-    return QDesktopServices::openUrl(url);
 }
 
 QSize screenTwips()
@@ -89,8 +59,6 @@ QuorvelApp::QuorvelApp(Options options, QObject *parent)
         m_options.program = QCoreApplication::applicationFilePath();
     if (m_options.helpPage.isEmpty())
         m_options.helpPage = ProgramPaths::HelpPage(m_options.locale);
-    if (!m_options.openUrl)
-        m_options.openUrl = [](const QUrl &url) { return BrowserOpens(url); };
     if (!m_options.clock) {
         m_ownClock = std::make_unique<Clock>();
         m_options.clock = m_ownClock.get();
@@ -106,51 +74,44 @@ QuorvelApp::QuorvelApp(Options options, QObject *parent)
                                             m_options.locale);
     m_engine = std::make_unique<Engine>(*m_settings, *m_names, *m_blackBox, *m_options.clock,
                                         *m_options.probe);
+    m_instance = std::make_unique<SingleInstance>(m_options.dataFolder, m_options.runtimeFolder);
+    connect(m_instance.get(), &SingleInstance::showRequested, this,
+            &QuorvelApp::showForSecondStart);
+    m_help = std::make_unique<HelpOpener>(m_options.helpPage, m_options.openUrl);
+    m_autostart = std::make_unique<AutostartSwitch>(m_options.configHome, m_options.program);
 }
 
 QuorvelApp::~QuorvelApp()
 {
-    delete m_help.data();
+    m_help.reset();
     // The windows go before the engine they point to.
+    m_tray.reset();
     m_main.reset();
+}
+
+frmHelp *QuorvelApp::helpWindow() const
+{
+    return m_help->window();
+}
+
+TrayWatcher *QuorvelApp::trayWatcher() const
+{
+    return m_tray ? m_tray->watcher() : nullptr;
+}
+
+QMessageBox *QuorvelApp::noTrayNotice() const
+{
+    return m_tray ? m_tray->notice() : nullptr;
 }
 
 QString QuorvelApp::lockFileName() const
 {
-    return InstanceLock::FileName(m_options.dataFolder);
+    return m_instance->lockFileName();
 }
 
 QString QuorvelApp::socketName() const
 {
-    if (!m_socketName.isEmpty())
-        return m_socketName;
-    const QString beside = m_options.dataFolder + QStringLiteral("/quorvel.socket");
-    if (QFile::encodeName(beside).size() < qsizetype(sizeof(sockaddr_un::sun_path))) {
-        m_socketName = beside;
-        return m_socketName;
-    }
-    // Too long for a socket's address: the runtime folder, under a name of this data folder.
-    QString runtime = m_options.runtimeFolder;
-    if (runtime.isEmpty()) {
-        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        const QString asked = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (asked.isEmpty() || QDir::cleanPath(runtime) != QDir::cleanPath(asked)) {
-            // Qt falls back to a folder of its own in /tmp when XDG_RUNTIME_DIR is unset or
-            // unusable: said, since a start from a session with a usable one looks elsewhere.
-            std::fprintf(stderr, "quorvel: %s\n",
-                         qPrintable(tr("XDG_RUNTIME_DIR (%1) cannot be used; a second start "
-                                       "finds this Quorvel through %2 instead.")
-                                        .arg(asked.isEmpty() ? tr("not set") : asked,
-                                             QDir::toNativeSeparators(runtime))));
-        }
-    }
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(m_options.dataFolder),
-                                                    QCryptographicHash::Sha256)
-                               .toHex()
-                               .left(16);
-    m_socketName =
-        runtime + QStringLiteral("/quorvel-") + QString::fromLatin1(key) + QStringLiteral(".socket");
-    return m_socketName;
+    return m_instance->socketName();
 }
 
 QString QuorvelApp::settingsFileName() const
@@ -182,26 +143,8 @@ QuorvelApp::StartResult QuorvelApp::start()
     // 4: one instance per store, before any setting is touched.
     if (const StartResult refused = takeLock(); refused != StartResult::Running)
         return refused;
-    listenForSecondStarts();
-
-    if (m_options.watchSignals) {
-        m_signals = new SignalWatcher(this);
-        connect(m_signals, &SignalWatcher::endRequested, this, [this] { endForSession(); });
-    }
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        // The desktop session asks to save before it ends: nothing is asked, the line is
-        // written, the icon goes.
-        // The autostart entry starts the program at the next login; a session that also
-        // restored it would start it twice (and the second would be refused with a message).
-        connect(app, &QGuiApplication::saveStateRequest, this, [](QSessionManager &manager) {
-            manager.setRestartHint(QSessionManager::RestartNever);
-        });
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
-            manager.setRestartHint(QSessionManager::RestartNever);
-            endForSession();
-        });
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { endForSession(); });
-    }
+    m_session = new SessionHooks(m_options.watchSignals, this);
+    connect(m_session, &SessionHooks::endRequested, this, &QuorvelApp::endForSession);
 
     if (!openStore())
         return StartResult::Failed;
@@ -227,11 +170,11 @@ QuorvelApp::StartResult QuorvelApp::start()
     TrayWatcher::Probe trayProbe = m_options.trayProbe;
     if (!trayProbe && m_options.trayAvailable)
         trayProbe = [fixed = *m_options.trayAvailable] { return fixed; };
-    m_trayWatcher = new TrayWatcher(trayProbe, this);
-    m_main->setTrayAvailable(m_options.trayAvailable.value_or(m_trayWatcher->available()));
-    m_main->setHelpOpener([this] { openHelp(); });
-    m_main->setAutostartSwitch([this] { return Autostart(m_options.configHome).isEnabled(); },
-                               [this](bool on) { setAutostart(on); });
+    m_tray = std::make_unique<TrayFollower>(*m_main, *m_engine, *m_settings, trayProbe);
+    m_main->setTrayAvailable(m_options.trayAvailable.value_or(m_tray->watcher()->available()));
+    m_main->setHelpOpener([this] { m_help->open(); });
+    m_main->setAutostartSwitch([this] { return m_autostart->isOn(); },
+                               [this](bool on) { m_autostart->turn(on); });
     connect(m_main.get(), &frmQuorvel::programEnded, this, &QuorvelApp::onProgramEnded);
     m_engine->ShowStartDisplay();
 
@@ -248,7 +191,7 @@ QuorvelApp::StartResult QuorvelApp::start()
         m_main->mnuAbout->setEnabled(true);
         if (m_ended)
             return StartResult::Ended;
-        openHelp();
+        m_help->open();
     }
 
     // 9 to 11.
@@ -278,125 +221,30 @@ QuorvelApp::StartResult QuorvelApp::start()
         m_engine->state().TimerInCaption = false;
         m_engine->RefreshCaptionAndTooltip();
         m_main->show();
-        showNoTrayNotice();
+        m_tray->showNotice();
     }
-    connect(m_trayWatcher, &TrayWatcher::availabilityChanged, this,
-            &QuorvelApp::onTrayAvailability);
+    m_tray->follow([this] { return m_ended; });
     return m_ended ? StartResult::Ended : StartResult::Running;
-}
-
-void QuorvelApp::setAutostart(bool on)
-{
-    const Autostart autostart(m_options.configHome);
-    if (!autostart.setEnabled(on, m_options.program)) {
-        ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
-                    (on ? tr("Couldn't write the file %1, which starts Quorvel when "
-                             "you log in.")
-                        : tr("Couldn't remove the file %1, which starts Quorvel when "
-                             "you log in."))
-                            .arg(QDir::toNativeSeparators(autostart.userEntryPath())) +
-                        tr("\n\nCheck that the folder is yours and writable, then "
-                           "try again."));
-    }
-}
-
-void QuorvelApp::showNoTrayNotice()
-{
-    if (m_noTrayNotice || m_settings->GetHideNoTrayNotice().value_or(0) == 1)
-        return;
-    QMessageBox *box = ShowMessageModeless(
-        QMessageBox::Information, tr("Quorvel"),
-        tr("This desktop has no notification area (system tray), so Quorvel "
-           "keeps its window on the screen instead of an icon. If a panel with a "
-           "notification area starts later, Quorvel moves into it.\n\n"
-           "Closing the window minimises it; to quit, press Ctrl+Q or choose "
-           "File > Quit (F10 shows the menu bar)."));
-    auto *dontShow = new QCheckBox(tr("Don't show this again"), box);
-    dontShow->setObjectName(QStringLiteral("chkDontShowAgain"));
-    box->setCheckBox(dontShow);
-    // Stored at once, so that the choice holds however the box goes away.
-    connect(dontShow, &QCheckBox::toggled, this,
-            [this](bool checked) { m_settings->SetHideNoTrayNotice(checked ? 1 : 0); });
-    m_noTrayNotice = box;
-}
-
-void QuorvelApp::onTrayAvailability(bool available)
-{
-    if (m_ended || !m_main || m_main->ending())
-        return;
-    m_main->setTrayAvailable(available);
-    if (available) {
-        if (m_noTrayNotice)
-            m_noTrayNotice->close();
-        m_main->AddTrayIcon(m_engine->state().TooltipText);
-        // Into the tray, as the close box would; not while a dialog of the program is open,
-        // which would lose the window it returns to.
-        if (m_main->isVisible() && m_engine->state().OpenWindowCount == 0)
-            m_main->putAway();
-    } else if (!m_main->isVisible() || m_main->isMinimized()) {
-        // The way back to the program went with the panel: the window comes back.
-        m_main->showWindow();
-    }
 }
 
 QuorvelApp::StartResult QuorvelApp::takeLock()
 {
-    switch (m_lock.take(m_options.dataFolder)) {
-    case InstanceLock::Result::Held:
+    const Result<SingleInstance::Claim> claim = m_instance->claim();
+    if (!claim) {
+        ShowMessage(nullptr, QMessageBox::Critical, tr("Error"), claim.problem());
+        return StartResult::Failed;
+    }
+    switch (*claim) {
+    case SingleInstance::Claim::Ours:
         return StartResult::Running;
-    case InstanceLock::Result::Taken:
-        // Whoever starts the program again is looking for it: the running one comes forward,
-        // and that is all. Only when it does not answer is the refusal said in a window.
-        if (askRunningToShow())
-            return StartResult::ShownRunning;
-        ShowMessage(nullptr, QMessageBox::Warning, tr("Warning"), AnotherInstanceText());
-        return StartResult::AnotherInstance;
-    case InstanceLock::Result::Failed:
+    case SingleInstance::Claim::ShownRunning:
+        return StartResult::ShownRunning;
+    case SingleInstance::Claim::Refused:
         break;
     }
-    ShowMessage(nullptr, QMessageBox::Critical, tr("Error"),
-                tr("Couldn't create the lock file %1, which keeps a second Quorvel "
-                   "from running on the same data:\n%2\n\nCheck that the folder is yours and "
-                   "writable, then start Quorvel again.")
-                    .arg(QDir::toNativeSeparators(lockFileName()), m_lock.error()));
-    return StartResult::Failed;
-}
-
-void QuorvelApp::listenForSecondStarts()
-{
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // The data folder is there already (the lock is in it); a runtime folder may not be.
-    MakePrivateFolder(QFileInfo(socketName()).path());
-    // The lock is ours, so a socket left where it belongs is a crashed run's.
-    if (!m_server->listen(socketName())) {
-        QLocalServer::removeServer(socketName());
-        if (!m_server->listen(socketName())) {
-            // Not fatal: a second start is still refused by the lock, it just cannot show us.
-            qWarning("quorvel: cannot listen on %s: %s", qPrintable(socketName()),
-                     qPrintable(m_server->errorString()));
-            return;
-        }
-    }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *peer = m_server->nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                // One short line is all a second start says.
-                if (!peer->canReadLine()) {
-                    if (peer->bytesAvailable() > 64)
-                        peer->abort();
-                    return;
-                }
-                const QByteArray request = peer->readLine().trimmed();
-                if (request == "show")
-                    showForSecondStart();
-                peer->write("shown\n");
-                peer->flush();
-                peer->disconnectFromServer();
-            });
-        }
-    });
+    // Only when the running one does not answer is the refusal said in a window.
+    ShowMessage(nullptr, QMessageBox::Warning, tr("Warning"), AnotherInstanceText());
+    return StartResult::AnotherInstance;
 }
 
 void QuorvelApp::showForSecondStart()
@@ -413,32 +261,6 @@ void QuorvelApp::showForSecondStart()
     }
     if (m_main)
         m_main->showWindow();
-}
-
-bool QuorvelApp::askRunningToShow()
-{
-    QLocalSocket socket;
-    socket.connectToServer(socketName());
-    if (!socket.waitForConnected(1000))
-        return false;
-    socket.write("show\n");
-    if (!socket.waitForBytesWritten(1000))
-        return false;
-    // The answer is awaited in an event loop, not a blocking wait, so that a running instance
-    // in this same process (as in tests) can answer too.
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        if (socket.canReadLine())
-            loop.quit();
-    });
-    connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
-    timeout.start(2000);
-    if (!socket.canReadLine())
-        loop.exec();
-    return socket.canReadLine() && socket.readLine().trimmed() == "shown";
 }
 
 bool QuorvelApp::openStore()
@@ -471,27 +293,6 @@ bool QuorvelApp::openStore()
                    "and writable, then start Quorvel again.")
                     .arg(QDir::toNativeSeparators(settingsFileName()), m_store->lastError()));
     return false;
-}
-
-void QuorvelApp::openHelp()
-{
-    const QString page = m_options.helpPage;
-    if (page.isEmpty() || !QFileInfo(page).isFile()) {
-        ShowMessage(
-            nullptr, QMessageBox::Critical, tr("Help"),
-            tr("Couldn't find the help page of Quorvel. It belongs at %1.\n\n"
-               "Install Quorvel again to restore it.")
-                .arg(QDir::toNativeSeparators(ProgramPaths::HelpPageCandidates().value(0))));
-        return;
-    }
-    if (m_options.openUrl(QUrl::fromLocalFile(page)))
-        return;
-    // No web browser: the program shows the page itself.
-    if (!m_help)
-        m_help = new frmHelp(QUrl::fromLocalFile(page));
-    m_help->show();
-    m_help->raise();
-    m_help->activateWindow();
 }
 
 void QuorvelApp::endForSession()

@@ -1,60 +1,31 @@
 #pragma once
 
-#include <QLocale>
+#include "app/QuorvelOptions.h"
+
 #include <QMessageBox>
 #include <QObject>
-#include <QPointer>
 
-#include "platform/InstanceLock.h"
-#include "ui/main/frmHelp.h"
-#include <QString>
-#include <QUrl>
-
-#include <functional>
 #include <memory>
-#include <optional>
 
+class AutostartSwitch;
 class BlackBox;
 class Clock;
 class Engine;
+class HelpOpener;
 class NameLists;
-class ProbeClient;
-class QLocalServer;
+class SessionHooks;
 class Settings;
 class SettingsStore;
-class SignalWatcher;
+class SingleInstance;
+class TrayFollower;
 class TrayWatcher;
 class frmHelp;
 class frmQuorvel;
 
-// What start-up and the quit path reach outside the process. Left empty, each is the real
-// one; tests give their own.
-struct QuorvelOptions
-{
-    QString dataFolder;                        // default: DefaultDataFolder()
-    QString runtimeFolder; // where the socket that raises a running instance goes when the data
-                           // folder's path is too long for a socket; default: the OS user's
-                           // runtime folder
-    Clock *clock = nullptr;                    // default: the system clock
-    ProbeClient *probe = nullptr;              // default: the probe library beside the program
-    std::function<bool(const QUrl &)> openUrl; // default: the desktop's web browser, when one is
-                                               // set up (false: the program's help window)
-    QString helpPage;                          // default: the installed (or build tree) help page
-    std::optional<bool> trayAvailable;         // the answer at start; default: ask the desktop
-    std::function<bool()> trayProbe;           // asked again as the session goes on; default:
-                                               // trayAvailable if given, else the desktop
-    bool watchSignals = true;
-    // The person's autostart entry, written only when they turn it on: the configuration
-    // folder it lives in (default $XDG_CONFIG_HOME) and the program it starts (default: this
-    // one).
-    QString configHome;
-    QString program;
-    QLocale locale = QLocale::system();
-};
-
-// The program: start-up in its sixteen steps, the one-instance lock (one per data folder) with
-// the socket through which a second start raises the running one, and the end of the program
-// (from the tray's Quit, a signal, or the end of the desktop session).
+// The program put together: the store, the Black box, the engine and the main window, started
+// in their sixteen steps, and the end of the program (from the tray's Quit, a signal, or the
+// end of the desktop session). The single instance, the session hooks, the help, the autostart
+// switch and the tray's comings and goings are each a class of their own beside it.
 class QuorvelApp : public QObject
 {
     Q_OBJECT
@@ -82,10 +53,10 @@ public:
     frmQuorvel *mainWindow() const { return m_main.get(); }
     Settings *settings() const { return m_settings.get(); }
     // The program's own help window, while it is open.
-    frmHelp *helpWindow() const { return m_help.data(); }
-    TrayWatcher *trayWatcher() const { return m_trayWatcher; }
+    frmHelp *helpWindow() const;
+    TrayWatcher *trayWatcher() const;
     // The notice shown while the desktop has no notification area, while it is open.
-    QMessageBox *noTrayNotice() const { return m_noTrayNotice.data(); }
+    QMessageBox *noTrayNotice() const;
     QString lockFileName() const;
     // Where a second start asks this one to show itself: beside the lock in the data folder, or
     // in the runtime folder when the data folder's path is too long for a socket.
@@ -98,18 +69,11 @@ public:
 
 private:
     StartResult takeLock();
-    void listenForSecondStarts();
-    // A second start: asks the running instance to show its window; false when none answered.
-    bool askRunningToShow();
     void showForSecondStart();
     bool openStore();
-    void openHelp();
     // Lets waiting events run; false when the program was ended meanwhile.
     bool letEventsRun();
     void onProgramEnded();
-    void showNoTrayNotice();
-    void onTrayAvailability(bool available);
-    void setAutostart(bool on);
 
     Options m_options;
     std::unique_ptr<Clock> m_ownClock;
@@ -118,13 +82,12 @@ private:
     std::unique_ptr<NameLists> m_names;
     std::unique_ptr<BlackBox> m_blackBox;
     std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<HelpOpener> m_help;
+    std::unique_ptr<AutostartSwitch> m_autostart;
     std::unique_ptr<frmQuorvel> m_main;
-    InstanceLock m_lock;
-    mutable QString m_socketName;
-    QLocalServer *m_server = nullptr;
-    SignalWatcher *m_signals = nullptr;
-    TrayWatcher *m_trayWatcher = nullptr;
-    QPointer<QMessageBox> m_noTrayNotice;
-    QPointer<frmHelp> m_help;
+    // Follows the main window, and goes before it.
+    std::unique_ptr<TrayFollower> m_tray;
+    SessionHooks *m_session = nullptr;
     bool m_ended = false;
 };

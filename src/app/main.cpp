@@ -40,12 +40,12 @@ int main(int argc, char *argv[])
         QCoreApplication early(argc, argv);
         ProgramInfo::Apply();
         Translations::Install();
-        const CommandLine::Outcome line = CommandLine::Run(early.arguments());
-        if (line.exitStatus)
-            return *line.exitStatus;
-        if (const QString problem = CommandLine::DisplayProblem(line.platform);
-            !problem.isEmpty()) {
-            std::fprintf(stderr, "quorvel: %s\n", qPrintable(problem));
+        if (const std::optional<int> ended = CommandLine::Run(early.arguments()))
+            return *ended;
+        if (const Outcome display =
+                CommandLine::CheckDisplay(CommandLine::PlatformOption(early.arguments()));
+            !display) {
+            std::fprintf(stderr, "quorvel: %s\n", qPrintable(display.problem()));
             return 2;
         }
     }

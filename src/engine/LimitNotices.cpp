@@ -37,25 +37,14 @@ bool LimitNotices::Observe(const QString &user, const QString &isp, EngineWindow
 
 QString LimitNotices::LeftPhrase(qint32 seconds)
 {
-    // Marked for lupdate here; translated where they are used.
-    static const char *const units[3][2] = {
-        {QT_TRANSLATE_NOOP("LimitNotices", "1 hour"),
-         QT_TRANSLATE_NOOP("LimitNotices", "%1 hours")},
-        {QT_TRANSLATE_NOOP("LimitNotices", "1 minute"),
-         QT_TRANSLATE_NOOP("LimitNotices", "%1 minutes")},
-        {QT_TRANSLATE_NOOP("LimitNotices", "1 second"),
-         QT_TRANSLATE_NOOP("LimitNotices", "%1 seconds")},
-    };
-    const auto unit = [](int which, qint32 n) {
-        return n == 1 ? QCoreApplication::translate("LimitNotices", units[which][0])
-                      : QCoreApplication::translate("LimitNotices", units[which][1]).arg(n);
-    };
     const qint32 hours = seconds / 3600;
     const qint32 minutes = seconds % 3600 / 60;
     const qint32 rest = seconds % 60;
-    const QString h = unit(0, hours);
-    const QString m = unit(1, minutes);
-    const QString s = unit(2, rest);
+    // The count picks the language's plural form, English's too (from its catalogue of plural
+    // forms; the source texts are the plural, right for every count but one without it).
+    const QString h = QCoreApplication::translate("LimitNotices", "%n hours", nullptr, hours);
+    const QString m = QCoreApplication::translate("LimitNotices", "%n minutes", nullptr, minutes);
+    const QString s = QCoreApplication::translate("LimitNotices", "%n seconds", nullptr, rest);
     const QString both = QCoreApplication::translate("LimitNotices", "%1 and %2");
     if (hours > 0)
         return minutes > 0 ? both.arg(h, m) : h;

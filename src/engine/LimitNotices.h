@@ -19,7 +19,8 @@ public:
     bool Observe(const QString &user, const QString &isp, EngineWindows::Warning which,
                  qint32 counter, qint32 limit, qint32 ahead);
 
-    // "5 minutes", "1 minute and 30 seconds", "45 seconds", "2 hours and 5 minutes".
+    // "5 minutes", "1 minute and 30 seconds", "45 seconds", "2 hours and 5 minutes". The plural
+    // forms come from the installed catalogue, English's included (without it: "1 minutes").
     static QString LeftPhrase(qint32 seconds);
     // The notice's text for a limit with `left` seconds to go.
     static QString Text(EngineWindows::Warning which, qint32 left);

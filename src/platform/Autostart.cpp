@@ -1,5 +1,6 @@
 #include "platform/Autostart.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,7 +103,21 @@ bool Autostart::isEnabled() const
     return !system.isEmpty() && !entrySwitchedOff(system);
 }
 
-bool Autostart::setEnabled(bool on, const QString &program) const
+Outcome Autostart::setEnabled(bool on, const QString &program) const
+{
+    if (change(on, program))
+        return Outcome::Ok();
+    return Outcome::Failed(
+        (on ? QCoreApplication::translate("Autostart", "Couldn't write the file %1, which starts "
+                                                       "Quorvel when you log in.")
+            : QCoreApplication::translate("Autostart", "Couldn't remove the file %1, which "
+                                                       "starts Quorvel when you log in."))
+            .arg(QDir::toNativeSeparators(userEntryPath())) +
+        QCoreApplication::translate("Autostart", "\n\nCheck that the folder is yours and "
+                                                 "writable, then try again."));
+}
+
+bool Autostart::change(bool on, const QString &program) const
 {
     const QString own = userEntryPath();
     if (on)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,9 +21,9 @@ public:
     QString userEntryPath() const;
     // Whether the desktop will start Quorvel at the next login.
     bool isEnabled() const;
-    // Writes (on) or removes (off) the person's entry; false when the file could not be
-    // written or removed.
-    bool setEnabled(bool on, const QString &program) const;
+    // Writes (on) or removes (off) the person's entry; fails, naming the file, when it could not
+    // be written or removed.
+    Outcome setEnabled(bool on, const QString &program) const;
 
     // The entry that starts the program at its absolute path.
     static QString EntryText(const QString &program);
@@ -30,6 +32,7 @@ public:
     static QString ExecValue(const QString &program);
 
 private:
+    bool change(bool on, const QString &program) const;
     QString systemEntry() const;
 
     QString m_configHome;

@@ -21,21 +21,16 @@ QString InstanceLock::FileName(const QString &dataFolder)
     return dataFolder + QStringLiteral("/quorvel.lock");
 }
 
-InstanceLock::Result InstanceLock::take(const QString &dataFolder)
+Result<InstanceLock::State> InstanceLock::take(const QString &dataFolder)
 {
     release();
     m_fileName = FileName(dataFolder);
-    m_error.clear();
     const PrivateFolder folder = PrivateFolder::OpenPath(dataFolder, true);
-    if (!folder.isValid()) {
-        m_error = folder.error();
-        return Result::Failed;
-    }
+    if (!folder.isValid())
+        return Result<State>::Failed(folder.error());
     const int fd = folder.OpenFile(QStringLiteral("quorvel.lock"), O_RDWR | O_CREAT);
-    if (fd < 0) {
-        m_error = folder.error();
-        return Result::Failed;
-    }
+    if (fd < 0)
+        return Result<State>::Failed(folder.error());
     int rc;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -44,14 +39,13 @@ InstanceLock::Result InstanceLock::take(const QString &dataFolder)
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK)
-            return Result::Taken;
-        m_error = QStringLiteral("Locking %1: %2")
-                      .arg(QDir::toNativeSeparators(m_fileName),
-                           ErrnoText(error));
-        return Result::Failed;
+            return State::Taken;
+        return Result<State>::Failed(
+            QStringLiteral("Locking %1: %2")
+                .arg(QDir::toNativeSeparators(m_fileName), ErrnoText(error)));
     }
     m_fd = fd;
-    return Result::Held;
+    return State::Held;
 }
 
 void InstanceLock::release()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QString>
 
 // One running program per data folder: an advisory flock(2) on <data folder>/quorvel.lock,
@@ -10,10 +12,9 @@
 class InstanceLock
 {
 public:
-    enum class Result {
-        Held,    // this process holds the lock now
-        Taken,   // another process holds it: another instance runs on this store
-        Failed   // the folder or the file could not be made or opened; error() says why
+    enum class State {
+        Held, // this process holds the lock now
+        Taken // another process holds it: another instance runs on this store
     };
 
     InstanceLock() = default;
@@ -22,16 +23,15 @@ public:
     InstanceLock &operator=(const InstanceLock &) = delete;
 
     // Creates the data folder (private) when it is missing, then tries the lock without waiting.
-    Result take(const QString &dataFolder);
+    // Fails when the folder or the file could not be made, opened or locked, saying why.
+    Result<State> take(const QString &dataFolder);
     void release();
     bool held() const { return m_fd >= 0; }
     QString fileName() const { return m_fileName; }
-    QString error() const { return m_error; }
 
     static QString FileName(const QString &dataFolder);
 
 private:
     int m_fd = -1;
     QString m_fileName;
-    QString m_error;
 };

@@ -12,6 +12,11 @@ DialProbeLibrary::DialProbeLibrary(QString fileName) : m_fileName(std::move(file
 // unloading it would strand that (and a later probe client would find it forgotten).
 DialProbeLibrary::~DialProbeLibrary() = default;
 
+// dlopen itself rather than QLibrary: given a path, QLibrary tries other names in its place
+// when the file is missing (with a "lib" prefix, a ".so" suffix, CPU subfolders such as
+// haswell/), so its error then names a file that was never asked for, wrapped in a sentence of
+// its own that Qt's catalogue translates; one file, under the name given, is what is loaded and
+// what the person is told to restore.
 bool DialProbeLibrary::bind()
 {
     if (m_isConnected && m_close)

@@ -356,10 +356,10 @@ void tst_Hardening::unloadableLibraryIsToldOnceAndRetried()
     LibraryEngine e(f, file);
     e.ticks(f, 3);
     QCOMPARE(f.windows.problems, QList<Problem>{Problem::ProbeLibrary});
+    // The loader's own words, which name the file and why (tests/platform/tst_probeclient.cpp).
+    QCOMPARE(f.windows.problemTexts.value(0), e.library.loadError());
     QVERIFY2(f.windows.problemTexts.value(0).contains(file),
              qPrintable(f.windows.problemTexts.value(0)));
-    if (broken.isEmpty())
-        QVERIFY(f.windows.problemTexts.value(0).contains(QStringLiteral("No such file")));
 
     // Repaired while the program runs: the next probe binds it and the line is timed.
     QFile::remove(file);
@@ -438,10 +438,14 @@ void tst_Hardening::storeFullAtAConnectionsEnd_data()
     QTest::addColumn<QString>("story");
     QTest::addColumn<QString>("mark");
     QTest::addColumn<bool>("recordLeft");
-    QTest::newRow("room again while the program runs") << "room" << "" << false;
-    QTest::newRow("killed before there is room") << "kill" << "" << true;
-    QTest::newRow("quit while timed, then killed") << "quit" << "*" << true;
-    QTest::newRow("another connection before there is room") << "another" << "" << false;
+    QTest::newRow("room again while the program runs") << "room"
+                                                       << "" << false;
+    QTest::newRow("killed before there is room") << "kill"
+                                                 << "" << true;
+    QTest::newRow("quit while timed, then killed") << "quit"
+                                                   << "*" << true;
+    QTest::newRow("another connection before there is room") << "another"
+                                                             << "" << false;
 }
 
 // The disk holding the store fills up during the last seconds of a connection, and the

@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 #include "engine/LimitNotices.h"
 
+#include <QTranslator>
 #include <QtTest>
 
 using Warning = EngineWindows::Warning;
@@ -40,6 +41,7 @@ class tst_LimitNotices : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void oncePerLimitAndPeriod_data();
     void oncePerLimitAndPeriod();
     void leadTime_data();
@@ -49,9 +51,21 @@ private Q_SLOTS:
     void eachPairHasItsOwnNotice();
     void leftPhrase_data();
     void leftPhrase();
+    void leftPhraseInFrench_data();
+    void leftPhraseInFrench();
     void timeLeftBesideTheCaption_data();
     void timeLeftBesideTheCaption();
+
+private:
+    // English's plural forms, installed as the program installs them whatever the language.
+    QTranslator m_english;
 };
+
+void tst_LimitNotices::initTestCase()
+{
+    QVERIFY(m_english.load(QStringLiteral(":/i18n/quorvel_en.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&m_english));
+}
 
 // A limit of 400 s with the default lead of 5 minutes: the notice comes at 100 s, once in the
 // limit's period. Four connections of 150 s: two on one day, one the next day, one in the next
@@ -189,11 +203,17 @@ void tst_LimitNotices::leftPhrase_data()
     QTest::addColumn<QString>("phrase");
     QTest::newRow("minutes") << 300 << "5 minutes";
     QTest::newRow("one minute") << 60 << "1 minute";
+    QTest::newRow("two minutes") << 120 << "2 minutes";
     QTest::newRow("minutes and seconds") << 119 << "1 minute and 59 seconds";
+    QTest::newRow("a minute and a second") << 61 << "1 minute and 1 second";
     QTest::newRow("seconds") << 45 << "45 seconds";
     QTest::newRow("one second") << 1 << "1 second";
+    QTest::newRow("two seconds") << 2 << "2 seconds";
+    QTest::newRow("nothing left") << 0 << "0 seconds";
     QTest::newRow("hours and minutes") << 7500 << "2 hours and 5 minutes";
     QTest::newRow("an hour") << 3600 << "1 hour";
+    QTest::newRow("an hour and a minute") << 3660 << "1 hour and 1 minute";
+    QTest::newRow("two hours") << 7200 << "2 hours";
 }
 
 void tst_LimitNotices::leftPhrase()
@@ -201,6 +221,34 @@ void tst_LimitNotices::leftPhrase()
     QFETCH(int, seconds);
     QFETCH(QString, phrase);
     QCOMPARE(LimitNotices::LeftPhrase(seconds), phrase);
+}
+
+void tst_LimitNotices::leftPhraseInFrench_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("one second") << 1 << "1 seconde";
+    QTest::newRow("two seconds") << 2 << "2 secondes";
+    // French counts nothing in the singular (no notice says it: one comes while time is left).
+    QTest::newRow("nothing left") << 0 << "0 seconde";
+    QTest::newRow("one minute") << 60 << "1 minute";
+    QTest::newRow("two minutes") << 120 << "2 minutes";
+    QTest::newRow("minutes and seconds") << 119 << "1 minute et 59 secondes";
+    QTest::newRow("an hour") << 3600 << "1 heure";
+    QTest::newRow("an hour and a minute") << 3660 << "1 heure et 1 minute";
+    QTest::newRow("hours and minutes") << 7500 << "2 heures et 5 minutes";
+}
+
+void tst_LimitNotices::leftPhraseInFrench()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, phrase);
+    QTranslator french;
+    QVERIFY(french.load(QStringLiteral(":/i18n/quorvel_fr.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&french));
+    const QString shown = LimitNotices::LeftPhrase(seconds);
+    QCoreApplication::removeTranslator(&french);
+    QCOMPARE(shown, phrase);
 }
 
 void tst_LimitNotices::timeLeftBesideTheCaption_data()

@@ -72,7 +72,9 @@ void tst_ExportCli::initTestCase()
               "- 3/10/26   10:00:00 PM   10:00:42 PM  42 seconds. *\r\n");
     log.close();
     // The instance lock, as a running Quorvel holds it.
-    QCOMPARE(m_lock.take(data), InstanceLock::Result::Held);
+    const Result<InstanceLock::State> taken = m_lock.take(data);
+    QVERIFY2(taken.ok(), qPrintable(taken.problem()));
+    QCOMPARE(*taken, InstanceLock::State::Held);
 }
 
 Run tst_ExportCli::run(const QStringList &arguments, Output output) const
@@ -162,12 +164,12 @@ void tst_ExportCli::lostOutputFails_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("closed"); // standard output closed, else a full disk (/dev/full)
     QTest::addColumn<QString>("why");
-    QTest::newRow("counters to a full disk") << QStringList{"--export", "csv"} << false
-                                             << QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("counters to a full disk")
+        << QStringList{"--export", "csv"} << false << QString::fromLocal8Bit(std::strerror(ENOSPC));
     QTest::newRow("log to a full disk") << QStringList{"--export-log", "json"} << false
                                         << QString::fromLocal8Bit(std::strerror(ENOSPC));
-    QTest::newRow("log to a closed output") << QStringList{"--export-log", "csv"} << true
-                                            << QStringLiteral("standard output");
+    QTest::newRow("log to a closed output")
+        << QStringList{"--export-log", "csv"} << true << QStringLiteral("standard output");
 }
 
 // Output that never arrived is an error, with what failed: never a status of 0.

@@ -49,8 +49,8 @@ private Q_SLOTS:
     void signalEndsWithoutQuestion();
     void signalDuringFirstRunAboutBox();
     void noNotificationArea();
-    void trayArrivesLater();
-    void trayGoesAway();
+    void windowFollowsTheTray_data();
+    void windowFollowsTheTray();
     void noTrayNoticeCanBeSilenced();
     void missingHelpPageIsReported();
     void programNames();
@@ -60,6 +60,9 @@ private:
     QuorvelApp::Options options(bool watchSignals = false);
     QuorvelApp::Options followingTray(const bool &tray);
     void seedKnownRun(const QString &isp);
+    // The main window as it stands with a notification area, and without one.
+    static void expectInTray(QuorvelApp &app);
+    static void expectWithoutTray(QuorvelApp &app);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     FakeClock m_clock;
@@ -238,7 +241,9 @@ void tst_Startup::offScreenPositionIsCentred()
 void tst_Startup::secondInstanceRefused()
 {
     InstanceLock running;
-    QCOMPARE(running.take(options().dataFolder), InstanceLock::Result::Held);
+    const Result<InstanceLock::State> taken = running.take(options().dataFolder);
+    QVERIFY2(taken.ok(), qPrintable(taken.problem()));
+    QCOMPARE(*taken, InstanceLock::State::Held);
     {
         ModalAnswerer answers;
         answers.thenPress(QMessageBox::Ok);
@@ -526,6 +531,35 @@ QMessageBox *openNotice()
 }
 } // namespace
 
+// Hidden in the tray, the timer in the caption and the tooltip; the notice about a missing
+// notification area gone; the close box hides the window.
+void tst_Startup::expectInTray(QuorvelApp &app)
+{
+    frmQuorvel *w = app.mainWindow();
+    QTRY_VERIFY(!w->isVisible());
+    QVERIFY(w->trayAvailable());
+    QVERIFY(app.engine()->state().TimerInCaption);
+    QCOMPARE(w->windowTitle(), QStringLiteral("S: 000:00:00"));
+    QCOMPARE(w->trayIcon()->toolTip(), QStringLiteral("S: 000:00:00"));
+    QTRY_VERIFY(!app.noTrayNotice()); // the notice is no longer true
+    w->trayActivated(QSystemTrayIcon::Trigger);
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->close());
+    QVERIFY(!w->isVisible());
+}
+
+// On the screen, the program's name in the caption, the close box minimising the window: the
+// window is the only way back to the program.
+void tst_Startup::expectWithoutTray(QuorvelApp &app)
+{
+    frmQuorvel *w = app.mainWindow();
+    QTRY_VERIFY(w->isVisible());
+    QVERIFY(!w->trayAvailable());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel 3.0"));
+    QVERIFY(!w->close());
+    QVERIFY(w->isMinimized());
+}
+
 void tst_Startup::noNotificationArea()
 {
     seedKnownRun(Isp);
@@ -533,69 +567,52 @@ void tst_Startup::noNotificationArea()
     o.trayAvailable = false;
     QuorvelApp app(o);
     QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
-    frmQuorvel *w = app.mainWindow();
-    QVERIFY(w->isVisible());
-    QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel 3.0"));
+    QVERIFY(app.mainWindow()->isVisible());
     // The reason is given once, in a box that does not hold the program up.
     QMessageBox *box = openNotice();
     QVERIFY(box);
     QVERIFY(!box->isModal());
     QVERIFY(box->text().contains(QStringLiteral("notification area")));
     box->close();
-    QVERIFY(!w->close());
-    QVERIFY(w->isMinimized());
+    expectWithoutTray(app);
 }
 
-void tst_Startup::trayArrivesLater()
+void tst_Startup::windowFollowsTheTray_data()
 {
+    QTest::addColumn<bool>("trayAtStart");
+    QTest::newRow("the panel starts later") << false;
+    QTest::newRow("the panel goes away") << true;
+}
+
+// The desktop's answer changes while the program runs, and changes back: the program's own tray
+// watcher, on its own timer, moves the window each time.
+void tst_Startup::windowFollowsTheTray()
+{
+    QFETCH(bool, trayAtStart);
     seedKnownRun(Isp);
-    bool tray = false;
+    bool tray = trayAtStart;
     QuorvelApp app(followingTray(tray));
     QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
     frmQuorvel *w = app.mainWindow();
-    QVERIFY(w->isVisible());
     // The icon exists from the start, waiting for a panel to take it in.
     QVERIFY(w->trayIcon());
-    QVERIFY(app.noTrayNotice());
+    QCOMPARE(w->isVisible(), !trayAtStart);
+    QCOMPARE(app.noTrayNotice() != nullptr, !trayAtStart);
     QCOMPARE(app.trayWatcher()->pollInterval(), TrayWatcher::DefaultPollInterval);
     app.trayWatcher()->setPollInterval(PollForTests);
 
     QTest::qWait(10 * PollForTests); // nothing changed: nothing moves
-    QVERIFY(w->isVisible());
+    QCOMPARE(w->isVisible(), !trayAtStart);
 
-    tray = true; // the panel starts
-    QTRY_VERIFY(!w->isVisible());
-    QVERIFY(w->trayAvailable());
-    QVERIFY(app.engine()->state().TimerInCaption);
-    QCOMPARE(w->windowTitle(), QStringLiteral("S: 000:00:00"));
-    QCOMPARE(w->trayIcon()->toolTip(), QStringLiteral("S: 000:00:00"));
-    QTRY_VERIFY(!app.noTrayNotice()); // the notice is no longer true
-    // The close box now hides instead of minimising.
-    w->trayActivated(QSystemTrayIcon::Trigger);
-    QVERIFY(w->isVisible());
-    QVERIFY(!w->close());
-    QVERIFY(!w->isVisible());
-}
-
-void tst_Startup::trayGoesAway()
-{
-    seedKnownRun(Isp);
-    bool tray = true;
-    QuorvelApp app(followingTray(tray));
-    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
-    frmQuorvel *w = app.mainWindow();
-    QVERIFY(!w->isVisible());
-    app.trayWatcher()->setPollInterval(PollForTests);
-
-    tray = false; // the panel is gone, and with it the way to the window
-    QTRY_VERIFY(w->isVisible());
-    QVERIFY(!w->trayAvailable());
-    QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel 3.0"));
-    QVERIFY(!w->close());
-    QVERIFY(w->isMinimized());
-
-    tray = true; // and back again
-    QTRY_VERIFY(!w->isVisible());
+    for (int change = 0; change < 2; ++change) {
+        tray = !tray;
+        if (tray)
+            expectInTray(app);
+        else
+            expectWithoutTray(app);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void tst_Startup::noTrayNoticeCanBeSilenced()

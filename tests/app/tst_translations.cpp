@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 #include "app/Translations.h"
 #include "base/DurationFormat.h"
+#include "engine/LimitNotices.h"
 #include "ui/limits/frmResetDate.h"
 #include "ui/main/frmAboutBox.h"
 
@@ -28,6 +29,9 @@ private Q_SLOTS:
     void windowsSpeakFrench();
     void mainWindowInFrenchFits();
     void englishNeedsNoTranslation();
+    void englishHasEveryPluralForm();
+    void pluralsInEachLanguage_data();
+    void pluralsInEachLanguage();
     void blackBoxLinesStayAsStored();
 
 private:
@@ -35,6 +39,7 @@ private:
     {
         QString context, source, translation;
         bool unfinished;
+        bool numerus;
     };
     static QList<Message> read(const QString &file);
 };
@@ -82,8 +87,8 @@ QList<tst_Translations::Message> tst_Translations::read(const QString &file)
             }
             messages << Message{name, text(m.firstChildElement(QStringLiteral("source"))),
                                 formsComplete ? translation : QString(),
-                                tr.attribute(QStringLiteral("type")) ==
-                                    QLatin1String("unfinished")};
+                                tr.attribute(QStringLiteral("type")) == QLatin1String("unfinished"),
+                                m.attribute(QStringLiteral("numerus")) == QLatin1String("yes")};
         }
     }
     return messages;
@@ -200,6 +205,56 @@ void tst_Translations::englishNeedsNoTranslation()
     UiFixture f;
     frmAboutBox about(f.engine);
     QCOMPARE(about.windowTitle(), QStringLiteral("About Quorvel 3.0"));
+}
+
+// Every text with a count has its English forms, so that no English text shows "1 minutes".
+void tst_Translations::englishHasEveryPluralForm()
+{
+    QStringList counted;
+    for (const Message &m : read(QStringLiteral(QUORVEL_TS_DIR "/quorvel.ts"))) {
+        if (m.numerus)
+            counted << m.context + u'\x1f' + m.source;
+    }
+    QVERIFY(!counted.isEmpty());
+    QStringList english;
+    for (const Message &m : read(QStringLiteral(QUORVEL_TS_DIR "/quorvel_en.ts"))) {
+        QVERIFY2(m.numerus, qPrintable(m.source)); // plural forms only
+        QVERIFY2(!m.unfinished && !m.translation.isEmpty(), qPrintable(m.source));
+        english << m.context + u'\x1f' + m.source;
+    }
+    counted.sort();
+    english.sort();
+    QCOMPARE(english, counted);
+}
+
+void tst_Translations::pluralsInEachLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("phrase");
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale french(QLocale::French, QLocale::France);
+    // A language without a translation reads as English does.
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    QTest::newRow("English, one") << english << 1 << "1 second";
+    QTest::newRow("English, two") << english << 2 << "2 seconds";
+    QTest::newRow("English, none") << english << 0 << "0 seconds";
+    QTest::newRow("English, an hour and a minute") << english << 3660 << "1 hour and 1 minute";
+    QTest::newRow("no translation, one") << japanese << 60 << "1 minute";
+    QTest::newRow("no translation, two") << japanese << 7200 << "2 hours";
+    QTest::newRow("French, one") << french << 1 << "1 seconde";
+    QTest::newRow("French, two") << french << 2 << "2 secondes";
+    QTest::newRow("French, none") << french << 0 << "0 seconde";
+    QTest::newRow("French, an hour and a minute") << french << 3660 << "1 heure et 1 minute";
+}
+
+void tst_Translations::pluralsInEachLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, seconds);
+    QFETCH(QString, phrase);
+    Translations::Install(locale);
+    QCOMPARE(LimitNotices::LeftPhrase(seconds), phrase);
 }
 
 void tst_Translations::blackBoxLinesStayAsStored()

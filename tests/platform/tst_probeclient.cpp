@@ -1,5 +1,6 @@
 #include "platform/ProbeClient.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_ProbeClient : public QObject
@@ -14,6 +15,10 @@ private Q_SLOTS:
     }
     void unloadableReadsAsNoConnection_data();
     void unloadableReadsAsNoConnection();
+    void loadErrorNamesTheFileAndWhy_data();
+    void loadErrorNamesTheFileAndWhy();
+    void repairedLibraryIsBoundAtTheNextCall_data();
+    void repairedLibraryIsBoundAtTheNextCall();
     void connectionTextsComeBackExact();
     void noConnectionLeavesTextsAlone();
     void hangUpOutcome();
@@ -38,6 +43,81 @@ void tst_ProbeClient::unloadableReadsAsNoConnection()
     QCOMPARE(address, QStringLiteral("kept too"));
     QCOMPARE(probe.CloseInternetConnection(), 0);
     QVERIFY(probe.loadError().contains(library));
+}
+
+// The file the person must restore, exactly as it was asked for, and the system's own reason:
+// no other name the loader might have tried in its place.
+void tst_ProbeClient::loadErrorNamesTheFileAndWhy_data()
+{
+    QTest::addColumn<QString>("broken"); // copied in place of the library; "": none there
+    QTest::addColumn<QString>("error");  // %1: the library's path
+    const QString reinstall = QStringLiteral("reinstall Quorvel to restore it.");
+    QTest::newRow("missing file")
+        << QString()
+        << QStringLiteral("Couldn't load the connection probe %1: %1: cannot open shared object "
+                          "file: No such file or directory. Connections are not detected; ") +
+               reinstall;
+    QTest::newRow("not a library")
+        << QStringLiteral(":/not-a-library")
+        << QStringLiteral("Couldn't load the connection probe %1: %1: file too short. "
+                          "Connections are not detected; ") +
+               reinstall;
+    QTest::newRow("no exports") << QStringLiteral(FAKE_NOEXPORTS_PATH)
+                                << QStringLiteral(
+                                       "The connection probe %1 lacks IsConnectedToInternet or "
+                                       "CloseInternetConnection; ") +
+                                       reinstall;
+}
+
+void tst_ProbeClient::loadErrorNamesTheFileAndWhy()
+{
+    QFETCH(QString, broken);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("libdialprobe.so.3"));
+    if (broken.startsWith(u':')) {
+        QFile junk(file);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("junk\n");
+    } else if (!broken.isEmpty()) {
+        QVERIFY(QFile::copy(broken, file));
+    }
+    DialProbeLibrary probe(file);
+    QVERIFY(probe.loadError().isEmpty()); // nothing tried yet
+    QCOMPARE(probe.CloseInternetConnection(), 0);
+    QCOMPARE(probe.loadError(), error.arg(file));
+    QCOMPARE(probe.unavailableReason(), probe.loadError());
+}
+
+void tst_ProbeClient::repairedLibraryIsBoundAtTheNextCall_data()
+{
+    QTest::addColumn<QString>("broken");
+    QTest::newRow("missing file") << QString();
+    QTest::newRow("no exports") << QStringLiteral(FAKE_NOEXPORTS_PATH);
+}
+
+// A library installed or repaired while the program runs is bound at the next probe, and the
+// failure is forgotten.
+void tst_ProbeClient::repairedLibraryIsBoundAtTheNextCall()
+{
+    QFETCH(QString, broken);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("libdialprobe.so.3"));
+    if (!broken.isEmpty())
+        QVERIFY(QFile::copy(broken, file));
+    qputenv("FAKE_PROBE_ENTRY", "MyISP");
+    DialProbeLibrary probe(file);
+    QString entry;
+    QString address;
+    QVERIFY(!probe.IsConnectedToInternet(entry, address));
+    QVERIFY(!probe.IsConnectedToInternet(entry, address)); // tried again, still broken
+    QVERIFY(probe.loadError().contains(file));
+
+    QFile::remove(file);
+    QVERIFY(QFile::copy(QStringLiteral(FAKE_PROBE_PATH), file));
+    QVERIFY(probe.IsConnectedToInternet(entry, address));
+    QCOMPARE(entry, QStringLiteral("MyISP"));
+    QVERIFY(probe.loadError().isEmpty());
 }
 
 void tst_ProbeClient::connectionTextsComeBackExact()

@@ -155,12 +155,19 @@ void SetTextColour(QWidget *widget, const QColor &colour)
         const QWidget *window = widget->parentWidget() ? widget->parentWidget() : widget;
         const QColor text = Readable(colour, BackgroundBehind(widget),
                                      window->palette().color(QPalette::WindowText));
+        // Labels and check boxes draw with WindowText, entries with Text, buttons with
+        // ButtonText; a group box's title and the widgets in it take them from the box.
+        static constexpr QPalette::ColorRole Roles[] = {QPalette::WindowText, QPalette::Text,
+                                                        QPalette::ButtonText};
         QPalette palette = widget->palette();
-        if (palette.color(QPalette::WindowText) == text && palette.color(QPalette::Text) == text &&
-            palette.isBrushSet(QPalette::Active, QPalette::WindowText))
+        bool same = true;
+        for (const QPalette::ColorRole role : Roles)
+            same =
+                same && palette.isBrushSet(QPalette::Active, role) && palette.color(role) == text;
+        if (same)
             return;
-        palette.setColor(QPalette::WindowText, text);
-        palette.setColor(QPalette::Text, text);
+        for (const QPalette::ColorRole role : Roles)
+            palette.setColor(role, text);
         widget->setPalette(palette);
     });
 }

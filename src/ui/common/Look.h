@@ -44,8 +44,10 @@ QColor BackgroundBehind(const QWidget *widget);
 // while the program runs).
 void FollowPalette(QWidget *widget, std::function<void()> apply);
 
-// Gives the widget's text the colour wanted where it reads on the background behind it, and a
-// readable one derived from the palette where it does not; kept so as the palette changes.
+// Gives the widget's text (and that of the widgets inside it) the colour wanted where it reads
+// on the background behind it, and a readable one derived from the palette where it does not
+// (Readable above); chosen again whenever the palette changes, so that a dark theme switched to
+// while the program runs keeps every text readable, and a light one brings the colour back.
 void SetTextColour(QWidget *widget, const QColor &colour);
 
 } // namespace Look

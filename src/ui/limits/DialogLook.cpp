@@ -1,10 +1,5 @@
 #include "ui/limits/DialogLook.h"
 
-#include "ui/common/Look.h"
-
-#include <QPalette>
-#include <QWidget>
-
 namespace DialogLook {
 
 QFont ArialFont(int pixelSize)
@@ -15,19 +10,6 @@ QFont ArialFont(int pixelSize)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     return font;
-}
-
-void SetReadableTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    // Check boxes and labels draw their text straight on the window's background.
-    const QColor background = palette.color(QPalette::Window);
-    if (Look::Contrast(colour, background) < Look::TextContrast)
-        return;
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
 }
 
 } // namespace DialogLook

@@ -91,7 +91,7 @@ HmsRow::HmsRow(const QString &name, const QString &caption, int maxHours, int ch
            QFontMetrics(captionFont).horizontalAdvance(caption) > room())
         captionFont.setPixelSize(captionFont.pixelSize() - 1);
     chk->setFont(captionFont);
-    DialogLook::SetReadableTextColour(chk, DialogLook::Navy);
+    Look::SetTextColour(chk, DialogLook::Navy);
     connect(chk, &QCheckBox::toggled, this, [this](bool on) {
         for (QScrollBar *bar : vsb)
             bar->setEnabled(on);
@@ -127,7 +127,7 @@ HmsRow::HmsRow(const QString &name, const QString &caption, int maxHours, int ch
         label->setGeometry(LabelX[size_t(i)], TextY, LabelWidth[size_t(i)], TextHeight);
         label->setFont(digits);
         label->setTextFormat(Qt::PlainText);
-        DialogLook::SetReadableTextColour(label, DialogLook::DigitBlue);
+        Look::SetTextColour(label, DialogLook::DigitBlue);
         lbl[size_t(i)] = label;
 
         // valueChanged follows the thumb while it is dragged as well as every other move, so

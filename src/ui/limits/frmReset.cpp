@@ -22,14 +22,14 @@ frmReset::frmReset(Engine &engine, QString user, QString isp, QWidget *parent)
     fraZero->setObjectName(QStringLiteral("fraZero"));
     fraZero->setGeometry(6, 6 + FrameOffset, 128, 67);
     fraZero->setFont(Look::SansFont(Look::Px825));
-    DialogLook::SetReadableTextColour(fraZero, DialogLook::Navy);
+    Look::SetTextColour(fraZero, DialogLook::Navy);
 
     const auto makeBox = [this](const char *name, const QString &text, QRect rect) {
         auto *box = new QCheckBox(text, fraZero);
         box->setObjectName(QLatin1String(name));
         box->setGeometry(rect);
         box->setFont(Look::SansFont(Look::Px825));
-        DialogLook::SetReadableTextColour(box, DialogLook::Blue);
+        Look::SetTextColour(box, DialogLook::Blue);
         return box;
     };
     chkJour = makeBox("chkJour", tr(" Day"), QRect(18, 21, 55, 16));

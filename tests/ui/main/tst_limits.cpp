@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -850,27 +851,36 @@ void tst_Limits::fixedColoursOnlyWhereReadable_data()
     QTest::addColumn<QColor>("text");
     QTest::addColumn<bool>("navyKept");
     QTest::newRow("light palette") << QColor(240, 240, 240) << QColor(Qt::black) << true;
-    QTest::newRow("dark palette") << QColor(40, 40, 40) << QColor(230, 230, 230) << false;
+    QTest::newRow("dark palette") << QColor(40, 40, 44) << QColor(230, 230, 230) << false;
 }
 
+// The row is built under the other palette, then the desktop switches to this one: its colours
+// follow, navy kept only where it reads.
 void tst_Limits::fixedColoursOnlyWhereReadable()
 {
     QFETCH(QColor, window);
     QFETCH(QColor, text);
     QFETCH(bool, navyKept);
     const QPalette kept = QApplication::palette();
-    QPalette palette = kept;
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    QApplication::setPalette(palette);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(kept); });
+    const auto palette = [&](const QColor &background, const QColor &foreground) {
+        QPalette p = kept;
+        p.setColor(QPalette::Window, background);
+        p.setColor(QPalette::WindowText, foreground);
+        return p;
+    };
+    QApplication::setPalette(navyKept ? palette(QColor(40, 40, 44), QColor(230, 230, 230))
+                                      : palette(QColor(240, 240, 240), QColor(Qt::black)));
     HmsRow row(QStringLiteral("Jour"), QStringLiteral(" Day:"), 23, 70);
-    QApplication::setPalette(kept);
+    QCOMPARE(row.chk->palette().color(QPalette::WindowText) == DialogLook::Navy, !navyKept);
+
+    QApplication::setPalette(palette(window, text));
+    QCoreApplication::processEvents();
     const QColor shown = row.chk->palette().color(QPalette::WindowText);
     QCOMPARE(shown == DialogLook::Navy, navyKept);
     // Whatever is shown reads at 4.5:1 or better against the background.
     QVERIFY(Look::Contrast(shown, window) >= 4.5);
-    QVERIFY(Look::Contrast(row.lbl[0]->palette().color(QPalette::WindowText), window) >=
-            4.5);
+    QVERIFY(Look::Contrast(row.lbl[0]->palette().color(QPalette::WindowText), window) >= 4.5);
 }
 
 QTEST_MAIN(tst_Limits)

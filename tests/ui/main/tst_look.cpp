@@ -22,15 +22,14 @@
 #include <QTest>
 
 // Every text of the windows against the background behind it, under a light and a dark palette:
-// the contrast is computed from the colours the widgets really have.
+// the contrast is computed from the colours the widgets really have. The contrast rule itself
+// and the colour it picks are tested in tests/ui/common.
 class tst_Look : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
-    void contrastRatio_data();
-    void contrastRatio();
     void everyTextReads_data();
     void everyTextReads();
     void followsAThemeSwitchedLater();
@@ -101,28 +100,6 @@ void tst_Look::initTestCase()
 void tst_Look::cleanup()
 {
     QApplication::setPalette(m_original);
-}
-
-void tst_Look::contrastRatio_data()
-{
-    QTest::addColumn<QColor>("a");
-    QTest::addColumn<QColor>("b");
-    QTest::addColumn<double>("ratio");
-    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
-    QTest::newRow("same colour") << QColor(0, 0, 128) << QColor(0, 0, 128) << 1.0;
-    // Reference values of the WCAG 2 formula.
-    QTest::newRow("grey 118 on white") << QColor(118, 118, 118) << QColor(Qt::white) << 4.54;
-    QTest::newRow("navy on near-black") << QColor(0, 0, 128) << QColor(32, 32, 36) << 1.01;
-}
-
-void tst_Look::contrastRatio()
-{
-    QFETCH(QColor, a);
-    QFETCH(QColor, b);
-    QFETCH(double, ratio);
-    QVERIFY2(qAbs(Look::Contrast(a, b) - ratio) < 0.01,
-             qPrintable(QString::number(Look::Contrast(a, b))));
-    QCOMPARE(Look::Contrast(a, b), Look::Contrast(b, a));
 }
 
 void tst_Look::everyTextReads_data()
