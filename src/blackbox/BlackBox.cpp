@@ -1,7 +1,7 @@
 #include "blackbox/BlackBox.h"
 
-#include "base/DurationFormat.h"
 #include "base/IspName.h"
+#include "blackbox/LineFormat.h"
 #include "blackbox/LogReader.h"
 #include "platform/DataFolder.h"
 #include "platform/ErrnoText.h"
@@ -73,7 +73,7 @@ bool readAll(int fd, QByteArray *bytes)
 
 BlackBox::BlackBox(Settings &settings, NameLists &names, QString folder, QLocale locale)
     : m_settings(settings), m_names(names), m_folder(std::move(folder)),
-      m_locale(std::move(locale)), m_timeFormat(TimeFormat(m_locale))
+      m_locale(std::move(locale)), m_timeFormat(LineFormat::TimeFormat(m_locale))
 {
 }
 
@@ -87,13 +87,15 @@ QString BlackBox::userFolder(const QString &user) const
 QString BlackBox::currentLogPath(const QString &user, const QString &isp) const
 {
     const QString folder = userFolder(user);
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + IspFileStem(isp) + QStringLiteral(".log");
+    return folder.isEmpty() ? QString()
+                            : folder + QLatin1Char('/') + IspFileStem(isp) + QStringLiteral(".log");
 }
 
 QString BlackBox::previousLogPath(const QString &user, const QString &isp) const
 {
     const QString folder = userFolder(user);
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + IspFileStem(isp) + QStringLiteral(".old");
+    return folder.isEmpty() ? QString()
+                            : folder + QLatin1Char('/') + IspFileStem(isp) + QStringLiteral(".old");
 }
 
 bool BlackBox::CreateUserFolder(const QString &user) const
@@ -145,7 +147,7 @@ PrivateFolder BlackBox::openUserFolder(const QString &user) const
 
 QString BlackBox::DateText(QDate date) const
 {
-    return m_locale.toString(date, QLocale::ShortFormat);
+    return LineFormat::DateText(m_locale, date);
 }
 
 QString BlackBox::TimeText(QTime time) const
@@ -153,28 +155,10 @@ QString BlackBox::TimeText(QTime time) const
     return m_locale.toString(time, m_timeFormat);
 }
 
-// The Black box shows a time of day with seconds, without a zone.
-QString BlackBox::TimeFormat(const QLocale &locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        out.append(c);
-    }
-    return out.trimmed();
-}
-
 QString BlackBox::Line(QDate date, QTime start, QTime end, qint32 seconds,
                        const QString &mark) const
 {
-    return QStringLiteral("- ") + DateText(date) + QStringLiteral("   ") + TimeText(start) +
-           QStringLiteral("   ") + TimeText(end) + QStringLiteral("  ") + DurationPhrase(seconds) +
-           QLatin1Char(' ') + mark;
+    return LineFormat::Compose(DateText(date), TimeText(start), TimeText(end), seconds, mark);
 }
 
 bool BlackBox::WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
@@ -187,7 +171,7 @@ bool BlackBox::WriteBlackBoxLine(const QString &user, const QString &isp, QDate 
     if (!isFolderSafe(user))
         return true;
     const Unwritten line{user, IspFileStem(isp) + QStringLiteral(".log"),
-                         (Line(date, start, end, seconds, mark) + QStringLiteral("\r\n")).toUtf8()};
+                         (Line(date, start, end, seconds, mark) + LineFormat::LineEnd).toUtf8()};
     if (append(line))
         return true;
     if (m_unwritten.size() >= MaxUnwritten)
@@ -221,12 +205,12 @@ bool BlackBox::append(const Unwritten &line)
     const int error = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
-        m_lastError = QStringLiteral("Couldn't write a line of %1's Black box %2: %3. Free some "
-                                     "space on the disk or check the file.")
-                          .arg(line.user,
-                               QDir::toNativeSeparators(folder.path() + QLatin1Char('/') +
-                                                        line.fileName),
-                               ErrnoText(written ? errno : error));
+        m_lastError =
+            QStringLiteral("Couldn't write a line of %1's Black box %2: %3. Free some "
+                           "space on the disk or check the file.")
+                .arg(line.user,
+                     QDir::toNativeSeparators(folder.path() + QLatin1Char('/') + line.fileName),
+                     ErrnoText(written ? errno : error));
         return false;
     }
     return true;
@@ -243,7 +227,7 @@ int BlackBox::OpenLogForReading(const QString &user, const QString &isp, bool pr
 }
 
 std::optional<qint32> BlackBox::LoggedConnection(const QString &user, const QString &isp,
-                                                QDate date, QTime start, qint32 atLeast) const
+                                                 QDate date, QTime start, qint32 atLeast) const
 {
     // Enough for the last thousands of lines.
     constexpr qint64 TailBytes = 256 * 1024;

@@ -31,9 +31,10 @@ public:
     bool CreateUserFolder(const QString &user) const;
 
     // Appends one line to the user's current log for the ISP, when the Blackbox setting is not 0.
-    // The user's folder is created only for a listed user whose folder is missing. Neither the Black box folder, the user's folder nor the
-    // log is followed through a symbolic link. A line that cannot be written is kept, handed to
-    // the failure handler with the reason, and tried again by RetryUnwritten(); false then.
+    // The user's folder is created only for a listed user whose folder is missing. Neither the
+    // Black box folder, the user's folder nor the log is followed through a symbolic link. A line
+    // that cannot be written is kept, handed to the failure handler with the reason, and tried
+    // again by RetryUnwritten(); false then.
     bool WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
                            QTime end, qint32 seconds, const QString &mark);
     // Opens the user's current log (previous: the previous one) for the ISP for reading, without
@@ -63,12 +64,10 @@ public:
     // once it is complete, and the current log is emptied only after that succeeded.
     void RotateBlackBoxes(const QString &isp);
 
-    // "- <date>   <start>   <end>  <phrase> <mark>" without its line end.
+    // A line of this Black box's locale without its line end (the form is LineFormat's).
     QString Line(QDate date, QTime start, QTime end, qint32 seconds, const QString &mark) const;
     QString DateText(QDate date) const;
     QString TimeText(QTime time) const;
-    // The form of TimeText() in a locale: its long time form without the time zone.
-    static QString TimeFormat(const QLocale &locale);
 
 private:
     struct Unwritten

@@ -46,7 +46,8 @@ void tst_BlackBoxReader::readLines_data()
         << QByteArray("- a \r\n- b") << QStringList{"- a ", "- b"};
     QTest::newRow("LF alone ends a line too")
         << QByteArray("- a\n- b\r\n") << QStringList{"- a", "- b"};
-    QTest::newRow("a CR inside a line stays") << QByteArray("a\rb\r\n") << QStringList{"a\rb"};
+    // As LogReader reads it: the viewer shows the lines the statistics and the export count.
+    QTest::newRow("CR alone ends a line too") << QByteArray("a\rb\r\n") << QStringList{"a", "b"};
     QTest::newRow("empty line kept in place")
         << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
     QTest::newRow("UTF-8 names") << QByteArray("- (bad password: Zo\xc3\xab \xe6\x9d\x8e)\r\n")
@@ -113,8 +114,7 @@ void tst_BlackBoxReader::loadBlackBox_data()
                                << QStringList{"- one ", "- two *", " ", "Total time: 001:01:01"}
                                << QStringList{"- old ", " ", "Total time: 000:00:59"};
     QTest::newRow("no current log: its total, and the last month whole")
-        << none << QByteArray("- old \r\n") << 10 << 20
-        << QStringList{" ", "Total time: 000:00:10"}
+        << none << QByteArray("- old \r\n") << 10 << 20 << QStringList{" ", "Total time: 000:00:10"}
         << QStringList{"- old ", " ", "Total time: 000:00:20"};
     QTest::newRow("no previous log: its total")
         << QByteArray("- one \r\n") << none << 10 << 20
