@@ -98,17 +98,18 @@ QString BlackBox::previousLogPath(const QString &user, const QString &isp) const
                             : folder + QLatin1Char('/') + IspFileStem(isp) + QStringLiteral(".old");
 }
 
-bool BlackBox::CreateUserFolder(const QString &user) const
+Outcome BlackBox::CreateUserFolder(const QString &user) const
 {
     if (!isFolderSafe(user))
-        return false;
+        return Outcome::Failed(
+            QStringLiteral("\"%1\" cannot be the name of a Black box folder.").arg(user));
     // The data folder may be a link; the Black box folder inside it and the user's folder not.
     const PrivateFolder data = PrivateFolder::OpenPath(dataFolder(), true);
     const PrivateFolder blackBox = data.Sub(blackBoxFolderName(), true);
     const PrivateFolder mine = blackBox.Sub(user, true);
     if (!mine.isValid())
-        m_lastError = mine.error();
-    return mine.isValid();
+        return Outcome::Failed(mine.error());
+    return Outcome::Ok();
 }
 
 // The folder that holds the Black box folder, and the Black box folder's own name in it.
@@ -139,10 +140,7 @@ bool BlackBox::isListedWithoutFolder(const QString &user) const
 PrivateFolder BlackBox::openUserFolder(const QString &user) const
 {
     const PrivateFolder data = PrivateFolder::OpenPath(dataFolder(), false);
-    PrivateFolder mine = data.Sub(blackBoxFolderName(), false).Sub(user, false);
-    if (!mine.isValid())
-        m_lastError = mine.error();
-    return mine;
+    return data.Sub(blackBoxFolderName(), false).Sub(user, false);
 }
 
 QString BlackBox::DateText(QDate date) const
@@ -172,48 +170,51 @@ bool BlackBox::WriteBlackBoxLine(const QString &user, const QString &isp, QDate 
         return true;
     const Unwritten line{user, IspFileStem(isp) + QStringLiteral(".log"),
                          (Line(date, start, end, seconds, mark) + LineFormat::LineEnd).toUtf8()};
-    if (append(line))
+    const Outcome appended = append(line);
+    if (appended)
         return true;
     if (m_unwritten.size() >= MaxUnwritten)
         m_unwritten.removeFirst();
     m_unwritten.append(line);
     if (m_onFailure)
-        m_onFailure(m_lastError);
+        m_onFailure(appended.problem());
     return false;
 }
 
-bool BlackBox::append(const Unwritten &line)
+Outcome BlackBox::append(const Unwritten &line) const
 {
     // The folder belongs to the account and is made with it; a listed user's folder that has
     // gone (a deletion stopped half-way by an older version, or removed by hand) is made again,
     // so that the account's lines are kept.
     PrivateFolder folder = openUserFolder(line.user);
-    if (!folder.isValid() && isListedWithoutFolder(line.user) && CreateUserFolder(line.user))
-        folder = openUserFolder(line.user);
-    if (!folder.isValid()) {
-        m_lastError = QStringLiteral("Couldn't write a line of %1's Black box: %2")
-                          .arg(line.user, m_lastError);
-        return false;
+    QString problem = folder.error();
+    if (!folder.isValid() && isListedWithoutFolder(line.user)) {
+        const Outcome made = CreateUserFolder(line.user);
+        if (made) {
+            folder = openUserFolder(line.user);
+            problem = folder.error();
+        } else {
+            problem = made.problem();
+        }
     }
+    if (!folder.isValid())
+        return Outcome::Failed(
+            QStringLiteral("Couldn't write a line of %1's Black box: %2").arg(line.user, problem));
     const int fd = folder.OpenFile(line.fileName, O_WRONLY | O_APPEND | O_CREAT);
-    if (fd < 0) {
-        m_lastError = QStringLiteral("Couldn't write a line of %1's Black box: %2")
-                          .arg(line.user, folder.error());
-        return false;
-    }
+    if (fd < 0)
+        return Outcome::Failed(QStringLiteral("Couldn't write a line of %1's Black box: %2")
+                                   .arg(line.user, folder.error()));
     const bool written = writeAll(fd, line.bytes);
     const int error = errno;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        m_lastError =
+    if (!written || !closed)
+        return Outcome::Failed(
             QStringLiteral("Couldn't write a line of %1's Black box %2: %3. Free some "
                            "space on the disk or check the file.")
                 .arg(line.user,
                      QDir::toNativeSeparators(folder.path() + QLatin1Char('/') + line.fileName),
-                     ErrnoText(written ? errno : error));
-        return false;
-    }
-    return true;
+                     ErrnoText(written ? errno : error)));
+    return Outcome::Ok();
 }
 
 int BlackBox::OpenLogForReading(const QString &user, const QString &isp, bool previous) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QDate>
 #include <QList>
 #include <QLocale>
@@ -27,8 +29,8 @@ public:
     QString currentLogPath(const QString &user, const QString &isp) const;
     QString previousLogPath(const QString &user, const QString &isp) const;
 
-    // Creates a user's folder, private to the OS user. True when it exists afterwards.
-    bool CreateUserFolder(const QString &user) const;
+    // Creates a user's folder, private to the OS user: ok when it exists afterwards.
+    Outcome CreateUserFolder(const QString &user) const;
 
     // Appends one line to the user's current log for the ISP, when the Blackbox setting is not 0.
     // The user's folder is created only for a listed user whose folder is missing. Neither the
@@ -58,7 +60,6 @@ public:
     {
         m_onFailure = std::move(handler);
     }
-    QString lastError() const { return m_lastError; }
     // For every user of the user list: the current log becomes the previous one and an empty
     // current log starts. The copy goes to a temporary file that replaces the previous log only
     // once it is complete, and the current log is emptied only after that succeeded.
@@ -81,7 +82,7 @@ private:
     QString blackBoxFolderName() const;
     PrivateFolder openUserFolder(const QString &user) const;
     bool isListedWithoutFolder(const QString &user) const;
-    bool append(const Unwritten &line);
+    Outcome append(const Unwritten &line) const;
 
     Settings &m_settings;
     NameLists &m_names;
@@ -90,5 +91,4 @@ private:
     QString m_timeFormat;
     QList<Unwritten> m_unwritten;
     std::function<void(const QString &)> m_onFailure;
-    mutable QString m_lastError;
 };
