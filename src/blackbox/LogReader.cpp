@@ -70,7 +70,8 @@ public:
     }
     int error() const { return m_error; }
 
-    // The next line without its line end (LF, CR LF or a CR alone); false at the end.
+    // The next line without its line end (LF, CR LF or a CR alone, as LineFormat::ForEachLine
+    // splits a text held whole); false at the end.
     bool next(QString *line)
     {
         QByteArray bytes;
