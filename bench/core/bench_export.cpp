@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
         NameLists names(settings);
         BlackBox blackBox(settings, names, dir.path() + QStringLiteral("/blackbox"),
                           QLocale(QLocale::English, QLocale::UnitedStates));
-        blackBox.CreateUserFolder(QStringLiteral("Supervisor"));
+        static_cast<void>(blackBox.CreateUserFolder(QStringLiteral("Supervisor")));
         QFile log(blackBox.currentLogPath(QStringLiteral("Supervisor"), isp));
         if (!log.open(QIODevice::WriteOnly))
             return 1;

@@ -16,7 +16,8 @@ bool EnsureSupervisorAccount(Settings &settings, BlackBox &blackBox)
     // A list that cannot be read is left alone: writing over it could drop every other user.
     if (!list || NameLists::ListContains(*list, SupervisorName, true))
         return false;
-    blackBox.CreateUserFolder(SupervisorName);
+    // A folder not made now is made with the first line written.
+    static_cast<void>(blackBox.CreateUserFolder(SupervisorName));
     settings.SetUserList(NameLists::Appended(*list, SupervisorName));
     settings.SetPassword(SupervisorName, QString());
     return true;

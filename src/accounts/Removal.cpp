@@ -541,7 +541,7 @@ RemovalOutcome DeleteUser(Engine &engine, const QString &user)
         // Still listed: the account keeps its (now empty) folder, so its lines are kept, and no
         // marker is left to finish the deletion later.
         folder.abandon();
-        engine.blackBox().CreateUserFolder(user);
+        static_cast<void>(engine.blackBox().CreateUserFolder(user));
         return {Result::Failed, storeProblemAfter(settings, folder.removed(), true)};
     }
     // A user created later under the same name starts from nothing.
@@ -614,9 +614,10 @@ QStringList FinishInterruptedDeletions(Engine &engine)
     if (const std::optional<QString> users = engine.settings().GetUserList()) {
         for (const QString &user : NameLists::Names(*users)) {
             const QString folder = blackBox.userFolder(user);
-            if (!folder.isEmpty() && !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink() &&
-                !blackBox.CreateUserFolder(user))
-                problems << blackBox.lastError();
+            if (folder.isEmpty() || QFileInfo::exists(folder) || QFileInfo(folder).isSymLink())
+                continue;
+            if (const Outcome made = blackBox.CreateUserFolder(user); !made)
+                problems << made.problem();
         }
     }
     return problems;

@@ -4,17 +4,28 @@
 
 namespace {
 
-QString counted(qint32 value, const char *singular, const char *plural)
+// The words of a duration phrase after each number, written and read alike.
+struct PhraseWords
 {
-    return QString::number(value) + QLatin1String(value > 1 ? plural : singular);
+    QLatin1StringView singular;
+    QLatin1StringView plural;
+};
+constexpr PhraseWords HourWords{QLatin1StringView(" hour, "), QLatin1StringView(" hours, ")};
+constexpr PhraseWords MinuteWords{QLatin1StringView(" minute and "),
+                                  QLatin1StringView(" minutes and ")};
+constexpr PhraseWords SecondWords{QLatin1StringView(" second."), QLatin1StringView(" seconds.")};
+
+QString counted(qint32 value, const PhraseWords &words)
+{
+    return QString::number(value) + (value > 1 ? words.plural : words.singular);
 }
 
 // Leading blanks, then ASCII digits up to the first other character; 0 when there are none.
 qint32 numberAtStart(QStringView text)
 {
     qsizetype position = 0;
-    while (position < text.size()
-           && (text.at(position) == QLatin1Char(' ') || text.at(position) == QLatin1Char('\t')))
+    while (position < text.size() &&
+           (text.at(position) == QLatin1Char(' ') || text.at(position) == QLatin1Char('\t')))
         ++position;
     qint32 value = 0;
     // The callers look at six characters at most, so the value cannot overflow.
@@ -55,13 +66,60 @@ QString DurationPhrase(qint32 seconds)
         seconds = 0;
     const qint32 hours = seconds / 3600;
     const qint32 minutes = seconds % 3600 / 60;
-    const QString secondsPart = counted(seconds % 60, " second.", " seconds.");
+    const QString secondsPart = counted(seconds % 60, SecondWords);
     if (hours > 0)
-        return counted(hours, " hour, ", " hours, ") + counted(minutes, " minute and ", " minutes and ")
-               + secondsPart;
+        return counted(hours, HourWords) + counted(minutes, MinuteWords) + secondsPart;
     if (minutes > 0)
-        return counted(minutes, " minute and ", " minutes and ") + secondsPart;
+        return counted(minutes, MinuteWords) + secondsPart;
     return secondsPart;
+}
+
+std::optional<qint64> ReadDurationPhrase(QStringView text, qsizetype *pos)
+{
+    qsizetype p = *pos;
+    const auto readNumber = [&](qint64 *value) {
+        qsizetype n = 0;
+        qint64 v = 0;
+        while (p < text.size() && n < 10 && text.at(p).unicode() >= u'0' &&
+               text.at(p).unicode() <= u'9') {
+            v = v * 10 + (text.at(p).unicode() - u'0');
+            ++p;
+            ++n;
+        }
+        *value = v;
+        return n > 0;
+    };
+    const auto readWords = [&](const PhraseWords &words) {
+        const QStringView rest = text.mid(p);
+        // The plural first: " hour" is a prefix of " hours".
+        for (const QLatin1StringView word : {words.plural, words.singular}) {
+            if (rest.startsWith(word)) {
+                p += word.size();
+                return true;
+            }
+        }
+        return false;
+    };
+
+    qint64 total = 0;
+    qint64 value = 0;
+    if (!readNumber(&value))
+        return std::nullopt;
+    if (readWords(HourWords)) {
+        total += value * 3600;
+        if (!readNumber(&value))
+            return std::nullopt;
+    }
+    if (readWords(MinuteWords)) {
+        total += value * 60;
+        if (!readNumber(&value))
+            return std::nullopt;
+    }
+    if (!readWords(SecondWords))
+        return std::nullopt;
+    total += value;
+    *pos = p;
+    return total;
 }
 
 qint32 ParseHms(const QString &text)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 // The longest duration the "hhh:mm:ss" digits can show: 999:59:59.
 inline constexpr qint32 LargestHms = 999 * 3600 + 59 * 60 + 59;
@@ -12,5 +15,9 @@ QString FormatHms(qint32 seconds);
 QString FormatHmsCapped(qint64 seconds);
 // "2 hours, 2 minutes and 2 seconds." style phrase; 0 and 1 take the singular.
 QString DurationPhrase(qint32 seconds);
+// Reads a DurationPhrase from *pos of text ("<n> hour(s), <n> minute(s) and <n> second(s)." and
+// its shorter forms, either word form for any number): the seconds, and *pos moved past the full
+// stop. nullopt, *pos unchanged, when no phrase stands there.
+std::optional<qint64> ReadDurationPhrase(QStringView text, qsizetype *pos);
 // Reads a FormatHms text back; parts without digits count as 0.
 qint32 ParseHms(const QString &text);

@@ -1,7 +1,7 @@
 #include "blackbox/BlackBox.h"
 
-#include "base/DurationFormat.h"
 #include "base/IspName.h"
+#include "blackbox/LineFormat.h"
 #include "blackbox/LogReader.h"
 #include "platform/DataFolder.h"
 #include "platform/ErrnoText.h"
@@ -73,7 +73,7 @@ bool readAll(int fd, QByteArray *bytes)
 
 BlackBox::BlackBox(Settings &settings, NameLists &names, QString folder, QLocale locale)
     : m_settings(settings), m_names(names), m_folder(std::move(folder)),
-      m_locale(std::move(locale)), m_timeFormat(TimeFormat(m_locale))
+      m_locale(std::move(locale)), m_timeFormat(LineFormat::TimeFormat(m_locale))
 {
 }
 
@@ -87,26 +87,29 @@ QString BlackBox::userFolder(const QString &user) const
 QString BlackBox::currentLogPath(const QString &user, const QString &isp) const
 {
     const QString folder = userFolder(user);
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + IspFileStem(isp) + QStringLiteral(".log");
+    return folder.isEmpty() ? QString()
+                            : folder + QLatin1Char('/') + IspFileStem(isp) + QStringLiteral(".log");
 }
 
 QString BlackBox::previousLogPath(const QString &user, const QString &isp) const
 {
     const QString folder = userFolder(user);
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + IspFileStem(isp) + QStringLiteral(".old");
+    return folder.isEmpty() ? QString()
+                            : folder + QLatin1Char('/') + IspFileStem(isp) + QStringLiteral(".old");
 }
 
-bool BlackBox::CreateUserFolder(const QString &user) const
+Outcome BlackBox::CreateUserFolder(const QString &user) const
 {
     if (!isFolderSafe(user))
-        return false;
+        return Outcome::Failed(
+            QStringLiteral("\"%1\" cannot be the name of a Black box folder.").arg(user));
     // The data folder may be a link; the Black box folder inside it and the user's folder not.
     const PrivateFolder data = PrivateFolder::OpenPath(dataFolder(), true);
     const PrivateFolder blackBox = data.Sub(blackBoxFolderName(), true);
     const PrivateFolder mine = blackBox.Sub(user, true);
     if (!mine.isValid())
-        m_lastError = mine.error();
-    return mine.isValid();
+        return Outcome::Failed(mine.error());
+    return Outcome::Ok();
 }
 
 // The folder that holds the Black box folder, and the Black box folder's own name in it.
@@ -137,15 +140,12 @@ bool BlackBox::isListedWithoutFolder(const QString &user) const
 PrivateFolder BlackBox::openUserFolder(const QString &user) const
 {
     const PrivateFolder data = PrivateFolder::OpenPath(dataFolder(), false);
-    PrivateFolder mine = data.Sub(blackBoxFolderName(), false).Sub(user, false);
-    if (!mine.isValid())
-        m_lastError = mine.error();
-    return mine;
+    return data.Sub(blackBoxFolderName(), false).Sub(user, false);
 }
 
 QString BlackBox::DateText(QDate date) const
 {
-    return m_locale.toString(date, QLocale::ShortFormat);
+    return LineFormat::DateText(m_locale, date);
 }
 
 QString BlackBox::TimeText(QTime time) const
@@ -153,28 +153,10 @@ QString BlackBox::TimeText(QTime time) const
     return m_locale.toString(time, m_timeFormat);
 }
 
-// The Black box shows a time of day with seconds, without a zone.
-QString BlackBox::TimeFormat(const QLocale &locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        out.append(c);
-    }
-    return out.trimmed();
-}
-
 QString BlackBox::Line(QDate date, QTime start, QTime end, qint32 seconds,
                        const QString &mark) const
 {
-    return QStringLiteral("- ") + DateText(date) + QStringLiteral("   ") + TimeText(start) +
-           QStringLiteral("   ") + TimeText(end) + QStringLiteral("  ") + DurationPhrase(seconds) +
-           QLatin1Char(' ') + mark;
+    return LineFormat::Compose(DateText(date), TimeText(start), TimeText(end), seconds, mark);
 }
 
 bool BlackBox::WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
@@ -187,49 +169,52 @@ bool BlackBox::WriteBlackBoxLine(const QString &user, const QString &isp, QDate 
     if (!isFolderSafe(user))
         return true;
     const Unwritten line{user, IspFileStem(isp) + QStringLiteral(".log"),
-                         (Line(date, start, end, seconds, mark) + QStringLiteral("\r\n")).toUtf8()};
-    if (append(line))
+                         (Line(date, start, end, seconds, mark) + LineFormat::LineEnd).toUtf8()};
+    const Outcome appended = append(line);
+    if (appended)
         return true;
     if (m_unwritten.size() >= MaxUnwritten)
         m_unwritten.removeFirst();
     m_unwritten.append(line);
     if (m_onFailure)
-        m_onFailure(m_lastError);
+        m_onFailure(appended.problem());
     return false;
 }
 
-bool BlackBox::append(const Unwritten &line)
+Outcome BlackBox::append(const Unwritten &line) const
 {
     // The folder belongs to the account and is made with it; a listed user's folder that has
     // gone (a deletion stopped half-way by an older version, or removed by hand) is made again,
     // so that the account's lines are kept.
     PrivateFolder folder = openUserFolder(line.user);
-    if (!folder.isValid() && isListedWithoutFolder(line.user) && CreateUserFolder(line.user))
-        folder = openUserFolder(line.user);
-    if (!folder.isValid()) {
-        m_lastError = QStringLiteral("Couldn't write a line of %1's Black box: %2")
-                          .arg(line.user, m_lastError);
-        return false;
+    QString problem = folder.error();
+    if (!folder.isValid() && isListedWithoutFolder(line.user)) {
+        const Outcome made = CreateUserFolder(line.user);
+        if (made) {
+            folder = openUserFolder(line.user);
+            problem = folder.error();
+        } else {
+            problem = made.problem();
+        }
     }
+    if (!folder.isValid())
+        return Outcome::Failed(
+            QStringLiteral("Couldn't write a line of %1's Black box: %2").arg(line.user, problem));
     const int fd = folder.OpenFile(line.fileName, O_WRONLY | O_APPEND | O_CREAT);
-    if (fd < 0) {
-        m_lastError = QStringLiteral("Couldn't write a line of %1's Black box: %2")
-                          .arg(line.user, folder.error());
-        return false;
-    }
+    if (fd < 0)
+        return Outcome::Failed(QStringLiteral("Couldn't write a line of %1's Black box: %2")
+                                   .arg(line.user, folder.error()));
     const bool written = writeAll(fd, line.bytes);
     const int error = errno;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        m_lastError = QStringLiteral("Couldn't write a line of %1's Black box %2: %3. Free some "
-                                     "space on the disk or check the file.")
-                          .arg(line.user,
-                               QDir::toNativeSeparators(folder.path() + QLatin1Char('/') +
-                                                        line.fileName),
-                               ErrnoText(written ? errno : error));
-        return false;
-    }
-    return true;
+    if (!written || !closed)
+        return Outcome::Failed(
+            QStringLiteral("Couldn't write a line of %1's Black box %2: %3. Free some "
+                           "space on the disk or check the file.")
+                .arg(line.user,
+                     QDir::toNativeSeparators(folder.path() + QLatin1Char('/') + line.fileName),
+                     ErrnoText(written ? errno : error)));
+    return Outcome::Ok();
 }
 
 int BlackBox::OpenLogForReading(const QString &user, const QString &isp, bool previous) const
@@ -243,7 +228,7 @@ int BlackBox::OpenLogForReading(const QString &user, const QString &isp, bool pr
 }
 
 std::optional<qint32> BlackBox::LoggedConnection(const QString &user, const QString &isp,
-                                                QDate date, QTime start, qint32 atLeast) const
+                                                 QDate date, QTime start, qint32 atLeast) const
 {
     // Enough for the last thousands of lines.
     constexpr qint64 TailBytes = 256 * 1024;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QDate>
 #include <QList>
 #include <QLocale>
@@ -27,13 +29,14 @@ public:
     QString currentLogPath(const QString &user, const QString &isp) const;
     QString previousLogPath(const QString &user, const QString &isp) const;
 
-    // Creates a user's folder, private to the OS user. True when it exists afterwards.
-    bool CreateUserFolder(const QString &user) const;
+    // Creates a user's folder, private to the OS user: ok when it exists afterwards.
+    Outcome CreateUserFolder(const QString &user) const;
 
     // Appends one line to the user's current log for the ISP, when the Blackbox setting is not 0.
-    // The user's folder is created only for a listed user whose folder is missing. Neither the Black box folder, the user's folder nor the
-    // log is followed through a symbolic link. A line that cannot be written is kept, handed to
-    // the failure handler with the reason, and tried again by RetryUnwritten(); false then.
+    // The user's folder is created only for a listed user whose folder is missing. Neither the
+    // Black box folder, the user's folder nor the log is followed through a symbolic link. A line
+    // that cannot be written is kept, handed to the failure handler with the reason, and tried
+    // again by RetryUnwritten(); false then.
     bool WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
                            QTime end, qint32 seconds, const QString &mark);
     // Opens the user's current log (previous: the previous one) for the ISP for reading, without
@@ -57,18 +60,15 @@ public:
     {
         m_onFailure = std::move(handler);
     }
-    QString lastError() const { return m_lastError; }
     // For every user of the user list: the current log becomes the previous one and an empty
     // current log starts. The copy goes to a temporary file that replaces the previous log only
     // once it is complete, and the current log is emptied only after that succeeded.
     void RotateBlackBoxes(const QString &isp);
 
-    // "- <date>   <start>   <end>  <phrase> <mark>" without its line end.
+    // A line of this Black box's locale without its line end (the form is LineFormat's).
     QString Line(QDate date, QTime start, QTime end, qint32 seconds, const QString &mark) const;
     QString DateText(QDate date) const;
     QString TimeText(QTime time) const;
-    // The form of TimeText() in a locale: its long time form without the time zone.
-    static QString TimeFormat(const QLocale &locale);
 
 private:
     struct Unwritten
@@ -82,7 +82,7 @@ private:
     QString blackBoxFolderName() const;
     PrivateFolder openUserFolder(const QString &user) const;
     bool isListedWithoutFolder(const QString &user) const;
-    bool append(const Unwritten &line);
+    Outcome append(const Unwritten &line) const;
 
     Settings &m_settings;
     NameLists &m_names;
@@ -91,5 +91,4 @@ private:
     QString m_timeFormat;
     QList<Unwritten> m_unwritten;
     std::function<void(const QString &)> m_onFailure;
-    mutable QString m_lastError;
 };

@@ -2,34 +2,22 @@
 
 #include "base/DurationFormat.h"
 #include "blackbox/BlackBox.h"
+#include "blackbox/LineFormat.h"
 #include "settings/PeriodKeys.h"
 #include "settings/Settings.h"
 
 #include <QFile>
 
-#include <cstring>
 #include <unistd.h>
 
 #include <optional>
 
 namespace {
 
-// Splits UTF-8 text at LF, dropping the CR of each CR LF. A text ending with its line end has
-// no empty line after it.
 void appendLines(QStringList &lines, const QByteArray &bytes)
 {
-    const char *data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype start = 0;
-    while (start < size) {
-        const void *found = memchr(data + start, '\n', size_t(size - start));
-        const qsizetype end = found ? static_cast<const char *>(found) - data : size;
-        qsizetype length = end - start;
-        if (found && length > 0 && data[end - 1] == '\r')
-            --length;
-        lines.append(QString::fromUtf8(data + start, length));
-        start = end + 1;
-    }
+    LineFormat::ForEachLine(QByteArrayView(bytes),
+                            [&](QByteArrayView line) { lines.append(QString::fromUtf8(line)); });
 }
 
 const QString Indent = QString(16, QLatin1Char(' '));

@@ -37,8 +37,9 @@ public:
     {
     }
 
-    // Every line of the file in file order, without its line end. A lone LF also ends a line
-    // (a log edited by hand); a last line without a line end is a line too.
+    // Every line of the file in file order, without its line end. A lone LF or CR also ends a
+    // line (a log edited by hand), as for LogReader; a last line without a line end is a line
+    // too.
     static LogLines ReadLines(const QString &path);
     // The same from a file open for reading, which is closed afterwards; -1 reads as a file
     // that could not be opened.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "blackbox/LineFormat.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -13,17 +15,12 @@
 #include <optional>
 #include <vector>
 
+class LogForms;
+
 // One line of a Black box log, read back into its fields.
 struct LogLine
 {
-    enum class Mark {
-        None,         // a connection that ended normally
-        Quit,         // "*": the program stopped while the connection was timed
-        LoginTimeout, // "(login timeout)"
-        AbortedLogin, // "(aborted login)"
-        BadPassword,  // "(bad password: <user>)"
-        Other         // any other text after the length
-    };
+    using Mark = LineFormat::Mark;
 
     QString text;        // the line as written, without its line end
     bool parsed = false; // false: not a line of the Black box's form; only text is set
@@ -36,11 +33,7 @@ struct LogLine
     QString user;     // BadPassword: the user name chosen at the login
 
     // A timed connection (counted in the timers), as opposed to a refused login.
-    bool isConnection() const
-    {
-        return parsed && mark != Mark::LoginTimeout && mark != Mark::AbortedLogin &&
-               mark != Mark::BadPassword;
-    }
+    bool isConnection() const { return parsed && !LineFormat::IsRefusedLogin(mark); }
 };
 
 // Reads Black box lines back. The date and the times stand in the regional forms of whoever
@@ -78,35 +71,6 @@ public:
     };
     QList<Fields> ParseFields(QStringView content) const;
 
-    // The lines of content, without their line ends (LF, CR LF or a CR alone).
-    static QList<QStringView> SplitLines(QStringView content);
-
-    class Form;
-
 private:
-    struct Split;
-    // The forms a file's lines read under: an index into each list, or any of them.
-    struct Choice
-    {
-        size_t dateForm = 0;
-        size_t timeForm = 0;
-        bool anyDateForm = false;
-        bool anyTimeForm = false;
-    };
-    template <typename Lines, typename Visit, typename Reset>
-    Choice parseAll(Lines forEachLine, bool wantStart, Visit visit, Reset reset) const;
-    template <typename Lines>
-    void forEachUnder(const Choice &choice, Lines forEachLine, bool wantStart,
-                      const std::function<void(qsizetype, const Split &,
-                                               const std::optional<QDate> &,
-                                               const std::optional<QTime> &,
-                                               const std::optional<QTime> &)> &visit) const;
-    std::optional<QDate> anyDate(QStringView text) const;
-    std::optional<QTime> anyTime(QStringView text) const;
-    static LogLine lineOf(QStringView text, const Split &s, const std::optional<QDate> &date,
-                          const std::optional<QTime> &start, const std::optional<QTime> &end);
-
-    std::vector<std::unique_ptr<Form>> m_dateForms;
-    std::vector<std::unique_ptr<Form>> m_timeForms;
-    QDate m_reference;
+    std::unique_ptr<LogForms> m_forms;
 };

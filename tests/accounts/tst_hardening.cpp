@@ -122,18 +122,12 @@ private Q_SLOTS:
     void unloadableLibraryIsToldOnceAndRetried_data();
     void unloadableLibraryIsToldOnceAndRetried();
     void fullStoreIsToldAndTheCountStoredLater();
-    void unwritableLineIsToldAndWrittenLater();
     void storeFullAtAConnectionsEnd_data();
     void storeFullAtAConnectionsEnd();
     void periodBeginsOnceItsRollIsStored();
     void midnightWhileTheStoreIsFull();
     void linkInPlaceOfTheStore_data();
     void linkInPlaceOfTheStore();
-    void linkInPlaceOfAUserFolderOrLog_data();
-    void linkInPlaceOfAUserFolderOrLog();
-    void linkedDataFolderIsUsed();
-    void longIspNameOfPercentSigns();
-    void longIspNamesStayApart();
     void twoInvalidUtf8Names();
     void dayRollWithTheUserListUnreadable();
 };
@@ -404,35 +398,6 @@ void tst_Hardening::fullStoreIsToldAndTheCountStoredLater()
     QCOMPARE(f.logLines(S, A).size(), 1);
 }
 
-// A line that cannot be written (the user's folder replaced by a file) is told once and written
-// once the folder is back.
-void tst_Hardening::unwritableLineIsToldAndWrittenLater()
-{
-    CoreFixture f;
-    f.addIsp(A);
-    const QString folder = f.blackBox.userFolder(S);
-    QVERIFY(QDir(folder).removeRecursively());
-    writeFile(folder, "not a folder");
-    f.probe.up(A);
-    f.ticks(2);
-    f.probe.down();
-    f.ticks(2);
-    f.probe.up(A);
-    f.ticks(1);
-    f.probe.down();
-    f.ticks(1);
-    QCOMPARE(f.windows.problems, QList<Problem>{Problem::BlackBoxLine});
-    QVERIFY2(f.windows.problemTexts.value(0).contains(QDir::toNativeSeparators(folder)),
-             qPrintable(f.windows.problemTexts.value(0)));
-    QCOMPARE(f.blackBox.unwrittenCount(), 2);
-
-    QVERIFY(QFile::remove(folder));
-    QVERIFY(f.blackBox.CreateUserFolder(S));
-    f.ticks(1);
-    QCOMPARE(f.logLines(S, A).size(), 2);
-    QCOMPARE(f.blackBox.unwrittenCount(), 0);
-}
-
 void tst_Hardening::storeFullAtAConnectionsEnd_data()
 {
     QTest::addColumn<QString>("story");
@@ -649,123 +614,6 @@ void tst_Hardening::linkInPlaceOfTheStore()
         QCOMPARE(bytesOf(target), QByteArray("someone else's file"));
         QVERIFY(QFileInfo(store + suffix).isSymLink());
     }
-}
-
-void tst_Hardening::linkInPlaceOfAUserFolderOrLog_data()
-{
-    QTest::addColumn<QString>("linked");
-    QTest::newRow("a user folder") << QStringLiteral("user");
-    QTest::newRow("a log") << QStringLiteral("log");
-    QTest::newRow("the Black box folder") << QStringLiteral("blackbox");
-}
-
-void tst_Hardening::linkInPlaceOfAUserFolderOrLog()
-{
-    QFETCH(QString, linked);
-    CoreFixture f;
-    f.addIsp(A);
-    QTemporaryDir outside;
-    QCOMPARE(::chmod(QFile::encodeName(outside.path()).constData(), 0755), 0);
-    const QString outsideLog =
-        outside.path() + QLatin1Char('/') + IspFileStem(A) + QStringLiteral(".log");
-    writeFile(outsideLog, "someone else's log\r\n");
-    const QString ann = QStringLiteral("Ann");
-    f.settings.SetUserList(f.settings.GetUserList().value() + ann + QLatin1Char('\\'));
-
-    QString place;
-    if (linked == QLatin1String("user")) {
-        place = f.blackBox.userFolder(ann);
-    } else if (linked == QLatin1String("log")) {
-        QVERIFY(f.blackBox.CreateUserFolder(ann));
-        place = f.blackBox.currentLogPath(ann, A);
-    } else {
-        place = f.blackBox.folder();
-        QVERIFY(QDir(place).removeRecursively());
-    }
-    QVERIFY(QFile::link(linked == QLatin1String("log") ? outsideLog : outside.path(), place));
-    if (linked == QLatin1String("blackbox"))
-        QVERIFY(QDir().mkpath(outside.path() + QLatin1Char('/') + ann));
-
-    f.windows.loginAs = ann;
-    f.probe.up(A);
-    f.ticks(2);
-    f.probe.down();
-    f.ticks(1);
-    f.blackBox.RotateBlackBoxes(A);
-    if (linked != QLatin1String("log"))
-        QVERIFY(!f.blackBox.CreateUserFolder(ann));
-
-    QCOMPARE(bytesOf(outsideLog), QByteArray("someone else's log\r\n"));
-    QCOMPARE(modeOf(outsideLog), mode_t(0644));
-    QCOMPARE(modeOf(outside.path()), mode_t(0755));
-    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
-             linked == QLatin1String("blackbox") ? 2 : 1);
-    QCOMPARE(f.windows.problems, QList<Problem>{Problem::BlackBoxLine});
-}
-
-// The data folder itself may be a link a user made on purpose.
-void tst_Hardening::linkedDataFolderIsUsed()
-{
-    QTemporaryDir real;
-    QTemporaryDir base;
-    const QString data = base.path() + QStringLiteral("/quorvel");
-    QVERIFY(QFile::link(real.path(), data));
-    QVERIFY(MakePrivateFolder(data));
-    QCOMPARE(modeOf(real.path()), mode_t(0700));
-    SettingsStore store;
-    QCOMPARE(store.open(data + QStringLiteral("/settings.sqlite")),
-             SettingsStore::OpenResult::Created);
-    Settings settings(store);
-    NameLists names(settings);
-    BlackBox blackBox(settings, names, data + QStringLiteral("/blackbox"));
-    QVERIFY(EnsureSupervisorAccount(settings, blackBox));
-    QVERIFY(blackBox.WriteBlackBoxLine(S, A, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60,
-                                       QString()));
-    QVERIFY(QFileInfo(real.path() + QStringLiteral("/blackbox/Supervisor/") + IspFileStem(A) +
-                      QStringLiteral(".log"))
-                .isFile());
-}
-
-void tst_Hardening::longIspNameOfPercentSigns()
-{
-    CoreFixture f;
-    const QString isp(250, QLatin1Char('%'));
-    f.probe.up(isp);
-    f.ticks(3);
-    f.probe.down();
-    f.ticks(1);
-    QCOMPARE(f.logLines(S, isp),
-             QStringList{QStringLiteral("- 3/10/26   9:15:02 AM   9:15:05 AM  3 seconds. ")});
-    const QString name = QFileInfo(f.blackBox.currentLogPath(S, isp)).fileName();
-    QVERIFY(QFile::encodeName(name).size() <= 255);
-    QVERIFY(QFile::encodeName(QFileInfo(f.blackBox.previousLogPath(S, isp)).fileName()).size() <=
-            255);
-    QCOMPARE(f.isp(&Settings::GetTotalDayTime, isp), 3);
-    QVERIFY(f.windows.problems.isEmpty());
-    // Its billing period rotates like any other's.
-    f.blackBox.RotateBlackBoxes(isp);
-    QCOMPARE(f.logLines(S, isp, true).size(), 1);
-}
-
-void tst_Hardening::longIspNamesStayApart()
-{
-    CoreFixture f;
-    const QString common(300, QChar(0x00E9)); // two bytes each
-    const QString first = common + QLatin1Char('1');
-    const QString second = common + QLatin1Char('2');
-    QVERIFY(IspFileStem(first) != IspFileStem(second));
-    QVERIFY(IspFileStem(first).toUtf8().size() <= IspFileStemMaxBytes);
-    // A short name is never cut, and a cut one ends in what no escaped name can hold.
-    QCOMPARE(IspFileStem(QStringLiteral("MyISP")), QStringLiteral("MyISP"));
-    QVERIFY(IspFileStem(first).contains(QStringLiteral("%-")));
-    for (const QString &isp : {first, second}) {
-        f.probe.up(isp);
-        f.ticks(2);
-        f.probe.down();
-        f.ticks(1);
-    }
-    QCOMPARE(f.logLines(S, first).size(), 1);
-    QCOMPARE(f.logLines(S, second).size(), 1);
 }
 
 // Two entry names that are different bytes, neither valid UTF-8: two ISPs.

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Result = RemovalOutcome::Result;
+using RemovalResult = RemovalOutcome::Result;
 
 bool writeFile(const QString &path, const QByteArray &content = QByteArrayLiteral("x\r\n"))
 {
@@ -168,7 +168,7 @@ void tst_Removal::deleteUserRefusesAMountInside()
                                                       QDir::Hidden | QDir::System);
 
     const RemovalOutcome outcome = DeleteUser(f.engine, bob);
-    QCOMPARE(outcome.result, Result::Failed);
+    QCOMPARE(outcome.result, RemovalResult::Failed);
     QVERIFY2(outcome.problem.contains(QStringLiteral("mount point")), qPrintable(outcome.problem));
     QVERIFY2(outcome.problem.contains(QStringLiteral("Nothing was removed")),
              qPrintable(outcome.problem));
@@ -184,7 +184,7 @@ void tst_Removal::deleteUserRefusesAMountInside()
     QCOMPARE(f.settings.GetPassword(bob), QStringLiteral("hash"));
 
     mount.reset();
-    QCOMPARE(DeleteUser(f.engine, bob).result, Result::Removed);
+    QCOMPARE(DeleteUser(f.engine, bob).result, RemovalResult::Removed);
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(readFile(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
     QCOMPARE(readFile(outside + QStringLiteral("/inner/keep.txt")), QByteArray("keep too"));
@@ -305,7 +305,7 @@ void tst_Removal::failureOnAFullDiskSaysWhatWasRemoved()
 
     const RemovalOutcome outcome =
         user ? DeleteUser(f.engine, bob) : RemoveIsp(f.engine, QStringLiteral("A"));
-    QCOMPARE(outcome.result, Result::Failed);
+    QCOMPARE(outcome.result, RemovalResult::Failed);
     QVERIFY2(!outcome.problem.contains(QStringLiteral("Nothing was removed")),
              qPrintable(outcome.problem));
     QVERIFY2(outcome.problem.contains(user ? QStringLiteral("Black box (2 files and folders) was removed")
@@ -382,7 +382,7 @@ void tst_Removal::deleteUserRemovesEveryTraceAndOnlyThose()
     QVERIFY(writeFile(folder + QStringLiteral("/patch.dat"), "left over"));
 
     const RemovalOutcome outcome = DeleteUser(f.engine, bob);
-    QCOMPARE(outcome.result, Result::Removed);
+    QCOMPARE(outcome.result, RemovalResult::Removed);
     QVERIFY2(outcome.problem.isEmpty(), qPrintable(outcome.problem));
 
     // Bob is gone: list, folder, password, every per-ISP section.
@@ -431,7 +431,7 @@ void tst_Removal::deleteUserWhoseFolderIsMissing()
         QVERIFY(QDir(f.blackBox.folder()).removeRecursively());
 
     const RemovalOutcome outcome = DeleteUser(f.engine, ann);
-    QCOMPARE(outcome.result, Result::Removed);
+    QCOMPARE(outcome.result, RemovalResult::Removed);
     QCOMPARE(f.settings.GetUserList(), QStringLiteral("Supervisor\\"));
     QVERIFY(!sectionHas(f, QStringLiteral("Users\\Ann"), QStringLiteral("Password")));
     QCOMPARE(f.pair(&Settings::GetDayTime, ann, QStringLiteral("A")), 0);
@@ -446,7 +446,7 @@ void tst_Removal::deleteUserWhoseFolderIsALink()
     const QString elsewhere = linkFolderElsewhere(f, ann);
     QVERIFY(!elsewhere.isEmpty());
 
-    QCOMPARE(DeleteUser(f.engine, ann).result, Result::Removed);
+    QCOMPARE(DeleteUser(f.engine, ann).result, RemovalResult::Removed);
     // The link is gone, what it pointed at is untouched.
     QVERIFY(!QFileInfo(folder).isSymLink());
     QCOMPARE(readFile(elsewhere + QStringLiteral("/A.log")), QByteArray("not Ann's"));
@@ -458,10 +458,10 @@ void tst_Removal::deleteUserRefusals_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<bool>("timingAnn");
     QTest::addColumn<int>("result");
-    QTest::newRow("the Supervisor") << "Supervisor" << false << int(Result::Refused);
-    QTest::newRow("a name not listed") << "Nobody" << false << int(Result::NotListed);
-    QTest::newRow("listed in another case") << "ANN" << false << int(Result::NotListed);
-    QTest::newRow("the user being timed") << "Ann" << true << int(Result::Failed);
+    QTest::newRow("the Supervisor") << "Supervisor" << false << int(RemovalResult::Refused);
+    QTest::newRow("a name not listed") << "Nobody" << false << int(RemovalResult::NotListed);
+    QTest::newRow("listed in another case") << "ANN" << false << int(RemovalResult::NotListed);
+    QTest::newRow("the user being timed") << "Ann" << true << int(RemovalResult::Failed);
 }
 
 void tst_Removal::deleteUserRefusals()
@@ -482,7 +482,7 @@ void tst_Removal::deleteUserRefusals()
 
     const RemovalOutcome outcome = DeleteUser(f.engine, user);
     QCOMPARE(int(outcome.result), result);
-    QCOMPARE(outcome.problem.isEmpty(), result != int(Result::Failed));
+    QCOMPARE(outcome.problem.isEmpty(), result != int(RemovalResult::Failed));
     QCOMPARE(f.settings.GetUserList(), listBefore);
     QCOMPARE(f.settings.GetPassword(ann), QStringLiteral("hash"));
     QVERIFY(QFileInfo::exists(f.blackBox.currentLogPath(ann, QStringLiteral("A"))));
@@ -503,7 +503,7 @@ void tst_Removal::deleteUserFailingHalfWayKeepsTheAccount()
     QVERIFY(QDir().mkpath(deep));
 
     const RemovalOutcome outcome = DeleteUser(f.engine, ann);
-    QCOMPARE(outcome.result, Result::Failed);
+    QCOMPARE(outcome.result, RemovalResult::Failed);
     QVERIFY2(outcome.problem.contains(QStringLiteral("nested")), qPrintable(outcome.problem));
     // Still a whole user: listed, with the password, the counters and a folder.
     QCOMPARE(f.settings.GetUserList(), QStringLiteral("Supervisor\\Ann\\"));
@@ -528,7 +528,7 @@ void tst_Removal::removeIspSparesLongerNames()
     f.settings.SetTotalDayTime(QStringLiteral("A"), 900);
     f.settings.SetTotalDayTime(QStringLiteral("A.B"), 901);
 
-    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, Result::Removed);
+    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, RemovalResult::Removed);
 
     // The list holds the names' stored forms, in their order.
     QCOMPARE(f.settings.GetIspList(),
@@ -564,7 +564,7 @@ void tst_Removal::removeIspWithAnEscapedName()
     timed(f, SupervisorName, odd);
     timed(f, SupervisorName, plain);
 
-    QCOMPARE(RemoveIsp(f.engine, odd).result, Result::Removed);
+    QCOMPARE(RemoveIsp(f.engine, odd).result, RemovalResult::Removed);
     QCOMPARE(f.settings.GetIspList(), QStringLiteral("mobile\\"));
     QVERIFY(!QFileInfo::exists(f.blackBox.currentLogPath(SupervisorName, odd)));
     QVERIFY(!QFileInfo::exists(f.blackBox.previousLogPath(SupervisorName, odd)));
@@ -585,7 +585,7 @@ void tst_Removal::removeIspPassesOverUnusedAndMissing()
     // Only the current log for the Supervisor, nothing at all for Ann and Gone.
     QVERIFY(writeFile(f.blackBox.currentLogPath(SupervisorName, QStringLiteral("A"))));
 
-    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, Result::Removed);
+    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, RemovalResult::Removed);
     QCOMPARE(f.settings.GetIspList(), QString());
     QVERIFY(!QFileInfo::exists(f.blackBox.currentLogPath(SupervisorName, QStringLiteral("A"))));
     QVERIFY(QFileInfo(f.blackBox.userFolder(ann)).isDir());
@@ -600,7 +600,7 @@ void tst_Removal::removeIspNeverFollowsAUserFolderLink()
     const QString elsewhere = linkFolderElsewhere(f, ann);
     QVERIFY(!elsewhere.isEmpty());
 
-    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, Result::Removed);
+    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, RemovalResult::Removed);
     QCOMPARE(readFile(elsewhere + QStringLiteral("/A.log")), QByteArray("not Ann's"));
 }
 
@@ -609,10 +609,11 @@ void tst_Removal::removeIspRefusals_data()
     QTest::addColumn<QString>("isp");
     QTest::addColumn<bool>("timing");
     QTest::addColumn<int>("result");
-    QTest::newRow("not listed") << "Other" << false << int(Result::NotListed);
-    QTest::newRow("only the start of a listed name") << "A" << false << int(Result::NotListed);
-    QTest::newRow("listed in another case") << "a.b" << false << int(Result::NotListed);
-    QTest::newRow("the ISP being timed") << "A.B" << true << int(Result::Failed);
+    QTest::newRow("not listed") << "Other" << false << int(RemovalResult::NotListed);
+    QTest::newRow("only the start of a listed name")
+        << "A" << false << int(RemovalResult::NotListed);
+    QTest::newRow("listed in another case") << "a.b" << false << int(RemovalResult::NotListed);
+    QTest::newRow("the ISP being timed") << "A.B" << true << int(RemovalResult::Failed);
 }
 
 void tst_Removal::removeIspRefusals()
@@ -667,9 +668,9 @@ void tst_Removal::keptLinesOfWhatIsRemovedAreForgotten()
     }
     QCOMPARE(f.blackBox.unwrittenCount(), 4);
 
-    QCOMPARE(DeleteUser(f.engine, ann).result, Result::Removed);
+    QCOMPARE(DeleteUser(f.engine, ann).result, RemovalResult::Removed);
     QCOMPARE(f.blackBox.unwrittenCount(), 2);
-    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, Result::Removed);
+    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, RemovalResult::Removed);
     QCOMPARE(f.blackBox.unwrittenCount(), 1);
     // Bob's line for B is still there to be written once his folder is back.
     QVERIFY(QFile::remove(f.blackBox.userFolder(bob)));

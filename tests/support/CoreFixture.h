@@ -46,7 +46,7 @@ struct CoreFixture
     void addUser(const QString &user)
     {
         settings.SetUserList(NameLists::Appended(settings.GetUserList().value_or(QString()), user));
-        blackBox.CreateUserFolder(user);
+        static_cast<void>(blackBox.CreateUserFolder(user));
     }
     // An ISP already known, with its billing day.
     void addIsp(const QString &isp, int resetDate = 1)

@@ -20,8 +20,8 @@ QString tr(const char *text)
 }
 } // namespace
 
-bool LogExport::Write(Engine &engine, const QString &user, const QString &isp,
-                      const QString &fileName, QString *error)
+Outcome LogExport::Write(Engine &engine, const QString &user, const QString &isp,
+                         const QString &fileName)
 {
     const LogReader reader(QLocale(), engine.clock().today());
     const QByteArray bytes =
@@ -29,12 +29,12 @@ bool LogExport::Write(Engine &engine, const QString &user, const QString &isp,
     // A file left half-written would look like a whole export.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = tr("Couldn't export the Black box to %1: %2.\n\nChoose a folder you may write "
-                    "in, with room on its disk.")
-                     .arg(QDir::toNativeSeparators(fileName), file.errorString());
-        return false;
+        return Outcome::Failed(
+            tr("Couldn't export the Black box to %1: %2.\n\nChoose a folder you may write "
+               "in, with room on its disk.")
+                .arg(QDir::toNativeSeparators(fileName), file.errorString()));
     }
-    return true;
+    return Outcome::Ok();
 }
 
 bool LogExport::AskAndWrite(QWidget *parent, Engine &engine, const QString &user,
@@ -53,11 +53,12 @@ bool LogExport::AskAndWrite(QWidget *parent, Engine &engine, const QString &user
                                      tr("CSV files (*.csv);;All files (*)"));
     if (fileName.isEmpty())
         return false;
-    QString error;
-    if (!Write(engine, user, isp, fileName, &error)) {
+    const Outcome written = Write(engine, user, isp, fileName);
+    if (!written) {
         // The text names a file the user chose: shown as plain text, never as rich text.
         SystemBeep::Play();
-        QMessageBox box(QMessageBox::Critical, tr("Export"), error, QMessageBox::Ok, parent);
+        QMessageBox box(QMessageBox::Critical, tr("Export"), written.problem(), QMessageBox::Ok,
+                        parent);
         box.setTextFormat(Qt::PlainText);
         box.exec();
         return false;

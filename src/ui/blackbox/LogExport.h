@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QString>
 
 class Engine;
@@ -11,7 +13,6 @@ namespace LogExport {
 // Asks for the file (a save dialog), writes it and tells of a failure. False when nothing was
 // written (cancelled or failed).
 bool AskAndWrite(QWidget *parent, Engine &engine, const QString &user, const QString &isp);
-// Writes the file, whole or not at all; on failure *error says what failed and what to do.
-bool Write(Engine &engine, const QString &user, const QString &isp, const QString &fileName,
-           QString *error);
+// Writes the file, whole or not at all; a failure says what failed and what to do.
+Outcome Write(Engine &engine, const QString &user, const QString &isp, const QString &fileName);
 } // namespace LogExport

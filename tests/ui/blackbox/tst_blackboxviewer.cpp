@@ -1,6 +1,5 @@
 #include "CoreFixture.h"
 #include "ModalAnswerer.h"
-#include "base/DurationFormat.h"
 #include "blackbox/BlackBoxReader.h"
 #include "blackbox/Statistics.h"
 #include "ui/blackbox/frmBlackbox.h"
@@ -25,13 +24,12 @@ private Q_SLOTS:
     void viewerControls();
     void supervisorChoosesAnyUser();
     void otherUserSeesOnlyOwnBoxes();
-    void noCurrentLog();
+    void listsShowWhatThereIs_data();
+    void listsShowWhatThereIs();
     void longLineShownWhole();
     void sizeKeptForTheNextOpening();
     void tabInReadingOrder();
     void rightAfterARotation();
-    void totalAboveTheLargestTime();
-    void noIspLeavesBothTabsEmpty();
     void lastMonthInFrontAtEveryOpening();
     void statisticsOpensForTheSameViewer();
     void largeLogIsOneModelRowPerLine();
@@ -73,8 +71,7 @@ void countDay(CoreFixture &f, const QString &user, const QString &isp, qint32 se
 }
 
 // The time, number and average that three labels from `first` show.
-template<typename Labels>
-QStringList figureTexts(const Labels &labels, int first)
+template <typename Labels> QStringList figureTexts(const Labels &labels, int first)
 {
     return QStringList{labels[size_t(first)]->text(), labels[size_t(first + 1)]->text(),
                        labels[size_t(first + 2)]->text()};
@@ -199,24 +196,53 @@ void tst_BlackBoxViewer::otherUserSeesOnlyOwnBoxes()
     QCOMPARE(shownLines(w.lstLog).first(), QStringLiteral("- bob on beta & co "));
 }
 
-void tst_BlackBoxViewer::noCurrentLog()
+void tst_BlackBoxViewer::listsShowWhatThereIs_data()
 {
+    // A null log is a file that is not there.
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QByteArray>("current");
+    QTest::addColumn<QByteArray>("previous");
+    QTest::addColumn<int>("periodTime");
+    QTest::addColumn<QStringList>("currentShown");
+    QTest::addColumn<QStringList>("previousShown");
+    // The period's total without lines, and the last period whole.
+    QTest::newRow("no current log") << true << QByteArray() << QByteArray("- an old line \r\n")
+                                    << 30 << QStringList{" ", "Total time: 000:00:30"}
+                                    << QStringList{"- an old line ", " ", "Total time: 000:00:00"};
+    QTest::newRow("a total above the largest time")
+        << true << QByteArray("") << QByteArray() << 999 * 3600 + 59 * 60 + 59 + 1
+        << QStringList{" ", "Total time: 000:00:00"} << QStringList{" ", "Total time: 000:00:00"};
+    QTest::newRow("no ISP leaves both tabs empty")
+        << false << QByteArray("- a line \r\n") << QByteArray("- a line \r\n") << 30
+        << QStringList{} << QStringList{};
+}
+
+void tst_BlackBoxViewer::listsShowWhatThereIs()
+{
+    QFETCH(bool, listed);
+    QFETCH(QByteArray, current);
+    QFETCH(QByteArray, previous);
+    QFETCH(int, periodTime);
     CoreFixture f;
-    f.addIsp(A);
-    writeFile(f.blackBox.previousLogPath(S, A), "- an old line \r\n");
-    f.settings.SetBillingPeriodTime(S, A, 30);
+    if (listed)
+        f.addIsp(A);
+    if (!current.isNull())
+        writeFile(f.blackBox.currentLogPath(S, A), current);
+    if (!previous.isNull())
+        writeFile(f.blackBox.previousLogPath(S, A), previous);
+    f.settings.SetBillingPeriodTime(S, A, periodTime);
     frmBlackbox w(f.engine, S);
-    // What there is: the period's total without lines, and the last period whole.
-    QCOMPARE(shownLines(w.lstLog), (QStringList{" ", "Total time: 000:00:30"}));
-    QCOMPARE(shownLines(w.lstLog2), (QStringList{"- an old line ", " ", "Total time: 000:00:00"}));
+    QCOMPARE(w.lstISP->count(), listed ? 1 : 0);
+    QTEST(shownLines(w.lstLog), "currentShown");
+    QTEST(shownLines(w.lstLog2), "previousShown");
 }
 
 void tst_BlackBoxViewer::longLineShownWhole()
 {
     CoreFixture f;
     f.addIsp(A);
-    const QString longLine = QStringLiteral("- ") + QString(196, QLatin1Char('x')) +
-                             QStringLiteral(" *");
+    const QString longLine =
+        QStringLiteral("- ") + QString(196, QLatin1Char('x')) + QStringLiteral(" *");
     QCOMPARE(longLine.size(), 200);
     writeFile(f.blackBox.previousLogPath(S, A), "- short \r\n" + longLine.toUtf8() + "\r\n");
     frmBlackbox w(f.engine, S);
@@ -227,15 +253,18 @@ void tst_BlackBoxViewer::longLineShownWhole()
     QCOMPARE(row.data().toString(), longLine);
     // The row is as wide as its text: nothing is cut off, and the list scrolls sideways to it.
     const int textWidth = view->fontMetrics().horizontalAdvance(longLine);
-    QVERIFY2(view->visualRect(row).width() >= textWidth,
-             qPrintable(QStringLiteral("%1 < %2").arg(view->visualRect(row).width()).arg(textWidth)));
+    QVERIFY2(
+        view->visualRect(row).width() >= textWidth,
+        qPrintable(QStringLiteral("%1 < %2").arg(view->visualRect(row).width()).arg(textWidth)));
     QVERIFY(view->horizontalScrollBar()->maximum() > 0);
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
     // Scrolled to its end, the line's last characters (the mark "*") are in sight.
     const QRect shown = view->visualRect(row);
     const int textEnd = shown.left() + textWidth;
-    QVERIFY2(textEnd > 0 && textEnd <= view->viewport()->width(),
-             qPrintable(QStringLiteral("text ends at %1 of %2").arg(textEnd).arg(view->viewport()->width())));
+    QVERIFY2(
+        textEnd > 0 && textEnd <= view->viewport()->width(),
+        qPrintable(
+            QStringLiteral("text ends at %1 of %2").arg(textEnd).arg(view->viewport()->width())));
 }
 
 void tst_BlackBoxViewer::sizeKeptForTheNextOpening()
@@ -288,36 +317,14 @@ void tst_BlackBoxViewer::rightAfterARotation()
     f.ticks(1);
     const QStringList former = f.logLines(S, A);
     QCOMPARE(former.size(), 1);
-    const qint32 periodTime = f.pair(&Settings::GetBillingPeriodTime, S, A);
-    QVERIFY(periodTime > 0);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 43);
     f.clock.advance(86400);
     f.engine.tick();
     QCOMPARE(f.windows.newPeriodMessages.size(), 1);
 
     frmBlackbox w(f.engine, S);
     QCOMPARE(shownLines(w.lstLog), (QStringList{" ", "Total time: 000:00:00"}));
-    QCOMPARE(shownLines(w.lstLog2),
-             former + QStringList({" ", QStringLiteral("Total time: ") + FormatHms(periodTime)}));
-}
-
-void tst_BlackBoxViewer::totalAboveTheLargestTime()
-{
-    CoreFixture f;
-    f.addIsp(A);
-    writeFile(f.blackBox.currentLogPath(S, A), "");
-    f.settings.SetBillingPeriodTime(S, A, 999 * 3600 + 59 * 60 + 59 + 1);
-    frmBlackbox w(f.engine, S);
-    QCOMPARE(shownLines(w.lstLog), (QStringList{" ", "Total time: 000:00:00"}));
-}
-
-void tst_BlackBoxViewer::noIspLeavesBothTabsEmpty()
-{
-    CoreFixture f;
-    writeFile(f.blackBox.currentLogPath(S, A), "- a line \r\n");
-    frmBlackbox w(f.engine, S);
-    QCOMPARE(w.lstISP->count(), 0);
-    QCOMPARE(w.lstLog->model()->rowCount(), 0);
-    QCOMPARE(w.lstLog2->model()->rowCount(), 0);
+    QCOMPARE(shownLines(w.lstLog2), former + QStringList({" ", "Total time: 000:00:43"}));
 }
 
 void tst_BlackBoxViewer::lastMonthInFrontAtEveryOpening()

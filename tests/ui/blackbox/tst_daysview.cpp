@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "CoreFixture.h"
 #include "ui/blackbox/DaysChart.h"
 #include "ui/blackbox/DaysView.h"
 
@@ -25,7 +25,7 @@ private Q_SLOTS:
 
 namespace {
 // Ten hours so far in March (billing day 1), on the 10th at 09:15:02; yesterday 2 h, today 30 min.
-void fill(UiFixture &f)
+void fill(CoreFixture &f)
 {
     f.addIsp(Isp);
     f.settings.SetBillingPeriodTime(S, Isp, 36000);
@@ -43,7 +43,7 @@ void fill(UiFixture &f)
 
 void tst_DaysView::showsTheDaysAndTheProjection()
 {
-    UiFixture f;
+    CoreFixture f;
     fill(f);
     DaysView view(f.engine);
     view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -73,7 +73,7 @@ void tst_DaysView::showsTheDaysAndTheProjection()
 
 void tst_DaysView::keyboardChoosesADay()
 {
-    UiFixture f;
+    CoreFixture f;
     fill(f);
     DaysView view(f.engine);
     view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -109,7 +109,7 @@ void tst_DaysView::barsInThePalettesColours_data()
 void tst_DaysView::barsInThePalettesColours()
 {
     QFETCH(bool, dark);
-    UiFixture f;
+    CoreFixture f;
     fill(f);
     DaysChart chart;
     if (dark) {
@@ -140,7 +140,7 @@ void tst_DaysView::barsInThePalettesColours()
 
 void tst_DaysView::noPairNoDays()
 {
-    UiFixture f;
+    CoreFixture f;
     DaysView view(f.engine);
     view.ShowPair(QString(), Isp);
     QCOMPARE(view.picDays->series().size(), 0);

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "BlackBoxFixture.h"
 #include "blackbox/DaySeries.h"
 #include "blackbox/LogReader.h"
 
@@ -24,7 +24,7 @@ struct Written
 
 QByteArray logIn(const QLocale &locale, const QList<Written> &lines)
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     BlackBox writer(f.settings, f.names, f.dir.path(), locale);
     QByteArray out;
     for (const Written &w : lines)
@@ -66,7 +66,6 @@ private Q_SLOTS:
     void crOnlyLineEnds();
     void fileReadsAsContent_data();
     void fileReadsAsContent();
-    void seriesFromTheFiles();
     void aLinkedLogIsNotFollowed();
 };
 
@@ -359,7 +358,11 @@ void tst_DaySeries::linesHoldTheirTimes_data()
         << QList<qint64>{0, 86400, 0} << qint64(0);
     QTest::newRow("596 523 hours after a line")
         << QList<Written>{{QDate(2026, 3, 1), at(11), at(12), 3600, {}},
-                          {QDate(2026, 3, 2), at(9), at(10), std::numeric_limits<qint32>::max(), {}}}
+                          {QDate(2026, 3, 2),
+                           at(9),
+                           at(10),
+                           std::numeric_limits<qint32>::max(),
+                           {}}}
         << QList<qint64>{3600 + 12 * 3600, 10 * 3600, 0} << qint64(0);
 }
 
@@ -382,10 +385,10 @@ void tst_DaySeries::linesHoldTheirTimes()
 
 void tst_DaySeries::crOnlyLineEnds()
 {
-    const QByteArray content = logIn(locale("en_US"),
-                                     {{QDate(2026, 3, 1), QTime(9, 0), QTime(9, 1), 60, {}},
-                                      {QDate(2026, 3, 2), QTime(9, 0), QTime(9, 2), 120, {}}})
-                                   .replace("\r\n", "\r");
+    const QByteArray content =
+        logIn(locale("en_US"), {{QDate(2026, 3, 1), QTime(9, 0), QTime(9, 1), 60, {}},
+                                {QDate(2026, 3, 2), QTime(9, 0), QTime(9, 2), 120, {}}})
+            .replace("\r\n", "\r");
     const QList<LogLine> lines = LogReader(locale("en_US"), QDate(2026, 3, 10)).Parse(content);
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[0].parsed && lines[1].parsed);
@@ -447,29 +450,10 @@ void tst_DaySeries::fileReadsAsContent()
         QVERIFY(whole.last().parsed);
 }
 
-void tst_DaySeries::seriesFromTheFiles()
-{
-    CoreFixture f(QDateTime(QDate(2026, 3, 9), QTime(23, 59, 0)));
-    f.addIsp(Isp);
-    f.probe.up(Isp);
-    f.ticks(120); // 23:59:00 to 00:01:00
-    f.probe.down();
-    f.ticks(1);
-    const BillingPeriods periods = BillingPeriods::Around(1, QDate(2026, 3, 10));
-    const DaySeries series = LoadDaySeries(f.blackBox, SupervisorName, Isp, periods,
-                                           LogReader(locale("de_DE"), QDate(2026, 3, 10)));
-    QCOMPARE(series.seconds(QDate(2026, 3, 9)), 60);
-    QCOMPARE(series.seconds(QDate(2026, 3, 10)), 60);
-    // A user without logs has an empty series.
-    const DaySeries none =
-        LoadDaySeries(f.blackBox, QStringLiteral("Nobody"), Isp, periods, LogReader());
-    QCOMPARE(none.total(none.first(), none.last()), 0);
-}
-
 // A log replaced by a link to a file elsewhere is not read through it.
 void tst_DaySeries::aLinkedLogIsNotFollowed()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     f.addIsp(Isp);
     const QString outside = f.dir.path() + QStringLiteral("/outside.log");
     {

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "BlackBoxFixture.h"
 
 #include <QDir>
 #include <QtTest>
@@ -29,7 +29,6 @@ private Q_SLOTS:
     void line_data();
     void line();
     void lineIsAppendedWithCrLf();
-    void switchedOffWritesNothing();
     void missingUserFolderLosesTheLine();
     void ispNamesStayInsideTheUserFolder_data();
     void ispNamesStayInsideTheUserFolder();
@@ -56,12 +55,10 @@ void tst_BlackBox::line_data()
     QTest::newRow("quit") << QDate(1997, 12, 19) << QTime(9, 0, 0) << QTime(9, 0, 42) << 42 << "*"
                           << "- 12/19/97   9:00:00 AM   9:00:42 AM  42 seconds. *";
     QTest::newRow("bad password")
-        << QDate(2026, 1, 2) << QTime(10, 0, 0) << QTime(10, 0, 30) << 15
-        << "(bad password: Ann)"
+        << QDate(2026, 1, 2) << QTime(10, 0, 0) << QTime(10, 0, 30) << 15 << "(bad password: Ann)"
         << "- 1/2/26   10:00:00 AM   10:00:30 AM  15 seconds. (bad password: Ann)";
-    QTest::newRow("a minute")
-        << QDate(2026, 1, 2) << QTime(0, 0, 0) << QTime(0, 1, 0) << 60 << ""
-        << "- 1/2/26   12:00:00 AM   12:01:00 AM  1 minute and 0 second. ";
+    QTest::newRow("a minute") << QDate(2026, 1, 2) << QTime(0, 0, 0) << QTime(0, 1, 0) << 60 << ""
+                              << "- 1/2/26   12:00:00 AM   12:01:00 AM  1 minute and 0 second. ";
 }
 
 void tst_BlackBox::line()
@@ -72,13 +69,13 @@ void tst_BlackBox::line()
     QFETCH(int, seconds);
     QFETCH(QString, mark);
     QFETCH(QString, line);
-    CoreFixture f;
+    BlackBoxFixture f;
     QCOMPARE(f.blackBox.Line(date, start, end, seconds, mark), line);
 }
 
 void tst_BlackBox::lineIsAppendedWithCrLf()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
     f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(2, 0), QTime(2, 0, 5), 5, "*");
     const QByteArray bytes = bytesOf(f.blackBox.currentLogPath(S, Isp));
@@ -87,23 +84,9 @@ void tst_BlackBox::lineIsAppendedWithCrLf()
     QVERIFY(bytes.startsWith("- 1/2/26   1:00:00"));
 }
 
-void tst_BlackBox::switchedOffWritesNothing()
-{
-    CoreFixture f;
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
-    const QByteArray before = bytesOf(f.blackBox.currentLogPath(S, Isp));
-    f.settings.SetBlackbox(0);
-    f.probe.up(Isp);
-    f.ticks(3);
-    f.probe.down();
-    f.ticks(1);
-    f.engine.EndTimingForQuit();
-    QCOMPARE(bytesOf(f.blackBox.currentLogPath(S, Isp)), before);
-}
-
 void tst_BlackBox::missingUserFolderLosesTheLine()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     const QString user = QStringLiteral("NoFolder");
     f.blackBox.WriteBlackBoxLine(user, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
     QVERIFY(!QFileInfo::exists(f.blackBox.userFolder(user)));
@@ -123,11 +106,12 @@ void tst_BlackBox::ispNamesStayInsideTheUserFolder_data()
 void tst_BlackBox::ispNamesStayInsideTheUserFolder()
 {
     QFETCH(QString, isp);
-    CoreFixture f;
+    BlackBoxFixture f;
     f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 1, "");
     f.blackBox.WriteBlackBoxLine(S, isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 2, "");
     const QString path = f.blackBox.currentLogPath(S, isp);
-    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(f.blackBox.userFolder(S)).absoluteFilePath());
+    QCOMPARE(QFileInfo(path).absolutePath(),
+             QFileInfo(f.blackBox.userFolder(S)).absoluteFilePath());
     QCOMPARE(f.logLines(S, isp).size(), 1);
     // The other ISP's log is its own.
     QCOMPARE(f.logLines(S, Isp).size(), 1);
@@ -147,7 +131,7 @@ void tst_BlackBox::unsafeUserNamesWriteNothing_data()
 void tst_BlackBox::unsafeUserNamesWriteNothing()
 {
     QFETCH(QString, user);
-    CoreFixture f;
+    BlackBoxFixture f;
     QVERIFY(!f.blackBox.CreateUserFolder(user));
     f.blackBox.WriteBlackBoxLine(user, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
     QVERIFY(!QFileInfo::exists(f.dir.path() + QStringLiteral("/MyISP.log")));
@@ -157,7 +141,7 @@ void tst_BlackBox::unsafeUserNamesWriteNothing()
 
 void tst_BlackBox::rotation()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     f.addUser(QStringLiteral("Ann"));
     const QString other = QStringLiteral("Other");
     f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
@@ -181,7 +165,7 @@ void tst_BlackBox::rotation()
 
 void tst_BlackBox::rotateTwiceLeavesBothEmpty()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
     f.blackBox.RotateBlackBoxes(Isp);
     f.blackBox.RotateBlackBoxes(Isp);
@@ -191,7 +175,7 @@ void tst_BlackBox::rotateTwiceLeavesBothEmpty()
 
 void tst_BlackBox::rotationOfAUserWithoutLog()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     writeFile(f.blackBox.previousLogPath(S, Isp), "stale\r\n");
     f.blackBox.RotateBlackBoxes(Isp);
     QVERIFY(!QFileInfo::exists(f.blackBox.previousLogPath(S, Isp)));
@@ -200,7 +184,7 @@ void tst_BlackBox::rotationOfAUserWithoutLog()
 
 void tst_BlackBox::failedCopyKeepsTheCurrentLines()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
     const QByteArray current = bytesOf(f.blackBox.currentLogPath(S, Isp));
     // A folder where the previous log should go: the copy cannot replace it.
@@ -211,7 +195,7 @@ void tst_BlackBox::failedCopyKeepsTheCurrentLines()
 
 void tst_BlackBox::filesArePrivate()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
     const auto folder = QFileInfo(f.blackBox.userFolder(S)).permissions();
     QVERIFY(!(folder & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)));

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "BlackBoxFixture.h"
 #include "blackbox/BlackBoxReader.h"
 
 #include <QDir>
@@ -46,7 +46,8 @@ void tst_BlackBoxReader::readLines_data()
         << QByteArray("- a \r\n- b") << QStringList{"- a ", "- b"};
     QTest::newRow("LF alone ends a line too")
         << QByteArray("- a\n- b\r\n") << QStringList{"- a", "- b"};
-    QTest::newRow("a CR inside a line stays") << QByteArray("a\rb\r\n") << QStringList{"a\rb"};
+    // As LogReader reads it: the viewer shows the lines the statistics and the export count.
+    QTest::newRow("CR alone ends a line too") << QByteArray("a\rb\r\n") << QStringList{"a", "b"};
     QTest::newRow("empty line kept in place")
         << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
     QTest::newRow("UTF-8 names") << QByteArray("- (bad password: Zo\xc3\xab \xe6\x9d\x8e)\r\n")
@@ -84,7 +85,7 @@ void tst_BlackBoxReader::missingOrUnreadableLog()
 
 void tst_BlackBoxReader::writtenLinesReadBack()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     const QString isp = QStringLiteral("Caf\u00e9 Net");
     f.blackBox.WriteBlackBoxLine(S, isp, QDate(1997, 12, 19), QTime(21, 15, 2), QTime(21, 47, 10),
                                  1928, "");
@@ -113,8 +114,7 @@ void tst_BlackBoxReader::loadBlackBox_data()
                                << QStringList{"- one ", "- two *", " ", "Total time: 001:01:01"}
                                << QStringList{"- old ", " ", "Total time: 000:00:59"};
     QTest::newRow("no current log: its total, and the last month whole")
-        << none << QByteArray("- old \r\n") << 10 << 20
-        << QStringList{" ", "Total time: 000:00:10"}
+        << none << QByteArray("- old \r\n") << 10 << 20 << QStringList{" ", "Total time: 000:00:10"}
         << QStringList{"- old ", " ", "Total time: 000:00:20"};
     QTest::newRow("no previous log: its total")
         << QByteArray("- one \r\n") << none << 10 << 20
@@ -144,7 +144,7 @@ void tst_BlackBoxReader::loadBlackBox()
     QFETCH(int, lastPeriodTotal);
     QFETCH(QStringList, currentItems);
     QFETCH(QStringList, previousItems);
-    CoreFixture f;
+    BlackBoxFixture f;
     f.addUser(Ann);
     f.addIsp(Isp);
     if (current != "<none>")
@@ -163,7 +163,7 @@ void tst_BlackBoxReader::loadBlackBox()
 
 void tst_BlackBoxReader::afterRotation()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     f.addIsp(Isp);
     f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 1), QTime(10, 0), QTime(10, 0, 42), 42, "");
     f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 2), QTime(11, 0), QTime(11, 1), 60, "*");
@@ -179,7 +179,7 @@ void tst_BlackBoxReader::afterRotation()
 
 void tst_BlackBoxReader::unsafeUserReadsNothing()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     writeFile(f.dir.filePath(QStringLiteral("blackbox/MyISP.log")), "- outside \r\n");
     const BlackBoxContents box = BlackBoxReader(f.blackBox, f.settings).LoadBlackBox(".", Isp);
     QVERIFY(!box.current.contains(QStringLiteral("- outside ")));
@@ -188,7 +188,7 @@ void tst_BlackBoxReader::unsafeUserReadsNothing()
 
 void tst_BlackBoxReader::linksAreNotFollowed()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     f.addIsp(Isp);
     f.addUser(Ann);
     const QString outside = f.dir.filePath(QStringLiteral("outside.txt"));
@@ -221,7 +221,7 @@ void tst_BlackBoxReader::printedLines()
 {
     QFETCH(bool, lastMonth);
     QFETCH(QStringList, heading);
-    CoreFixture f;
+    BlackBoxFixture f;
     const QString sixteen(16, QLatin1Char(' '));
     const QStringList items{"- one ", " ", "Total time: 000:00:42"};
     const QStringList lines =

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "BlackBoxFixture.h"
 #include "blackbox/Export.h"
 
 #include <QBuffer>
@@ -95,7 +95,7 @@ QJsonObject readJson(const QByteArray &bytes)
     return document.object();
 }
 
-struct Store : CoreFixture
+struct Store : BlackBoxFixture
 {
     Store()
     {
@@ -108,7 +108,6 @@ struct Store : CoreFixture
         settings.SetTotalBillingPeriodTime(AwkwardIsp, 99999);
         settings.SetLastDayTime(SupervisorName, PlainIsp, 12);
     }
-    QString dataFolder() const { return dir.path(); }
 };
 
 int columnOf(const QStringList &header, const char *name)
@@ -391,7 +390,7 @@ void tst_Export::unknownUserOrIsp()
 // export as two names too, in valid UTF-8, and either is asked for by its exported name.
 void tst_Export::namesWithBytesThatAreNotUtf8()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     const QString e9 = IspNameFromBytes(QByteArray("Caf\xe9 1"));
     const QString e8 = IspNameFromBytes(QByteArray("Caf\xe8 1"));
     f.addIsp(e9);

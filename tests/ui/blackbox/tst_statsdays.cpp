@@ -1,6 +1,6 @@
 // The statistics window's Days view and the viewer's Export…, in the real windows.
+#include "CoreFixture.h"
 #include "ModalAnswerer.h"
-#include "UiFixture.h"
 #include "ui/blackbox/DaysChart.h"
 #include "ui/blackbox/DaysView.h"
 #include "ui/blackbox/frmBlackbox.h"
@@ -18,16 +18,16 @@ const QString S = SupervisorName;
 const QString Isp = QStringLiteral("MyISP");
 const QString Other = QStringLiteral("other");
 
-void fill(UiFixture &f)
+void fill(CoreFixture &f)
 {
     f.addIsp(Isp);
     f.addIsp(Other);
     f.settings.SetBillingPeriodTime(S, Isp, 36000);
     f.settings.SetMaxBillingPeriodTime(S, Isp, 20 * 3600);
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 9), QTime(18, 0, 0), QTime(20, 0, 0),
-                                 7200, QString());
-    f.blackBox.WriteBlackBoxLine(S, Other, QDate(2026, 3, 8), QTime(18, 0, 0), QTime(18, 1, 0),
-                                 60, QString());
+    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 9), QTime(18, 0, 0), QTime(20, 0, 0), 7200,
+                                 QString());
+    f.blackBox.WriteBlackBoxLine(S, Other, QDate(2026, 3, 8), QTime(18, 0, 0), QTime(18, 1, 0), 60,
+                                 QString());
 }
 } // namespace
 
@@ -42,7 +42,7 @@ private Q_SLOTS:
 
 void tst_StatsDays::daysOnDemand()
 {
-    UiFixture f;
+    CoreFixture f;
     fill(f);
     frmMoreStats stats(f.engine, S);
     stats.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -87,7 +87,7 @@ void tst_StatsDays::daysOnDemand()
 
 void tst_StatsDays::exportFromTheViewer()
 {
-    UiFixture f;
+    CoreFixture f;
     fill(f);
     frmBlackbox viewer(f.engine, S);
     QVERIFY(viewer.cmdExport);

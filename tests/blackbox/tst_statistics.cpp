@@ -1,6 +1,4 @@
-#include "CoreFixture.h"
-#include "accounts/Removal.h"
-#include "base/DurationFormat.h"
+#include "BlackBoxFixture.h"
 #include "blackbox/Statistics.h"
 
 #include <QtTest>
@@ -33,7 +31,7 @@ const PeriodSetters Setters[] = {
 
 // Ann and Bob on Alpha and Beta. Period p multiplies every counter by p + 1, so that a figure
 // read from the wrong period's key shows.
-void fill(CoreFixture &f)
+void fill(BlackBoxFixture &f)
 {
     f.addUser(Ann);
     f.addUser(Bob);
@@ -69,7 +67,6 @@ class tst_Statistics : public QObject
 private Q_SLOTS:
     void sums_data();
     void sums();
-    void deletedUserStaysInTheIspTotal();
     void unreadableCounterIsLeftOut();
     void sumsPastTheLargestTime();
     void average_data();
@@ -78,72 +75,76 @@ private Q_SLOTS:
 
 void tst_Statistics::sums_data()
 {
+    // Each frame's time, number and average, written out.
     QTest::addColumn<int>("period");
-    QTest::newRow("Day") << int(Period::Day);
-    QTest::newRow("Month") << int(Period::Month);
-    QTest::newRow("Last day") << int(Period::LastDay);
-    QTest::newRow("Last month") << int(Period::LastMonth);
+    QTest::addColumn<QStringList>("annAllIsps"); // Ann on every ISP: 100k + 20k s, 2k + k
+    QTest::addColumn<QStringList>("annOnAlpha"); // Ann on Alpha
+    QTest::addColumn<QStringList>("alphaTotal"); // Alpha's own total; Ann's and Bob's connections
+    QTest::addColumn<QStringList>("everyIsp");   // every ISP's total; everyone's connections
+    QTest::addColumn<QStringList>("bobAllIsps"); // Bob on every ISP
+    QTest::addColumn<QStringList>("bobOnBeta");  // Bob on Beta
+    QTest::addColumn<QStringList>("betaTotal");  // Beta's own total; Ann's and Bob's connections
+    QTest::newRow("Day") << int(Period::Day) << QStringList{"000:02:00", "3", "000:00:40"}
+                         << QStringList{"000:01:40", "2", "000:00:50"}
+                         << QStringList{"000:08:20", "5", "000:01:40"}
+                         << QStringList{"000:58:20", "10", "000:05:50"}
+                         << QStringList{"000:16:47", "7", "000:02:24"}
+                         << QStringList{"000:16:40", "4", "000:04:10"}
+                         << QStringList{"000:50:00", "5", "000:10:00"};
+    QTest::newRow("Month") << int(Period::Month) << QStringList{"000:04:00", "6", "000:00:40"}
+                           << QStringList{"000:03:20", "4", "000:00:50"}
+                           << QStringList{"000:16:40", "10", "000:01:40"}
+                           << QStringList{"001:56:40", "20", "000:05:50"}
+                           << QStringList{"000:33:34", "14", "000:02:24"}
+                           << QStringList{"000:33:20", "8", "000:04:10"}
+                           << QStringList{"001:40:00", "10", "000:10:00"};
+    QTest::newRow("Last day") << int(Period::LastDay) << QStringList{"000:06:00", "9", "000:00:40"}
+                              << QStringList{"000:05:00", "6", "000:00:50"}
+                              << QStringList{"000:25:00", "15", "000:01:40"}
+                              << QStringList{"002:55:00", "30", "000:05:50"}
+                              << QStringList{"000:50:21", "21", "000:02:24"}
+                              << QStringList{"000:50:00", "12", "000:04:10"}
+                              << QStringList{"002:30:00", "15", "000:10:00"};
+    QTest::newRow("Last month") << int(Period::LastMonth)
+                                << QStringList{"000:08:00", "12", "000:00:40"}
+                                << QStringList{"000:06:40", "8", "000:00:50"}
+                                << QStringList{"000:33:20", "20", "000:01:40"}
+                                << QStringList{"003:53:20", "40", "000:05:50"}
+                                << QStringList{"001:07:08", "28", "000:02:24"}
+                                << QStringList{"001:06:40", "16", "000:04:10"}
+                                << QStringList{"003:20:00", "20", "000:10:00"};
 }
 
 void tst_Statistics::sums()
 {
     QFETCH(int, period);
-    CoreFixture f;
+    QFETCH(QStringList, annAllIsps);
+    QFETCH(QStringList, annOnAlpha);
+    QFETCH(QStringList, alphaTotal);
+    QFETCH(QStringList, everyIsp);
+    QFETCH(QStringList, bobAllIsps);
+    QFETCH(QStringList, bobOnBeta);
+    QFETCH(QStringList, betaTotal);
+    BlackBoxFixture f;
     fill(f);
-    const int k = period + 1;
-    const auto hms = [](int s) { return FormatHms(s); };
-    const auto avg = [](int s, int n) {
-        return Statistics::AverageText(FormatHms(s), QString::number(n));
-    };
 
-    const Statistics::Table ann = Statistics::Compute(f.settings, Ann, A);
-    const Statistics::PeriodFigures &a = ann[size_t(period)];
-    // Ann on every ISP: 100k + 20k seconds over 2k + k connections.
-    QCOMPARE(texts(a.userAllIsps),
-             (QStringList{hms(120 * k), QString::number(3 * k), avg(120 * k, 3 * k)}));
-    QCOMPARE(texts(a.userThisIsp),
-             (QStringList{hms(100 * k), QString::number(2 * k), avg(100 * k, 2 * k)}));
-    // Alpha's own total; Ann's and Bob's connections on Alpha.
-    QCOMPARE(texts(a.ispThisIsp),
-             (QStringList{hms(500 * k), QString::number(5 * k), avg(500 * k, 5 * k)}));
-    // Every ISP's total; every user's connections everywhere.
-    QCOMPARE(texts(a.ispAllIsps),
-             (QStringList{hms(3500 * k), QString::number(10 * k), avg(3500 * k, 10 * k)}));
+    const Statistics::PeriodFigures a = Statistics::Compute(f.settings, Ann, A)[size_t(period)];
+    QCOMPARE(texts(a.userAllIsps), annAllIsps);
+    QCOMPARE(texts(a.userThisIsp), annOnAlpha);
+    QCOMPARE(texts(a.ispThisIsp), alphaTotal);
+    QCOMPARE(texts(a.ispAllIsps), everyIsp);
 
     // Bob on Beta: the user frame follows the user, the ISP frame the ISP.
-    const Statistics::Table bob = Statistics::Compute(f.settings, Bob, B);
-    const Statistics::PeriodFigures &b = bob[size_t(period)];
-    QCOMPARE(texts(b.userAllIsps),
-             (QStringList{hms(1007 * k), QString::number(7 * k), avg(1007 * k, 7 * k)}));
-    QCOMPARE(texts(b.userThisIsp),
-             (QStringList{hms(1000 * k), QString::number(4 * k), avg(1000 * k, 4 * k)}));
-    QCOMPARE(texts(b.ispThisIsp),
-             (QStringList{hms(3000 * k), QString::number(5 * k), avg(3000 * k, 5 * k)}));
-    QCOMPARE(texts(b.ispAllIsps), texts(a.ispAllIsps));
-
-    // Spot check of one period by hand, so the test does not only restate the sums.
-    if (period == int(Period::Day)) {
-        QCOMPARE(texts(a.userAllIsps), (QStringList{"000:02:00", "3", "000:00:40"}));
-        QCOMPARE(texts(b.ispThisIsp), (QStringList{"000:50:00", "5", "000:10:00"}));
-    }
-}
-
-void tst_Statistics::deletedUserStaysInTheIspTotal()
-{
-    CoreFixture f;
-    fill(f);
-    // Bob is deleted: his name and sections go, the ISPs' totals keep his time.
-    QCOMPARE(DeleteUser(f.engine, Bob).result, RemovalOutcome::Result::Removed);
-    QVERIFY(!f.settings.GetUserList()->contains(Bob));
-    const Statistics::PeriodFigures day = Statistics::Compute(f.settings, Ann, B)[0];
-    QCOMPARE(texts(day.ispThisIsp), (QStringList{"000:50:00", "1", "000:50:00"}));
-    QCOMPARE(texts(day.ispAllIsps), (QStringList{"000:58:20", "3", "000:19:27"}));
-    QCOMPARE(texts(day.userAllIsps), (QStringList{"000:02:00", "3", "000:00:40"}));
+    const Statistics::PeriodFigures b = Statistics::Compute(f.settings, Bob, B)[size_t(period)];
+    QCOMPARE(texts(b.userAllIsps), bobAllIsps);
+    QCOMPARE(texts(b.userThisIsp), bobOnBeta);
+    QCOMPARE(texts(b.ispThisIsp), betaTotal);
+    QCOMPARE(texts(b.ispAllIsps), everyIsp);
 }
 
 void tst_Statistics::unreadableCounterIsLeftOut()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     fill(f);
     QVERIFY(f.store.PutValue(SettingsBase::pairSection(Ann, A), QStringLiteral("DayTime"),
                              QStringLiteral("not a number")));
@@ -154,7 +155,7 @@ void tst_Statistics::unreadableCounterIsLeftOut()
 
 void tst_Statistics::sumsPastTheLargestTime()
 {
-    CoreFixture f;
+    BlackBoxFixture f;
     f.addIsp(A);
     f.addIsp(B);
     // Each counter fits "hhh:mm:ss"; their sum does not, nor does it fit 32 bits.

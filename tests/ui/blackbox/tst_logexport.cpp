@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "CoreFixture.h"
 #include "ui/blackbox/LogExport.h"
 
 #include <QtTest>
@@ -19,7 +19,7 @@ private Q_SLOTS:
 
 void tst_LogExport::writesBothPeriodsAsCsv()
 {
-    UiFixture f;
+    CoreFixture f;
     f.addIsp(Isp);
     f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 2, 20), QTime(10, 0, 0), QTime(11, 0, 0), 3600,
                                  QString());
@@ -27,8 +27,8 @@ void tst_LogExport::writesBothPeriodsAsCsv()
     f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 9), QTime(23, 0, 0), QTime(0, 30, 0), 5400,
                                  QStringLiteral("*"));
     const QString file = f.dir.path() + QStringLiteral("/out.csv");
-    QString error;
-    QVERIFY2(LogExport::Write(f.engine, S, Isp, file, &error), qPrintable(error));
+    const Outcome written = LogExport::Write(f.engine, S, Isp, file);
+    QVERIFY2(written, qPrintable(written.problem()));
     QFile in(file);
     QVERIFY(in.open(QIODevice::ReadOnly));
     const QList<QByteArray> rows = in.readAll().split('\n');
@@ -43,11 +43,12 @@ void tst_LogExport::writesBothPeriodsAsCsv()
 
 void tst_LogExport::failureSaysWhichFile()
 {
-    UiFixture f;
+    CoreFixture f;
     f.addIsp(Isp);
     const QString file = f.dir.path() + QStringLiteral("/missing-folder/out.csv");
-    QString error;
-    QVERIFY(!LogExport::Write(f.engine, S, Isp, file, &error));
+    const Outcome written = LogExport::Write(f.engine, S, Isp, file);
+    QVERIFY(!written);
+    const QString &error = written.problem();
     QVERIFY2(error.startsWith(QStringLiteral("Couldn't export the Black box to ")) &&
                  error.contains(QStringLiteral("missing-folder")),
              qPrintable(error));

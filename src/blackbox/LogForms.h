@@ -1,0 +1,158 @@
+#pragma once
+
+#include "blackbox/LineFormat.h"
+#include "blackbox/LocaleForm.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QStringView>
+#include <QTime>
+
+#include <optional>
+#include <vector>
+
+// The date and time forms a log's lines may stand in (the reader's own locale's, the system's,
+// then those of a set of common locales, each form once), and the choice among them for one
+// file.
+class LogForms
+{
+public:
+    LogForms(const QLocale &preferred, QDate reference);
+
+    // The forms a file's lines read under: an index into each list, or any of them.
+    struct Choice
+    {
+        size_t dateForm = 0;
+        size_t timeForm = 0;
+        bool anyDateForm = false;
+        bool anyTimeForm = false;
+    };
+    // A line's date and times under a choice; each nullopt where it does not read.
+    struct Reading
+    {
+        std::optional<QDate> date;
+        std::optional<QTime> start; // only when asked for
+        std::optional<QTime> end;
+    };
+
+    // Finds the forms that read a file's lines and hands each line to
+    // visit(index, fields, reading) as it goes; fields is nullopt where the line is not of the
+    // Black box's form. forEachLine(f) calls f(index, line) for each line until f returns false.
+    // Without wantStart the start times are neither read nor handed on.
+    //
+    // One pass over the lines with the first date form and the first time form; a line that a
+    // form does not read drops that form and starts the pass again with the next (reset()
+    // clears what was handed on). So a file in the reader's own form is read once, and one in
+    // another form usually fails its first line under each wrong form. When no form reads every
+    // line (the regional settings changed during the period), each line is read in the first
+    // form that reads it. When the form that read every line left dates out of order, a later
+    // form that reads every line with fewer dates out of order is taken instead (M/d/yy against
+    // d/M/yy).
+    template <typename Lines, typename Visit, typename Reset>
+    Choice Choose(Lines forEachLine, bool wantStart, Visit visit, Reset reset) const;
+
+    // One line's fields read under the forms chosen.
+    Reading Read(const Choice &choice, const LineFormat::Fields &fields, bool wantStart) const;
+
+private:
+    // The dates out of order under a form, or nullopt when it does not read every line.
+    template <typename Lines>
+    std::optional<qsizetype> inversionsUnder(const LocaleForm &form, Lines forEachLine) const;
+    // The first reading of a date (time) under any of the forms, for lines that no single form
+    // reads.
+    std::optional<QDate> anyDate(QStringView text) const;
+    std::optional<QTime> anyTime(QStringView text) const;
+
+    std::vector<LocaleForm> m_dateForms;
+    std::vector<LocaleForm> m_timeForms;
+    QDate m_reference;
+};
+
+template <typename Lines>
+std::optional<qsizetype> LogForms::inversionsUnder(const LocaleForm &form, Lines forEachLine) const
+{
+    qsizetype inversions = 0;
+    QDate previous;
+    bool all = true;
+    forEachLine([&](qsizetype, QStringView line) {
+        const std::optional<LineFormat::Fields> s = LineFormat::Split(line);
+        if (!s)
+            return true;
+        const std::optional<QDate> d = form.date(s->date, m_reference);
+        if (!d)
+            return all = false;
+        if (previous.isValid() && *d < previous)
+            ++inversions;
+        previous = *d;
+        return true;
+    });
+    if (!all)
+        return std::nullopt;
+    return inversions;
+}
+
+template <typename Lines, typename Visit, typename Reset>
+LogForms::Choice LogForms::Choose(Lines forEachLine, bool wantStart, Visit visit, Reset reset) const
+{
+    Choice choice;
+    choice.anyDateForm = m_dateForms.empty();
+    choice.anyTimeForm = m_timeForms.empty();
+    bool orderChecked = false;
+    for (;;) {
+        reset();
+        bool restart = false;
+        qsizetype inversions = 0;
+        QDate previous;
+        forEachLine([&](qsizetype i, QStringView line) {
+            const std::optional<LineFormat::Fields> s = LineFormat::Split(line);
+            Reading r;
+            if (s) {
+                r.date = choice.anyDateForm
+                             ? anyDate(s->date)
+                             : m_dateForms[choice.dateForm].date(s->date, m_reference);
+                if (!r.date && !choice.anyDateForm) {
+                    choice.anyDateForm = ++choice.dateForm == m_dateForms.size();
+                    restart = true;
+                    return false;
+                }
+                const LocaleForm *form =
+                    choice.anyTimeForm ? nullptr : &m_timeForms[choice.timeForm];
+                r.end = form ? form->time(s->end) : anyTime(s->end);
+                if (wantStart)
+                    r.start = form ? form->time(s->start) : anyTime(s->start);
+                if (form && (!r.end || (wantStart && !r.start))) {
+                    choice.anyTimeForm = ++choice.timeForm == m_timeForms.size();
+                    restart = true;
+                    return false;
+                }
+                if (r.date) {
+                    if (previous.isValid() && *r.date < previous)
+                        ++inversions;
+                    previous = *r.date;
+                }
+            }
+            visit(i, s, r);
+            return true;
+        });
+        if (restart)
+            continue;
+        if (!choice.anyDateForm && inversions > 0 && !orderChecked) {
+            orderChecked = true;
+            size_t better = choice.dateForm;
+            qsizetype fewest = inversions;
+            for (size_t other = choice.dateForm + 1; other < m_dateForms.size() && fewest > 0;
+                 ++other) {
+                const std::optional<qsizetype> n = inversionsUnder(m_dateForms[other], forEachLine);
+                if (n && *n < fewest) {
+                    fewest = *n;
+                    better = other;
+                }
+            }
+            if (better != choice.dateForm) {
+                choice.dateForm = better;
+                continue;
+            }
+        }
+        return choice;
+    }
+}
