@@ -38,7 +38,7 @@ inline constexpr const char *TableShape =
 inline constexpr const char *JournalMode = "PRAGMA journal_mode = WAL";
 inline constexpr const char *Synchronous = "PRAGMA synchronous = FULL";
 
-// A deferred transaction takes its snapshot at its first read, so one read follows at once.
+// The read-only store's snapshot: a deferred transaction and its first read.
 inline constexpr const char *BeginSnapshot = "BEGIN DEFERRED";
 inline constexpr const char *FirstRead = "SELECT count(*) FROM setting";
 
