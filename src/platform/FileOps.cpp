@@ -50,13 +50,14 @@ int MakeFilePrivate(const QByteArray &path, bool mayBeAbsent)
     return error;
 }
 
-// Not QFile::rename (Qt 6.4), though it too refuses an existing target and tries
-// renameat2(RENAME_NOREPLACE) first: when the kernel's rename fails for any reason (ENOSYS, or
-// EEXIST from a file that took the name after Qt's own check), QFile falls back to copying the
-// file block by block into the target opened with Truncate, then removing the original. That
-// overwrites the file that took the name, leaves a half-copied file if the program dies during
-// the copy, and keeps the copy at the umask's mode (readable by others) until it is complete. It
-// also reports a text, not the errno, so EEXIST (try the next name) cannot be told from a failure.
+// Not QFile::rename, though Qt 6.4's also refuses an existing target and tries
+// renameat2(RENAME_NOREPLACE) first: when the kernel's rename fails for any other reason than
+// EINVAL (ENOSYS under a filter, EXDEV, EPERM, or EEXIST from a file that took the name after
+// Qt's own check), QFile copies instead. Seen with Qt 6.4.2: open(target, O_WRONLY | O_CREAT |
+// O_TRUNC, 0666), the bytes, unlink(source), then chmod(target, 0644), so a 0600 file comes out
+// readable by others, a file that took the name is overwritten, and a program that dies during
+// the copy leaves a half-copied one. It also gives a text, not the errno, so EEXIST (try the next
+// name) cannot be told from a real failure.
 int RenameNoReplace(const QByteArray &from, const QByteArray &to)
 {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)

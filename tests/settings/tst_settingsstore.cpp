@@ -149,10 +149,10 @@ private Q_SLOTS:
     void deleteSection();
     void deletedUserReadsDefaultsOtherUserKept();
     void deletingAbsentSectionFails();
+    void transactionCommitsTogether_data();
     void transactionCommitsTogether();
     void abandonedTransactionRollsBack_data();
     void abandonedTransactionRollsBack();
-    void nestedTransactionJoinsOuter();
     void failingWriteInTransaction_data();
     void failingWriteInTransaction();
     void damagedFileIsKeptAside_data();
@@ -585,25 +585,42 @@ void tst_SettingsStore::deletingAbsentSectionFails()
              std::optional<QString>(QString()));
 }
 
+void tst_SettingsStore::transactionCommitsTogether_data()
+{
+    QTest::addColumn<bool>("nested");
+    QTest::newRow("one transaction") << false;
+    QTest::newRow("an inner one joins the outer") << true;
+}
+
+// The group reaches the file in one commit, the outermost one, and only once.
 void tst_SettingsStore::transactionCommitsTogether()
 {
+    QFETCH(bool, nested);
     SettingsStore store;
     QCOMPARE(store.open(dbPath()), OpenResult::Created);
     RawDb other(dbPath());
     {
-        SettingsStore::Transaction transaction(store);
+        SettingsStore::Transaction outer(store);
         QVERIFY(store.PutValue(QStringLiteral("ISP\\free"), QStringLiteral("TotalDayTime"),
                                QStringLiteral("10")));
-        QVERIFY(store.PutValue(QStringLiteral("Users\\Ann\\free"), QStringLiteral("DayTime"),
-                               QStringLiteral("10")));
+        if (nested) {
+            SettingsStore::Transaction inner(store);
+            QVERIFY(store.PutValue(QStringLiteral("Users\\Ann\\free"), QStringLiteral("DayTime"),
+                                   QStringLiteral("10")));
+            QVERIFY(inner.commit());
+        } else {
+            QVERIFY(store.PutValue(QStringLiteral("Users\\Ann\\free"), QStringLiteral("DayTime"),
+                                   QStringLiteral("10")));
+        }
         // Reads inside the transaction see its own writes; other connections see none yet.
-        QCOMPARE(
-            store.GetValue(QStringLiteral("ISP\\free"), QStringLiteral("TotalDayTime"), QString()),
-            std::optional<QString>(QStringLiteral("10")));
+        QCOMPARE(store.GetValue(QStringLiteral("Users\\Ann\\free"), QStringLiteral("DayTime"),
+                                QString()),
+                 std::optional<QString>(QStringLiteral("10")));
         QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("0")});
-        QVERIFY2(transaction.commit(), qPrintable(store.lastError()));
+        QVERIFY2(outer.commit(), qPrintable(store.lastError()));
+        QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("2")});
+        QVERIFY(!outer.commit());
     }
-    QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("2")});
     // The store is back to one commit per write.
     QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("5")));
     QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("3")});
@@ -655,25 +672,6 @@ void tst_SettingsStore::abandonedTransactionRollsBack()
     }
     RawDb raw(dbPath());
     QCOMPARE(raw.rows("SELECT key, value FROM setting"), QStringList{QStringLiteral("XPos|3")});
-}
-
-void tst_SettingsStore::nestedTransactionJoinsOuter()
-{
-    SettingsStore store;
-    QCOMPARE(store.open(dbPath()), OpenResult::Created);
-    RawDb other(dbPath());
-    SettingsStore::Transaction outer(store);
-    QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
-    {
-        SettingsStore::Transaction inner(store);
-        QVERIFY(
-            store.PutValue(QStringLiteral("Setup"), QStringLiteral("YPos"), QStringLiteral("1")));
-        QVERIFY(inner.commit());
-    }
-    QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("0")});
-    QVERIFY2(outer.commit(), qPrintable(store.lastError()));
-    QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("2")});
-    QVERIFY(!outer.commit());
 }
 
 void tst_SettingsStore::failingWriteInTransaction_data()
