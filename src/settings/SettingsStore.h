@@ -6,7 +6,7 @@
 #include <optional>
 
 struct sqlite3;
-struct sqlite3_stmt;
+class StoreStatement;
 
 // The per-user settings store: text values addressed by a backslash-separated section path and a
 // key, both matched without regard to case (Unicode case folding). One SQLite database file.
@@ -67,16 +67,21 @@ public:
     static constexpr int SchemaVersion = 1;
 
 private:
-    class Statement;
     enum class Attempt { Opened, Created, Damaged, Failed };
     enum class Verdict { Usable, Empty, Damaged, Failed };
+
+    // Long enough to ride out a short checkpoint by another connection (the sqlite3 shell, a
+    // backup), short enough not to freeze the window for long: the store runs on the GUI thread.
+    static constexpr int BusyTimeoutMs = 2000;
+    // The files SQLite may keep beside the database, which belong to it.
+    static constexpr const char *CompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
     Attempt tryOpen(const QString &fileName);
     Verdict examine();
     bool queryInteger(const char *sql, const char *what, qint64 *value, Verdict *verdict);
     bool setAside(const QString &fileName);
     bool exec(const char *sql);
-    bool run(Statement &statement, const char *what);
+    bool run(StoreStatement &statement, const char *what);
     bool createSchema();
     bool prepareStatements();
     void close();
@@ -89,12 +94,12 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_fileName;
-    std::unique_ptr<Statement> m_get;
-    std::unique_ptr<Statement> m_put;
-    std::unique_ptr<Statement> m_deleteSection;
-    std::unique_ptr<Statement> m_begin;
-    std::unique_ptr<Statement> m_commit;
-    std::unique_ptr<Statement> m_rollback;
+    std::unique_ptr<StoreStatement> m_get;
+    std::unique_ptr<StoreStatement> m_put;
+    std::unique_ptr<StoreStatement> m_deleteSection;
+    std::unique_ptr<StoreStatement> m_begin;
+    std::unique_ptr<StoreStatement> m_commit;
+    std::unique_ptr<StoreStatement> m_rollback;
     int m_transactionDepth = 0;
     // Set when a joined transaction was abandoned: the outermost one may then only roll back.
     bool m_rollbackOnly = false;

@@ -126,8 +126,6 @@ private Q_SLOTS:
     void storeFullAtAConnectionsEnd();
     void periodBeginsOnceItsRollIsStored();
     void midnightWhileTheStoreIsFull();
-    void linkInPlaceOfTheStore_data();
-    void linkInPlaceOfTheStore();
     void twoInvalidUtf8Names();
     void dayRollWithTheUserListUnreadable();
 };
@@ -569,51 +567,6 @@ void tst_Hardening::midnightWhileTheStoreIsFull()
     f.ticks(1);
     QCOMPARE(f.logLines(S, A),
              QStringList{QStringLiteral("- 3/11/26   11:59:50 PM   12:00:07 AM  17 seconds. ")});
-}
-
-void tst_Hardening::linkInPlaceOfTheStore_data()
-{
-    QTest::addColumn<QString>("suffix");
-    QTest::addColumn<bool>("folder");
-    QTest::newRow("database a link") << QString() << false;
-    QTest::newRow("database a folder") << QString() << true;
-    QTest::newRow("write-ahead log a link") << QStringLiteral("-wal") << false;
-    QTest::newRow("shared memory a link") << QStringLiteral("-shm") << false;
-}
-
-// Nothing outside the data folder changes, and the store refuses to open.
-void tst_Hardening::linkInPlaceOfTheStore()
-{
-    QFETCH(QString, suffix);
-    QFETCH(bool, folder);
-    QTemporaryDir outside;
-    QTemporaryDir data;
-    const QString target = outside.path() + QStringLiteral("/precious");
-    const QString store = data.path() + QStringLiteral("/settings.sqlite");
-    if (!suffix.isEmpty()) {
-        SettingsStore created;
-        QCOMPARE(created.open(store), SettingsStore::OpenResult::Created);
-    }
-    QFile::remove(store + suffix);
-    if (folder) {
-        QVERIFY(QDir().mkdir(store));
-        QCOMPARE(::chmod(QFile::encodeName(store).constData(), 0755), 0);
-    } else {
-        writeFile(target, "someone else's file");
-        QVERIFY(QFile::link(target, store + suffix));
-    }
-
-    SettingsStore opened;
-    QCOMPARE(opened.open(store), SettingsStore::OpenResult::Failed);
-    QVERIFY2(opened.lastError().contains(QStringLiteral("not a plain file")),
-             qPrintable(opened.lastError()));
-    if (folder) {
-        QCOMPARE(modeOf(store), mode_t(0755));
-    } else {
-        QCOMPARE(modeOf(target), mode_t(0644));
-        QCOMPARE(bytesOf(target), QByteArray("someone else's file"));
-        QVERIFY(QFileInfo(store + suffix).isSymLink());
-    }
 }
 
 // Two entry names that are different bytes, neither valid UTF-8: two ISPs.

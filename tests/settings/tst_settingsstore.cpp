@@ -1,9 +1,11 @@
+#include "platform/DataFolder.h"
 #include "settings/Settings.h"
 #include "settings/SettingsBase.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,8 +27,7 @@ public:
     explicit RawDb(const QString &fileName)
     {
         if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &m_db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            != SQLITE_OK)
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             qWarning("RawDb: %s", sqlite3_errmsg(m_db));
     }
     ~RawDb() { sqlite3_close_v2(m_db); }
@@ -76,8 +77,8 @@ bool refuseInserting(const QString &fileName, const char *raise)
     RawDb other(fileName);
     const QByteArray sql = QByteArray("CREATE TRIGGER refuse BEFORE INSERT ON setting "
                                       "WHEN NEW.key_fold = 'refused' "
-                                      "BEGIN SELECT RAISE(")
-        + raise + "); END";
+                                      "BEGIN SELECT RAISE(") +
+                           raise + "); END";
     return other.exec(sql.constData());
 }
 
@@ -98,7 +99,8 @@ QByteArray contents(const QString &fileName)
 bool writeFile(const QString &fileName, const QByteArray &bytes)
 {
     QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 QString sectionOf(SettingsKey::Kind kind, const QString &user, const QString &isp)
@@ -147,16 +149,19 @@ private Q_SLOTS:
     void deleteSection();
     void deletedUserReadsDefaultsOtherUserKept();
     void deletingAbsentSectionFails();
+    void transactionCommitsTogether_data();
     void transactionCommitsTogether();
-    void transactionRollsBackUnlessCommitted();
-    void nestedTransactionJoinsOuter();
-    void abandonedInnerTransactionRollsBackAll();
-    void failingWriteInTransactionIsSkipped();
-    void writeThatLosesTheTransactionIsReported();
+    void abandonedTransactionRollsBack_data();
+    void abandonedTransactionRollsBack();
+    void failingWriteInTransaction_data();
+    void failingWriteInTransaction();
     void damagedFileIsKeptAside_data();
     void damagedFileIsKeptAside();
     void secondDamageGetsItsOwnName();
     void newerSchemaIsRefused();
+    void linkInPlaceOfTheStore_data();
+    void linkInPlaceOfTheStore();
+    void storeInALinkedDataFolder();
     void missingFolderFailsWithoutCreatingAnything();
     void unopenedStoreFails();
 
@@ -246,20 +251,37 @@ void tst_SettingsStore::addressing_data()
     QTest::addColumn<QString>("readKey");
     QTest::addColumn<bool>("same");
 
-    QTest::newRow("ASCII section and key") << "Setup" << "XPos" << "SETUP" << "xpos" << true;
-    QTest::newRow("mixed case path levels")
-        << "Users\\Ann\\MyISP" << "DayTime" << "users\\ANN\\myisp" << "DAYTIME" << true;
-    QTest::newRow("accented capitals") << "Users\\ÉCOLE" << "Password" << "Users\\école"
+    QTest::newRow("ASCII section and key") << "Setup"
+                                           << "XPos"
+                                           << "SETUP"
+                                           << "xpos" << true;
+    QTest::newRow("mixed case path levels") << "Users\\Ann\\MyISP"
+                                            << "DayTime"
+                                            << "users\\ANN\\myisp"
+                                            << "DAYTIME" << true;
+    QTest::newRow("accented capitals") << "Users\\ÉCOLE"
+                                       << "Password"
+                                       << "Users\\école"
                                        << "Password" << true;
-    QTest::newRow("Greek with final sigma")
-        << "Users\\ΣΊΣΥΦΟΣ" << "Password" << "Users\\σίσυφος" << "Password" << true;
-    QTest::newRow("outside the BMP") << "Users\\\U00010400x" << "Password"
-                                     << "Users\\\U00010428X" << "Password" << true;
-    QTest::newRow("longer name is another user")
-        << "Users\\Ann" << "Password" << "Users\\Anne" << "Password" << false;
-    QTest::newRow("accent is not case") << "Users\\école" << "Password" << "Users\\ecole"
+    QTest::newRow("Greek with final sigma") << "Users\\ΣΊΣΥΦΟΣ"
+                                            << "Password"
+                                            << "Users\\σίσυφος"
+                                            << "Password" << true;
+    QTest::newRow("outside the BMP") << "Users\\\U00010400x"
+                                     << "Password"
+                                     << "Users\\\U00010428X"
+                                     << "Password" << true;
+    QTest::newRow("longer name is another user") << "Users\\Ann"
+                                                 << "Password"
+                                                 << "Users\\Anne"
+                                                 << "Password" << false;
+    QTest::newRow("accent is not case") << "Users\\école"
+                                        << "Password"
+                                        << "Users\\ecole"
                                         << "Password" << false;
-    QTest::newRow("same key, other section") << "ISP\\Free" << "ResetDate" << "ISP\\Free2"
+    QTest::newRow("same key, other section") << "ISP\\Free"
+                                             << "ResetDate"
+                                             << "ISP\\Free2"
                                              << "ResetDate" << false;
 }
 
@@ -278,8 +300,9 @@ void tst_SettingsStore::addressing()
              std::optional<QString>(same ? QStringLiteral("written") : QStringLiteral("absent")));
     // And the other way round: a write through the second spelling lands on the same value.
     QVERIFY(store.PutValue(readSection, readKey, QStringLiteral("rewritten")));
-    QCOMPARE(store.GetValue(writeSection, writeKey, QStringLiteral("absent")),
-             std::optional<QString>(same ? QStringLiteral("rewritten") : QStringLiteral("written")));
+    QCOMPARE(
+        store.GetValue(writeSection, writeKey, QStringLiteral("absent")),
+        std::optional<QString>(same ? QStringLiteral("rewritten") : QStringLiteral("written")));
 }
 
 void tst_SettingsStore::absentKeyReadsItsDefault_data()
@@ -290,8 +313,9 @@ void tst_SettingsStore::absentKeyReadsItsDefault_data()
     QTest::addColumn<QString>("defaultText");
     for (const SettingsKey &row : Settings::Keys) {
         const QString key = QString::fromLatin1(row.key);
-        const QString name = sectionOf(row.kind, QStringLiteral("{user}"), QStringLiteral("{isp}"))
-                             + QLatin1Char('/') + key;
+        const QString name =
+            sectionOf(row.kind, QStringLiteral("{user}"), QStringLiteral("{isp}")) +
+            QLatin1Char('/') + key;
         QTest::newRow(qPrintable(name)) << row.kind << key << QString::fromLatin1(row.form)
                                         << QString::fromLatin1(row.defaultText);
     }
@@ -331,7 +355,8 @@ void tst_SettingsStore::absentKeyReadsItsDefault()
                  "an integer key's default must read back as an integer");
 
     QVERIFY(store.PutValue(section, key, QStringLiteral("7")));
-    QCOMPARE(store.GetValue(section, key, defaultText), std::optional<QString>(QStringLiteral("7")));
+    QCOMPARE(store.GetValue(section, key, defaultText),
+             std::optional<QString>(QStringLiteral("7")));
 
     if (kind == SettingsKey::User || kind == SettingsKey::Pair) {
         QVERIFY(store.DeleteSection(SettingsBase::userSection(user)));
@@ -375,7 +400,7 @@ void tst_SettingsStore::namedAccessorsOnFreshStore()
     QCOMPARE(store.GetValue(QStringLiteral("isp\\myisp"), QStringLiteral("totaldaytime"),
                             QStringLiteral("absent")),
              std::optional<QString>(QStringLiteral("absent")));
-    QCOMPARE(store.GetValue(SettingsBase::ispSection(isp), QStringLiteral("TotalDayTime"),
+    QCOMPARE(store.GetValue(QStringLiteral("ISP\\%4Dy%49%53%50"), QStringLiteral("TotalDayTime"),
                             QString()),
              std::optional<QString>(QStringLiteral("90")));
 }
@@ -399,7 +424,7 @@ void tst_SettingsStore::integerRoundTrip()
     QCOMPARE(store.open(dbPath()), OpenResult::Created);
     Settings settings(store);
     QVERIFY(settings.SetMaxDayTime(QStringLiteral("Ann"), QStringLiteral("MyISP"), value));
-    QCOMPARE(store.GetValue(SettingsBase::pairSection(QStringLiteral("Ann"), QStringLiteral("MyISP")),
+    QCOMPARE(store.GetValue(QStringLiteral("Users\\Ann\\%4Dy%49%53%50"),
                             QStringLiteral("MaxDayTime"), QString()),
              std::optional<QString>(stored));
     QCOMPARE(settings.GetMaxDayTime(QStringLiteral("Ann"), QStringLiteral("MyISP")),
@@ -428,8 +453,8 @@ void tst_SettingsStore::integerGetterOnStoredText_data()
     QTest::newRow("an hour") << "3600" << true << 3600;
     QTest::newRow("smallest") << "-2147483648" << true << std::numeric_limits<qint32>::min();
     QTest::newRow("leading zeros") << "007" << true << 7;
-    QTest::newRow("many leading zeros at the largest") << "0000002147483647" << true
-                                                       << std::numeric_limits<qint32>::max();
+    QTest::newRow("many leading zeros at the largest")
+        << "0000002147483647" << true << std::numeric_limits<qint32>::max();
     QTest::newRow("minus zero") << "-0" << true << 0;
 }
 
@@ -457,8 +482,10 @@ void tst_SettingsStore::deleteSection_data()
         << "Users\\Ann"
         << QStringList{"Users\\Ann", "Users\\Ann\\Free", "Users\\Ann\\Free\\Deeper"};
     QTest::newRow("letter case does not matter")
-        << "USERS\\ann" << QStringList{"Users\\Ann", "Users\\Ann\\Free", "Users\\Ann\\Free\\Deeper"};
-    QTest::newRow("percent is no wildcard") << "Users\\A%" << QStringList{"Users\\A%", "Users\\A%\\x"};
+        << "USERS\\ann"
+        << QStringList{"Users\\Ann", "Users\\Ann\\Free", "Users\\Ann\\Free\\Deeper"};
+    QTest::newRow("percent is no wildcard")
+        << "Users\\A%" << QStringList{"Users\\A%", "Users\\A%\\x"};
     QTest::newRow("underscore is no wildcard") << "Users\\A_" << QStringList{"Users\\A_"};
     QTest::newRow("star is no wildcard") << "Users\\A*" << QStringList{"Users\\A*"};
     QTest::newRow("neighbours of the backslash in byte order")
@@ -466,23 +493,13 @@ void tst_SettingsStore::deleteSection_data()
     QTest::newRow("only an inside section exists")
         << "Users\\Bob" << QStringList{"Users\\Bob\\Free"};
     QTest::newRow("non-ASCII case") << "users\\école" << QStringList{"Users\\ÉCOLE\\Free"};
-    QTest::newRow("whole top section") << "Users"
-                                       << QStringList{"Users",
-                                                      "Users\\Ann",
-                                                      "Users\\Ann\\Free",
-                                                      "Users\\Ann\\Free\\Deeper",
-                                                      "Users\\Ann2",
-                                                      "Users\\Anna\\Free",
-                                                      "Users\\A%",
-                                                      "Users\\A%\\x",
-                                                      "Users\\A_",
-                                                      "Users\\A*",
-                                                      "Users\\A",
-                                                      "Users\\A]",
-                                                      "Users\\A[",
-                                                      "Users\\A\\]",
-                                                      "Users\\Bob\\Free",
-                                                      "Users\\ÉCOLE\\Free"};
+    QTest::newRow("whole top section")
+        << "Users"
+        << QStringList{
+               "Users",       "Users\\Ann",        "Users\\Ann\\Free", "Users\\Ann\\Free\\Deeper",
+               "Users\\Ann2", "Users\\Anna\\Free", "Users\\A%",        "Users\\A%\\x",
+               "Users\\A_",   "Users\\A*",         "Users\\A",         "Users\\A]",
+               "Users\\A[",   "Users\\A\\]",       "Users\\Bob\\Free", "Users\\ÉCOLE\\Free"};
 }
 
 void tst_SettingsStore::deleteSection()
@@ -568,139 +585,147 @@ void tst_SettingsStore::deletingAbsentSectionFails()
              std::optional<QString>(QString()));
 }
 
+void tst_SettingsStore::transactionCommitsTogether_data()
+{
+    QTest::addColumn<bool>("nested");
+    QTest::newRow("one transaction") << false;
+    QTest::newRow("an inner one joins the outer") << true;
+}
+
+// The group reaches the file in one commit, the outermost one, and only once.
 void tst_SettingsStore::transactionCommitsTogether()
 {
+    QFETCH(bool, nested);
     SettingsStore store;
     QCOMPARE(store.open(dbPath()), OpenResult::Created);
     RawDb other(dbPath());
     {
-        SettingsStore::Transaction transaction(store);
+        SettingsStore::Transaction outer(store);
         QVERIFY(store.PutValue(QStringLiteral("ISP\\free"), QStringLiteral("TotalDayTime"),
                                QStringLiteral("10")));
-        QVERIFY(store.PutValue(QStringLiteral("Users\\Ann\\free"), QStringLiteral("DayTime"),
-                               QStringLiteral("10")));
+        if (nested) {
+            SettingsStore::Transaction inner(store);
+            QVERIFY(store.PutValue(QStringLiteral("Users\\Ann\\free"), QStringLiteral("DayTime"),
+                                   QStringLiteral("10")));
+            QVERIFY(inner.commit());
+        } else {
+            QVERIFY(store.PutValue(QStringLiteral("Users\\Ann\\free"), QStringLiteral("DayTime"),
+                                   QStringLiteral("10")));
+        }
         // Reads inside the transaction see its own writes; other connections see none yet.
-        QCOMPARE(store.GetValue(QStringLiteral("ISP\\free"), QStringLiteral("TotalDayTime"),
+        QCOMPARE(store.GetValue(QStringLiteral("Users\\Ann\\free"), QStringLiteral("DayTime"),
                                 QString()),
                  std::optional<QString>(QStringLiteral("10")));
         QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("0")});
-        QVERIFY2(transaction.commit(), qPrintable(store.lastError()));
+        QVERIFY2(outer.commit(), qPrintable(store.lastError()));
+        QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("2")});
+        QVERIFY(!outer.commit());
     }
-    QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("2")});
     // The store is back to one commit per write.
     QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("5")));
     QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("3")});
 }
 
-void tst_SettingsStore::transactionRollsBackUnlessCommitted()
+void tst_SettingsStore::abandonedTransactionRollsBack_data()
 {
+    QTest::addColumn<bool>("innerAbandoned");
+    QTest::newRow("outer never committed") << false;
+    QTest::newRow("inner abandoned, outer committed") << true;
+}
+
+// Either way nothing of the group reaches the file, and the store goes on as before.
+void tst_SettingsStore::abandonedTransactionRollsBack()
+{
+    QFETCH(bool, innerAbandoned);
     {
         SettingsStore store;
         QCOMPARE(store.open(dbPath()), OpenResult::Created);
-        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
+        QVERIFY(
+            store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
         {
-            SettingsStore::Transaction transaction(store);
+            SettingsStore::Transaction outer(store);
             QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"),
                                    QStringLiteral("2")));
             QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("YPos"),
                                    QStringLiteral("2")));
+            if (innerAbandoned) {
+                {
+                    SettingsStore::Transaction inner(store);
+                    QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("Tooltip"),
+                                           QStringLiteral("2")));
+                }
+                QVERIFY(!outer.commit());
+                QVERIFY2(store.lastError().contains(QStringLiteral("rolled back")),
+                         qPrintable(store.lastError()));
+            }
         }
         QCOMPARE(store.GetValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QString()),
                  std::optional<QString>(QStringLiteral("1")));
+        RawDb other(dbPath());
+        QCOMPARE(other.rows("SELECT key, value FROM setting"),
+                 QStringList{QStringLiteral("XPos|1")});
         // A later transaction is not affected by the abandoned one.
         SettingsStore::Transaction transaction(store);
-        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("3")));
-        QVERIFY(transaction.commit());
+        QVERIFY(
+            store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("3")));
+        QVERIFY2(transaction.commit(), qPrintable(store.lastError()));
     }
-    SettingsStore store;
-    QCOMPARE(store.open(dbPath()), OpenResult::Opened);
-    QCOMPARE(store.GetValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QString()),
-             std::optional<QString>(QStringLiteral("3")));
-    QCOMPARE(store.GetValue(QStringLiteral("Setup"), QStringLiteral("YPos"), QStringLiteral("none")),
-             std::optional<QString>(QStringLiteral("none")));
+    RawDb raw(dbPath());
+    QCOMPARE(raw.rows("SELECT key, value FROM setting"), QStringList{QStringLiteral("XPos|3")});
 }
 
-void tst_SettingsStore::nestedTransactionJoinsOuter()
+void tst_SettingsStore::failingWriteInTransaction_data()
 {
+    QTest::addColumn<QByteArray>("raise");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<QStringList>("stored");
+    // ABORT and FAIL undo the failing statement only: the group commits without it.
+    QTest::newRow("ABORT undoes the write alone") << QByteArray("ABORT") << "refused by the test"
+                                                  << true << QStringList{"Tooltip", "XPos", "YPos"};
+    QTest::newRow("FAIL undoes the write alone") << QByteArray("FAIL") << "failed by the test"
+                                                 << true << QStringList{"Tooltip", "XPos", "YPos"};
+    // ROLLBACK (as a full disk or an I/O error) takes the writes before it along; the later
+    // ones still belong together and still reach the file, and the commit says what was lost.
+    QTest::newRow("ROLLBACK loses the writes before it")
+        << QByteArray("ROLLBACK") << "rolled back by the test" << false
+        << QStringList{"Tooltip", "YPos"};
+}
+
+// A write that fails inside a transaction is skipped and told; the others are grouped still.
+void tst_SettingsStore::failingWriteInTransaction()
+{
+    QFETCH(QByteArray, raise);
+    QFETCH(QString, message);
+    QFETCH(bool, committed);
+    QFETCH(QStringList, stored);
+
     SettingsStore store;
     QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    QVERIFY(refuseInserting(dbPath(), (raise + ", '" + message.toUtf8() + "'").constData()));
     RawDb other(dbPath());
-    SettingsStore::Transaction outer(store);
-    QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
-    {
-        SettingsStore::Transaction inner(store);
-        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("YPos"), QStringLiteral("1")));
-        QVERIFY(inner.commit());
-    }
-    QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("0")});
-    QVERIFY2(outer.commit(), qPrintable(store.lastError()));
-    QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("2")});
-    QVERIFY(!outer.commit());
-}
-
-void tst_SettingsStore::abandonedInnerTransactionRollsBackAll()
-{
-    SettingsStore store;
-    QCOMPARE(store.open(dbPath()), OpenResult::Created);
-    {
-        SettingsStore::Transaction outer(store);
-        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
-        {
-            SettingsStore::Transaction inner(store);
-            QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("YPos"),
-                                   QStringLiteral("1")));
-        }
-        QVERIFY(!outer.commit());
-        QVERIFY(!store.lastError().isEmpty());
-    }
-    RawDb other(dbPath());
-    QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("0")});
-}
-
-void tst_SettingsStore::failingWriteInTransactionIsSkipped()
-{
-    SettingsStore store;
-    QCOMPARE(store.open(dbPath()), OpenResult::Created);
-    QVERIFY(refuseInserting(dbPath(), "ABORT, 'refused by the test'"));
     {
         SettingsStore::Transaction transaction(store);
-        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
+        QVERIFY(
+            store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
         QVERIFY(!store.PutValue(QStringLiteral("Setup"), QStringLiteral("Refused"),
                                 QStringLiteral("1")));
         const QString error = store.lastError();
-        QVERIFY2(error.contains(QStringLiteral("refused by the test")), qPrintable(error));
+        QVERIFY2(error.contains(message), qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("INSERT INTO setting")), qPrintable(error));
-        QVERIFY2(error.contains(QStringLiteral("Refused")), qPrintable(error));
-        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("YPos"), QStringLiteral("1")));
-        QVERIFY2(transaction.commit(), qPrintable(store.lastError()));
-    }
-    RawDb other(dbPath());
-    QCOMPARE(other.rows("SELECT key FROM setting ORDER BY key"),
-             (QStringList{QStringLiteral("XPos"), QStringLiteral("YPos")}));
-}
-
-void tst_SettingsStore::writeThatLosesTheTransactionIsReported()
-{
-    SettingsStore store;
-    QCOMPARE(store.open(dbPath()), OpenResult::Created);
-    QVERIFY(refuseInserting(dbPath(), "ROLLBACK, 'rolled back by the test'"));
-    {
-        SettingsStore::Transaction transaction(store);
-        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("1")));
-        QVERIFY(!store.PutValue(QStringLiteral("Setup"), QStringLiteral("Refused"),
-                                QStringLiteral("1")));
-        // The writes after the failure still belong together and still reach the file.
-        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("YPos"), QStringLiteral("1")));
+        QVERIFY2(error.contains(QStringLiteral("\"Refused\"")), qPrintable(error));
+        QVERIFY(
+            store.PutValue(QStringLiteral("Setup"), QStringLiteral("YPos"), QStringLiteral("1")));
         QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("Tooltip"),
                                QStringLiteral("1")));
-        RawDb other(dbPath());
+        // Still one group: nothing is visible to another connection before the commit.
         QCOMPARE(other.rows("SELECT count(*) FROM setting"), QStringList{QStringLiteral("0")});
-        QVERIFY(!transaction.commit());
-        QVERIFY2(store.lastError().contains(QStringLiteral("lost")), qPrintable(store.lastError()));
+        QCOMPARE(transaction.commit(), committed);
+        if (!committed)
+            QVERIFY2(store.lastError().contains(QStringLiteral("lost")),
+                     qPrintable(store.lastError()));
     }
-    RawDb other(dbPath());
-    QCOMPARE(other.rows("SELECT key FROM setting ORDER BY key"),
-             (QStringList{QStringLiteral("Tooltip"), QStringLiteral("YPos")}));
+    QCOMPARE(other.rows("SELECT key FROM setting ORDER BY key"), stored);
 }
 
 void tst_SettingsStore::damagedFileIsKeptAside_data()
@@ -714,10 +739,11 @@ void tst_SettingsStore::damagedFileIsKeptAside_data()
     QTest::newRow("another program's database")
         << "sql" << QByteArray("CREATE TABLE notes(id, body);") << false;
     QTest::newRow("our version, wrong table")
-        << "sql" << QByteArray("CREATE TABLE setting(section, key, value); PRAGMA user_version = 1;")
+        << "sql"
+        << QByteArray("CREATE TABLE setting(section, key, value); PRAGMA user_version = 1;")
         << false;
-    QTest::newRow("our version, no table") << "sql" << QByteArray("PRAGMA user_version = 1;")
-                                           << false;
+    QTest::newRow("our version, no table")
+        << "sql" << QByteArray("PRAGMA user_version = 1;") << false;
     QTest::newRow("our version, columns renamed")
         << "sql"
         << QByteArray("CREATE TABLE setting(section TEXT, key TEXT, value TEXT, sfold TEXT, "
@@ -762,9 +788,9 @@ void tst_SettingsStore::damagedFileIsKeptAside()
     SettingsStore store;
     QCOMPARE(store.open(dbPath()), OpenResult::RecoveredFromDamage);
     const QString copy = store.damagedCopyName();
-    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(
-                                    QRegularExpression::escape(dbPath())
-                                    + QStringLiteral("\\.damaged-\\d{8}-\\d{6}")))
+    QVERIFY2(QRegularExpression(
+                 QRegularExpression::anchoredPattern(QRegularExpression::escape(dbPath()) +
+                                                     QStringLiteral("\\.damaged-\\d{8}-\\d{6}")))
                  .match(copy)
                  .hasMatch(),
              qPrintable(copy));
@@ -807,7 +833,8 @@ void tst_SettingsStore::newerSchemaIsRefused()
     {
         SettingsStore store;
         QCOMPARE(store.open(dbPath()), OpenResult::Created);
-        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("4")));
+        QVERIFY(
+            store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("4")));
     }
     {
         RawDb raw(dbPath());
@@ -824,6 +851,76 @@ void tst_SettingsStore::newerSchemaIsRefused()
     QCOMPARE(raw.rows("SELECT value FROM setting"), QStringList{QStringLiteral("4")});
     QCOMPARE(QDir(m_dir->path()).entryList(QStringList{QStringLiteral("*.damaged-*")}),
              QStringList());
+}
+
+void tst_SettingsStore::linkInPlaceOfTheStore_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("database a link") << QString() << false;
+    QTest::newRow("database a folder") << QString() << true;
+    QTest::newRow("write-ahead log a link") << QStringLiteral("-wal") << false;
+    QTest::newRow("shared memory a link") << QStringLiteral("-shm") << false;
+}
+
+// Nothing outside the data folder changes, and the store refuses to open.
+void tst_SettingsStore::linkInPlaceOfTheStore()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, folder);
+    QTemporaryDir outside;
+    const QString target = outside.path() + QStringLiteral("/precious");
+    const QString store = dbPath();
+    if (!suffix.isEmpty()) {
+        SettingsStore created;
+        QCOMPARE(created.open(store), OpenResult::Created);
+    }
+    QFile::remove(store + suffix);
+    if (folder) {
+        QVERIFY(QDir().mkdir(store));
+        QCOMPARE(::chmod(QFile::encodeName(store).constData(), 0755), 0);
+    } else {
+        QVERIFY(writeFile(target, "someone else's file"));
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+        QVERIFY(QFile::link(target, store + suffix));
+    }
+
+    SettingsStore opened;
+    QCOMPARE(opened.open(store), OpenResult::Failed);
+    QVERIFY2(opened.lastError().contains(QStringLiteral("not a plain file")),
+             qPrintable(opened.lastError()));
+    if (folder) {
+        QCOMPARE(fileMode(store), 0755u);
+    } else {
+        QCOMPARE(fileMode(target), 0644u);
+        QCOMPARE(contents(target), QByteArray("someone else's file"));
+        QVERIFY(QFileInfo(store + suffix).isSymLink());
+    }
+}
+
+// The data folder itself may be a link a user made on purpose: the store lives in the folder it
+// points to, private, and opens again through the link.
+void tst_SettingsStore::storeInALinkedDataFolder()
+{
+    QTemporaryDir real;
+    const QString data = m_dir->filePath(QStringLiteral("quorvel"));
+    QVERIFY(QFile::link(real.path(), data));
+    QVERIFY(MakePrivateFolder(data));
+    QCOMPARE(fileMode(real.path()), 0700u);
+    {
+        SettingsStore store;
+        QCOMPARE(store.open(data + QStringLiteral("/settings.sqlite")), OpenResult::Created);
+        QVERIFY(
+            store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("5")));
+    }
+    const QString file = real.path() + QStringLiteral("/settings.sqlite");
+    QVERIFY(QFileInfo(file).isFile());
+    QVERIFY(!QFileInfo(file).isSymLink());
+    QCOMPARE(fileMode(file), 0600u);
+    SettingsStore store;
+    QCOMPARE(store.open(data + QStringLiteral("/settings.sqlite")), OpenResult::Opened);
+    QCOMPARE(store.GetValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QString()),
+             std::optional<QString>(QStringLiteral("5")));
 }
 
 void tst_SettingsStore::missingFolderFailsWithoutCreatingAnything()

@@ -1,0 +1,115 @@
+#include "settings/SettingsStore.h"
+
+#include "settings/StoreStatement.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+QString fold(const QString &text)
+{
+    return text.toCaseFolded();
+}
+
+} // namespace
+
+std::optional<QString> SettingsStore::GetValue(const QString &section, const QString &key,
+                                               const QString &defaultValue) const
+{
+    if (!m_get) {
+        setPlainError(QStringLiteral("Reading key \"%1\" of section \"%2\" failed: the settings "
+                                     "store is not open. Open it first.")
+                          .arg(key, section));
+        return std::nullopt;
+    }
+    StoreStatement::ResetOnExit resetter(m_get.get());
+    int rc = m_get->bind(1, fold(section));
+    if (rc == SQLITE_OK)
+        rc = m_get->bind(2, fold(key));
+    if (rc == SQLITE_OK) {
+        rc = m_get->step();
+        if (rc == SQLITE_ROW)
+            return m_get->text(0);
+        if (rc == SQLITE_DONE)
+            return defaultValue;
+    }
+    setError(QStringLiteral("Reading key \"%1\" of section \"%2\"").arg(key, section), rc,
+             m_get->sql());
+    return std::nullopt;
+}
+
+bool SettingsStore::PutValue(const QString &section, const QString &key, const QString &value)
+{
+    if (!m_put) {
+        setPlainError(QStringLiteral("Writing key \"%1\" of section \"%2\" failed: the settings "
+                                     "store is not open. Open it first.")
+                          .arg(key, section));
+        return false;
+    }
+    int rc = SQLITE_OK;
+    {
+        StoreStatement::ResetOnExit resetter(m_put.get());
+        rc = m_put->bind(1, section);
+        if (rc == SQLITE_OK)
+            rc = m_put->bind(2, key);
+        if (rc == SQLITE_OK)
+            rc = m_put->bind(3, value);
+        if (rc == SQLITE_OK)
+            rc = m_put->bind(4, fold(section));
+        if (rc == SQLITE_OK)
+            rc = m_put->bind(5, fold(key));
+        if (rc == SQLITE_OK) {
+            rc = m_put->step();
+            if (rc == SQLITE_DONE)
+                return true;
+        }
+        setError(QStringLiteral("Writing key \"%1\" of section \"%2\"").arg(key, section), rc,
+                 m_put->sql());
+    }
+    noteFailedWrite();
+    return false;
+}
+
+bool SettingsStore::DeleteSection(const QString &section)
+{
+    if (!m_deleteSection) {
+        setPlainError(QStringLiteral("Deleting section \"%1\" failed: the settings store is not "
+                                     "open. Open it first.")
+                          .arg(section));
+        return false;
+    }
+    if (section.isEmpty()) {
+        setPlainError(QStringLiteral("Deleting a section failed: the section path is empty. Name "
+                                     "the section to delete."));
+        return false;
+    }
+    // Everything inside "P" starts with "P\"; in byte order those texts are exactly the ones
+    // from "P\" up to, not including, "P]" (']' follows '\').
+    const QString exact = fold(section);
+    const QString insideFrom = exact + QLatin1Char('\\');
+    const QString insideTo = exact + QLatin1Char(']');
+    int rc = SQLITE_OK;
+    {
+        StoreStatement::ResetOnExit resetter(m_deleteSection.get());
+        rc = m_deleteSection->bind(1, exact);
+        if (rc == SQLITE_OK)
+            rc = m_deleteSection->bind(2, insideFrom);
+        if (rc == SQLITE_OK)
+            rc = m_deleteSection->bind(3, insideTo);
+        if (rc == SQLITE_OK) {
+            rc = m_deleteSection->step();
+            if (rc == SQLITE_DONE) {
+                if (sqlite3_changes(m_db) > 0)
+                    return true;
+                setPlainError(QStringLiteral("Deleting section \"%1\" failed: there is no such "
+                                             "section. Check the user or ISP name.")
+                                  .arg(section));
+                return false;
+            }
+        }
+        setError(QStringLiteral("Deleting section \"%1\"").arg(section), rc,
+                 m_deleteSection->sql());
+    }
+    noteFailedWrite();
+    return false;
+}
