@@ -3,6 +3,7 @@
 #include "engine/EngineState.h"
 #include "engine/EngineWindows.h"
 #include "engine/LimitNotices.h"
+#include "engine/PendingCounts.h"
 #include "settings/PeriodKeys.h"
 
 #include <QList>
@@ -119,22 +120,16 @@ private:
                            const std::array<std::optional<qint32>, 3> &maxima);
     // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
     QString timeLeftSuffix() const;
-    bool writeUnstoredCounts();
-    void storeUnstoredCounts();
-    void forgetUnstored();
     void storeTimedConnection();
     void clearTimedConnection();
     void checkStoreCommit(bool committed);
     QString timerCaption(const std::function<qint32(int timer)> &value) const;
 
-    using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
-    using PairSetter = bool (Settings::*)(const QString &, const QString &, qint32);
-    using IspGetter = std::optional<qint32> (Settings::*)(const QString &) const;
-    using IspSetter = bool (Settings::*)(const QString &, qint32);
+    using PairSetter = PendingCounts::PairSetter;
     // Moves the pair's current counter to its last one and starts it again; clears the flag
     // when one is given (nullptr: none goes with the counter).
-    void rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag,
-                  const QString &user, const QString &isp);
+    void rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag, const QString &user,
+                  const QString &isp);
     void rollIsp(const PeriodKeys::IspCounter &counter, const QString &isp);
     bool clockBehindLastRoll(QDate today) const;
     void rollDay();
@@ -162,32 +157,7 @@ private:
     QString m_lastSessionUser;
     QString m_lastSessionIsp;
     bool m_lastSessionPending = false;
-    // Connection counts, LastSessionTime and the seconds of a connection that could not be
-    // stored yet: the value each key must get, stored again on every tick until the store takes
-    // them.
-    enum class CountPeriod { Day, BillingPeriod, None };
-    struct UnstoredCount
-    {
-        PairSetter set;    // a pair's value; nullptr for an ISP's
-        IspSetter ispSet;  // an ISP's value; nullptr for a pair's
-        QString user;
-        QString isp;
-        qint32 value;
-        CountPeriod period;
-    };
-    QList<UnstoredCount> m_unstored;
-    // The crash record of a connection that has ended waits to be cleared, in the same commit
-    // as the unstored values above: the next start must neither log the connection a second
-    // time nor lose its seconds.
-    bool m_clearTimedPending = false;
-    // The value a key must get that is still waiting to be stored, if any.
-    std::optional<qint32> unstoredValue(PairSetter set, IspSetter ispSet, const QString &user,
-                                        const QString &isp) const;
-    // Keeps a value to be stored, in place of one waiting for the same key.
-    void keepUnstored(const UnstoredCount &count);
-    // A pair's (an ISP's) value: the one waiting to be stored, else the stored one.
-    std::optional<qint32> currentPairValue(PairGetter get, PairSetter set, const QString &user,
-                                           const QString &isp) const;
-    std::optional<qint32> currentIspValue(IspGetter get, IspSetter set, const QString &isp) const;
+    // What the store could not take yet, written again on every tick until it does.
+    PendingCounts m_pending;
     QSet<int> m_toldProblems; // EngineWindows::Problem values
 };
