@@ -148,8 +148,8 @@ QString QuorvelApp::socketName() const
                                                     QCryptographicHash::Sha256)
                                .toHex()
                                .left(16);
-    m_socketName =
-        runtime + QStringLiteral("/quorvel-") + QString::fromLatin1(key) + QStringLiteral(".socket");
+    m_socketName = runtime + QStringLiteral("/quorvel-") + QString::fromLatin1(key) +
+                   QStringLiteral(".socket");
     return m_socketName;
 }
 
@@ -275,7 +275,7 @@ QuorvelApp::StartResult QuorvelApp::start()
     } else {
         // Without a notification area the window is the only way to the program: it stays on
         // the screen, and the person learns why.
-        m_engine->state().TimerInCaption = false;
+        m_engine->SetTimerInCaption(false);
         m_engine->RefreshCaptionAndTooltip();
         m_main->show();
         showNoTrayNotice();

@@ -58,13 +58,18 @@ void tst_Engine::trimTrailing_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed");
     QTest::newRow("name and one NUL") << QStringLiteral("MyISP") + QChar(0) << "MyISP";
-    QTest::newRow("two letters, two blanks") << "ab  " << "ab";
-    QTest::newRow("one letter stays") << "X" << "X";
-    QTest::newRow("blanks and NULs only") << QStringLiteral(" ") + QChar(0) + QStringLiteral(" ") << "";
-    QTest::newRow("blank between words stays") << "My ISP" << "My ISP";
+    QTest::newRow("two letters, two blanks") << "ab  "
+                                             << "ab";
+    QTest::newRow("one letter stays") << "X"
+                                      << "X";
+    QTest::newRow("blanks and NULs only")
+        << QStringLiteral(" ") + QChar(0) + QStringLiteral(" ") << "";
+    QTest::newRow("blank between words stays") << "My ISP"
+                                               << "My ISP";
     QTest::newRow("NUL inside stays") << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
                                       << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_Engine::trimTrailing()
@@ -145,7 +150,8 @@ void tst_Engine::connectionStory()
     QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, isp), expectedSeconds);
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, s, isp), expectedConnections);
     QCOMPARE(f.pair(&Settings::GetBillingPeriodNbConnect, s, isp), expectedConnections);
-    QCOMPARE(f.logLines(s, isp), expectedLine.isEmpty() ? QStringList() : QStringList{expectedLine});
+    QCOMPARE(f.logLines(s, isp),
+             expectedLine.isEmpty() ? QStringList() : QStringList{expectedLine});
     // Back to idle.
     QVERIFY(!f.engine.state().TimingActive);
     QVERIFY(!f.engine.state().ConnectionStarted);
@@ -481,7 +487,7 @@ void tst_Engine::refreshCaptionAndTooltip()
     f.settings.SetTooltip(tooltip);
     f.probe.up(isp);
     f.ticks(2);
-    f.engine.state().TimerInCaption = timerInCaption;
+    f.engine.SetTimerInCaption(timerInCaption);
     f.engine.tick();
     QCOMPARE(f.windows.caption, caption);
     QCOMPARE(f.engine.state().TooltipText, caption);
@@ -556,7 +562,7 @@ void tst_Engine::limitHoldsForARedial()
     QCOMPARE(reachedNotices(), 2);
     QCOMPARE(f.probe.hangUps(), 3);
 
-    QVERIFY(ResetCounters(f.settings, s, isp, day, !day).stored);
+    QVERIFY(ResetCounters(f.settings, s, isp, day, !day).ok());
     f.probe.up(isp);
     f.ticks(2);
     QVERIFY(f.probe.isUp()); // under the limit again: timed
@@ -597,7 +603,7 @@ void tst_Engine::linkGoneDuringTheLogin()
             f.clock.advance(1);
             f.engine.tick();
         } else if (after == QLatin1String("refusal")) {
-            refusal = RefuseLoginAtConnection(f.engine, LoginRefusal::BadPassword, alice);
+            refusal = f.engine.RefuseLogin(LoginRefusal::BadPassword, alice);
         }
         f.clock.advance(20);
     };

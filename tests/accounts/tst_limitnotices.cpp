@@ -246,7 +246,7 @@ void tst_LimitNotices::timeLeftBesideTheCaption()
     f.settings.SetMaxSessionTime(S, Isp, maxSession);
     f.settings.SetMaxDayTime(S, Isp, maxDay);
     f.settings.SetMaxBillingPeriodTime(S, Isp, maxMonth);
-    f.engine.state().TimerInCaption = !windowShown;
+    f.engine.SetTimerInCaption(!windowShown);
     f.probe.up(Isp);
     // The line stays up past a limit (the hang-up refused), so that a limit passed still shows.
     f.probe.refuseHangUp(true);

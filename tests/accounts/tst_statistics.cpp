@@ -133,7 +133,9 @@ void tst_Statistics::deletedUserStaysInTheIspTotal()
     CoreFixture f;
     fill(f);
     // Bob is deleted: his name and sections go, the ISPs' totals keep his time.
-    QCOMPARE(DeleteUser(f.engine, Bob).result, RemovalOutcome::Result::Removed);
+    const Result<Removal> deleted = DeleteUser(f.engine, Bob);
+    QVERIFY2(deleted, qPrintable(deleted.problem()));
+    QCOMPARE(deleted->what, Removal::What::Removed);
     QVERIFY(!f.settings.GetUserList()->contains(Bob));
     const Statistics::PeriodFigures day = Statistics::Compute(f.settings, Ann, B)[0];
     QCOMPARE(texts(day.ispThisIsp), (QStringList{"000:50:00", "1", "000:50:00"}));

@@ -76,11 +76,11 @@ void frmQuorvel::openSetup()
     // The same rule as the tick's login: with a user list that cannot be read the password is
     // asked too, rather than opening Setup to whoever clicks.
     if (LoginRequired(m_engine.names())) {
-        const int outcome = AskSupervisorForSetup(m_engine, this);
-        if (outcome == 0)
+        const SupervisorAnswer answer = AskSupervisorForSetup(m_engine, this);
+        if (answer == SupervisorAnswer::Wrong)
             ShowMessage(this, QMessageBox::Information, tr("Setup"),
                         tr("Only the Supervisor is allowed to access the setup."));
-        if (outcome != 1)
+        if (answer != SupervisorAnswer::Right)
             return;
     }
     cmdSetup->setEnabled(false);

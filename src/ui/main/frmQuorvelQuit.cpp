@@ -56,15 +56,15 @@ bool frmQuorvel::Quit(QuitCause cause)
         if (answer != QMessageBox::Yes)
             return false;
         if (LoginRequired(m_engine.names())) {
-            const int outcome = AskSupervisorPassword(m_engine, tr("Quit"));
+            const SupervisorAnswer password = AskSupervisorPassword(m_engine, tr("Quit"));
             if (m_ending)
                 return true; // the session ended while the prompt was open
-            if (outcome == 0) {
+            if (password == SupervisorAnswer::Wrong) {
                 ShowMessage(nullptr, QMessageBox::Critical, tr("Warning"),
                             tr("Only the Supervisor can quit Quorvel"));
                 return false;
             }
-            if (outcome != 1)
+            if (password != SupervisorAnswer::Right)
                 return false;
         }
     }
@@ -89,11 +89,7 @@ void frmQuorvel::storePosition()
     m_positionTimer.stop();
     if (!m_placed)
         return;
-    const QPoint place = pos() * TwipsPerPixel;
-    if (m_engine.settings().GetXPos() != place.x())
-        m_engine.settings().SetXPos(place.x());
-    if (m_engine.settings().GetYPos() != place.y())
-        m_engine.settings().SetYPos(place.y());
+    m_engine.StoreMainWindowPlace(pos() * TwipsPerPixel);
 }
 
 void frmQuorvel::moveEvent(QMoveEvent *event)
@@ -124,7 +120,7 @@ void frmQuorvel::changeEvent(QEvent *event)
     // product caption, as one shown from the tray does.
     if (event->type() == QEvent::WindowStateChange && !m_trayAvailable && !m_ending &&
         !isMinimized() && m_engine.state().TimerInCaption) {
-        m_engine.state().TimerInCaption = false;
+        m_engine.SetTimerInCaption(false);
         m_engine.RefreshCaptionAndTooltip();
     }
 }

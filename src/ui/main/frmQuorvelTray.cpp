@@ -91,7 +91,7 @@ void frmQuorvel::showWindow()
     if (m_ending)
         return;
     UpdateTrayIcon(Engine::ProductCaption);
-    m_engine.state().TimerInCaption = false;
+    m_engine.SetTimerInCaption(false);
     HideMenuBar();
     m_engine.RefreshCaptionAndTooltip();
     if (isMinimized())
@@ -106,7 +106,7 @@ void frmQuorvel::putAway()
 {
     if (m_ending)
         return;
-    m_engine.state().TimerInCaption = true;
+    m_engine.SetTimerInCaption(true);
     if (m_trayAvailable)
         hide();
     else
