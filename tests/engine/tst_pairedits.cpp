@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "EngineFixture.h"
 #include "engine/PairEdits.h"
 #include "settings/LimitKeys.h"
 #include "settings/PeriodKeys.h"
@@ -30,7 +30,7 @@ struct Counters
     qint32 dayTime, periodTime, totalDay, totalPeriod, dayCount, periodCount, dayFlag, periodFlag;
 };
 
-void store(CoreFixture &f, const Counters &c)
+void store(EngineFixture &f, const Counters &c)
 {
     f.settings.SetDayTime(User, Isp, c.dayTime);
     f.settings.SetBillingPeriodTime(User, Isp, c.periodTime);
@@ -42,7 +42,7 @@ void store(CoreFixture &f, const Counters &c)
     f.settings.SetElapsedBillingPeriodTime(User, Isp, c.periodFlag);
 }
 
-Counters stored(CoreFixture &f)
+Counters stored(EngineFixture &f)
 {
     return {f.pair(&Settings::GetDayTime, User, Isp),
             f.pair(&Settings::GetBillingPeriodTime, User, Isp),
@@ -156,7 +156,7 @@ void tst_PairEdits::saveTimeLimits()
     QFETCH(qint32, periodTime);
     QFETCH(qint32, dayFlagAfter);
     QFETCH(qint32, periodFlagAfter);
-    CoreFixture f;
+    EngineFixture f;
     store(f, {dayTime, periodTime, 0, 0, 0, 0, 1, 1});
     f.settings.SetMaxSessionTime(User, Isp, 999);
     f.settings.SetMaxDayTime(User, Isp, 999);
@@ -246,7 +246,7 @@ void tst_PairEdits::adjustCounters()
     QFETCH(qint32, totalPeriodAfter);
     QFETCH(qint32, dayFlagAfter);
     QFETCH(qint32, periodFlagAfter);
-    CoreFixture f;
+    EngineFixture f;
     store(f, {dayTime, periodTime, totalDay, totalPeriod, 4, 9, 1, 1});
     f.settings.SetMaxDayTime(User, Isp, maxDay);
     f.settings.SetMaxBillingPeriodTime(User, Isp, maxMonth);
@@ -260,7 +260,7 @@ void tst_PairEdits::adjustCounters()
 
 void tst_PairEdits::adjustingNothingStoresNothing()
 {
-    CoreFixture f;
+    EngineFixture f;
     QVERIFY(AdjustCounters(f.settings, User, Isp, {}).ok());
     const QString sentinel = QStringLiteral("absent");
     for (const char *key : {"DayTime", "BillingPeriodTime", "ElapsedDayTime"})
@@ -297,7 +297,7 @@ void tst_PairEdits::resetCounters()
     QFETCH(bool, month);
     QFETCH(Counters, after);
     QFETCH(qint32, maxMonth);
-    CoreFixture f;
+    EngineFixture f;
     store(f, {600, 5000, 900, 8000, 2, 3, 1, 1});
     f.settings.SetMaxBillingPeriodTime(User, Isp, maxMonth);
     const Outcome outcome = ResetCounters(f.settings, User, Isp, day, month);
@@ -307,7 +307,7 @@ void tst_PairEdits::resetCounters()
 
 void tst_PairEdits::resetLeavesTheLastValues()
 {
-    CoreFixture f;
+    EngineFixture f;
     store(f, {600, 5000, 900, 8000, 2, 3, 1, 1});
     f.settings.SetLastDayTime(User, Isp, 11);
     f.settings.SetLastBillingPeriodTime(User, Isp, 12);
@@ -328,7 +328,7 @@ void tst_PairEdits::resetLeavesTheLastValues()
 
 void tst_PairEdits::resetOfANeverTimedPair()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.settings.SetTotalDayTime(Isp, 900);
     f.settings.SetTotalBillingPeriodTime(Isp, 8000);
     QVERIFY(ResetCounters(f.settings, User, Isp, true, true).ok());
@@ -351,7 +351,7 @@ void tst_PairEdits::anUnreadableValueStoresNothingAtAll()
     QFETCH(int, edit);
     QFETCH(bool, ofIsp);
     QFETCH(QString, key);
-    CoreFixture f;
+    EngineFixture f;
     store(f, {600, 5000, 900, 8000, 2, 3, 1, 1});
     const Counters before = stored(f);
     const QString section =
@@ -409,7 +409,7 @@ void tst_PairEdits::tableKeysAreTheStoredNames()
     QFETCH(QString, entry);
     QFETCH(QString, key);
     QFETCH(int, section);
-    CoreFixture f;
+    EngineFixture f;
     const QStringList words = entry.split(QLatin1Char(' '));
     const size_t index = words.at(1).toUInt();
     const QString field = words.mid(2).join(QLatin1Char(' '));

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "EngineFixture.h"
 #include "engine/LimitNotices.h"
 
 #include <QtTest>
@@ -26,7 +26,7 @@ PairSetter limitSetter(Warning which)
 }
 
 // One timed connection of `seconds` ticks, and the tick that sees it gone.
-void connection(CoreFixture &f, int seconds)
+void connection(EngineFixture &f, int seconds)
 {
     f.probe.up(Isp);
     f.ticks(seconds);
@@ -70,7 +70,7 @@ void tst_LimitNotices::oncePerLimitAndPeriod()
     QFETCH(Warning, which);
     QFETCH(QList<int>, afterEach);
 
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(Isp);
     (f.settings.*limitSetter(which))(S, Isp, 400);
 
@@ -124,7 +124,7 @@ void tst_LimitNotices::leadTime()
 {
     QFETCH(int, minutes);
     QFETCH(int, noticeAt);
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(Isp);
     f.settings.SetLimitNoticeMinutes(minutes);
     f.settings.SetMaxDayTime(S, Isp, 600);
@@ -141,7 +141,7 @@ void tst_LimitNotices::leadTime()
 
 void tst_LimitNotices::limitNearAtTheFirstTick()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(Isp);
     f.settings.SetMaxBillingPeriodTime(S, Isp, 3720);
     f.settings.SetBillingPeriodTime(S, Isp, 3600);
@@ -155,7 +155,7 @@ void tst_LimitNotices::limitNearAtTheFirstTick()
 
 void tst_LimitNotices::changedLimitArmsTheNoticeAgain()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(Isp);
     f.settings.SetMaxDayTime(S, Isp, 400);
     f.probe.up(Isp);
@@ -238,7 +238,7 @@ void tst_LimitNotices::timeLeftBesideTheCaption()
     QFETCH(int, maxMonth);
     QFETCH(QString, caption);
 
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(Isp);
     f.settings.SetTooltip(tooltip);
     f.settings.SetDayTime(S, Isp, 500);
