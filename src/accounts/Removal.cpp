@@ -240,23 +240,19 @@ struct FolderWalk
 };
 
 // The marker that says a deletion is under way, for whoever finds the folder half emptied.
-bool createMarker(int dir, const QString &path, QString *problem)
+Outcome createMarker(int dir, const QString &path)
 {
     const QByteArray name = QFile::encodeName(Marker);
     // A link of that name is removed rather than written through.
-    if (::unlinkat(dir, name.constData(), 0) != 0 && errno != ENOENT && errno != EISDIR) {
-        *problem = failure(QCoreApplication::translate("Removal", "Could not replace"),
-                           path + QLatin1Char('/') + Marker, errno);
-        return false;
-    }
+    if (::unlinkat(dir, name.constData(), 0) != 0 && errno != ENOENT && errno != EISDIR)
+        return Outcome::Failed(failure(QCoreApplication::translate("Removal", "Could not replace"),
+                                       path + QLatin1Char('/') + Marker, errno));
     Fd marker(::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        0600));
-    if (!marker.valid()) {
-        *problem = failure(QCoreApplication::translate("Removal", "Could not create"),
-                           path + QLatin1Char('/') + Marker, errno);
-        return false;
-    }
-    return true;
+    if (!marker.valid())
+        return Outcome::Failed(failure(QCoreApplication::translate("Removal", "Could not create"),
+                                       path + QLatin1Char('/') + Marker, errno));
+    return Outcome::Ok();
 }
 
 bool hasMarker(int dir)
@@ -329,8 +325,10 @@ public:
             m_problem = look.problem;
             return false;
         }
-        if (!createMarker(m_dir.get(), m_path, &m_problem))
+        if (const Outcome marked = createMarker(m_dir.get(), m_path); !marked) {
+            m_problem = marked.problem();
             return false;
+        }
         FolderWalk removal = look;
         removal.remove = true;
         const bool emptied = removal.walk(m_dir.get(), m_path, 0);
