@@ -73,8 +73,7 @@ AddUserResult CreateUserAccount(Settings &settings, BlackBox &blackBox, const QS
     if (!hash)
         return AddUserResult::Failed;
 
-    QString leftover;
-    if (!DiscardDeletionLeftover(blackBox, name, &leftover))
+    if (!DiscardDeletionLeftover(blackBox, name))
         return AddUserResult::Failed;
     const QString folder = blackBox.userFolder(name);
     const bool folderExisted = !folder.isEmpty() && QFileInfo(folder).isDir();

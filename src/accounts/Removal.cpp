@@ -240,23 +240,19 @@ struct FolderWalk
 };
 
 // The marker that says a deletion is under way, for whoever finds the folder half emptied.
-bool createMarker(int dir, const QString &path, QString *problem)
+Outcome createMarker(int dir, const QString &path)
 {
     const QByteArray name = QFile::encodeName(Marker);
     // A link of that name is removed rather than written through.
-    if (::unlinkat(dir, name.constData(), 0) != 0 && errno != ENOENT && errno != EISDIR) {
-        *problem = failure(QCoreApplication::translate("Removal", "Could not replace"),
-                           path + QLatin1Char('/') + Marker, errno);
-        return false;
-    }
+    if (::unlinkat(dir, name.constData(), 0) != 0 && errno != ENOENT && errno != EISDIR)
+        return Outcome::Failed(failure(QCoreApplication::translate("Removal", "Could not replace"),
+                                       path + QLatin1Char('/') + Marker, errno));
     Fd marker(::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        0600));
-    if (!marker.valid()) {
-        *problem = failure(QCoreApplication::translate("Removal", "Could not create"),
-                           path + QLatin1Char('/') + Marker, errno);
-        return false;
-    }
-    return true;
+    if (!marker.valid())
+        return Outcome::Failed(failure(QCoreApplication::translate("Removal", "Could not create"),
+                                       path + QLatin1Char('/') + Marker, errno));
+    return Outcome::Ok();
 }
 
 bool hasMarker(int dir)
@@ -314,8 +310,8 @@ public:
             return fail(QCoreApplication::translate("Removal", "Could not open the folder"), errno);
         int error = 0;
         const std::optional<quint64> outer = mountIdOf(m_root.get(), QByteArray(), &error);
-        const std::optional<quint64> mine = outer ? mountIdOf(m_dir.get(), QByteArray(), &error)
-                                                  : std::nullopt;
+        const std::optional<quint64> mine =
+            outer ? mountIdOf(m_dir.get(), QByteArray(), &error) : std::nullopt;
         if (!mine)
             return fail(QCoreApplication::translate("Removal", "Could not examine"), error);
         if (*mine != *outer) {
@@ -329,8 +325,10 @@ public:
             m_problem = look.problem;
             return false;
         }
-        if (!createMarker(m_dir.get(), m_path, &m_problem))
+        if (const Outcome marked = createMarker(m_dir.get(), m_path); !marked) {
+            m_problem = marked.problem();
             return false;
+        }
         FolderWalk removal = look;
         removal.remove = true;
         const bool emptied = removal.walk(m_dir.get(), m_path, 0);
@@ -381,24 +379,24 @@ private:
 
 // Deletes the user's two logs for the ISP. A missing folder or log is passed over; a link in
 // the folder's place is not followed.
-bool removeLogs(const BlackBox &blackBox, const QString &user, const QString &isp, QString *problem,
-                qsizetype *removed)
+Outcome removeLogs(const BlackBox &blackBox, const QString &user, const QString &isp,
+                   qsizetype *removed)
 {
     const QString path = blackBox.userFolder(user);
     if (path.isEmpty())
-        return true;
-    const Fd root = openRoot(blackBox.folder(), problem);
+        return Outcome::Ok();
+    QString problem;
+    const Fd root = openRoot(blackBox.folder(), &problem);
     if (!root.valid())
-        return problem->isEmpty();
+        return problem.isEmpty() ? Outcome::Ok() : Outcome::Failed(problem);
     Fd dir(::openat(root.get(), QFile::encodeName(user).constData(),
                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid()) {
         // Not there, or not a folder of its own (a link, a file): no logs of ours inside.
         if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR)
-            return true;
-        *problem = failure(QCoreApplication::translate("Removal", "Could not open the folder"),
-                           path, errno);
-        return false;
+            return Outcome::Ok();
+        return Outcome::Failed(failure(
+            QCoreApplication::translate("Removal", "Could not open the folder"), path, errno));
     }
     // The names the Black box writer gives the two logs, whatever its escaping of the ISP's name.
     for (const QString &log :
@@ -410,13 +408,12 @@ bool removeLogs(const BlackBox &blackBox, const QString &user, const QString &is
         if (::unlinkat(dir.get(), QFile::encodeName(file).constData(), 0) != 0) {
             if (errno == ENOENT)
                 continue;
-            *problem =
-                failure(QCoreApplication::translate("Removal", "Could not delete"), log, errno);
-            return false;
+            return Outcome::Failed(
+                failure(QCoreApplication::translate("Removal", "Could not delete"), log, errno));
         }
         ++*removed;
     }
-    return true;
+    return Outcome::Ok();
 }
 
 // A section that is deleted exists first: DeleteSection of an absent section fails, and a user
@@ -506,31 +503,31 @@ std::optional<QStringList> ListedIsps(const Settings &settings)
     return SortedNames(names);
 }
 
-RemovalOutcome DeleteUser(Engine &engine, const QString &user)
+Result<Removal> DeleteUser(Engine &engine, const QString &user)
 {
-    using Result = RemovalOutcome::Result;
+    using What = Removal::What;
     if (user == SupervisorName)
-        return {Result::Refused, QString()};
+        return Removal{What::Refused, QString()};
     Settings &settings = engine.settings();
     const std::optional<QString> list = settings.GetUserList();
     if (!list)
-        return {Result::Failed, QCoreApplication::translate(
-                                    "Removal", "The user list cannot be read from the settings "
-                                               "database. Nothing was removed.")};
+        return Result<Removal>::Failed(
+            QCoreApplication::translate("Removal", "The user list cannot be read from the settings "
+                                                   "database. Nothing was removed."));
     QStringList names = namesOf(*list);
     if (!names.contains(user))
-        return {Result::NotListed, QString()};
+        return Removal{What::NotListed, QString()};
     const EngineState &state = engine.state();
     // The tick writes the counters of the user it times every second: they would come back.
     if (state.TimingActive && state.CurrentUser == user)
-        return {Result::Failed, QCoreApplication::translate(
-                                    "Removal", "%1 is connected and being timed right now. "
-                                               "Delete the user once the connection has ended.")
-                                    .arg(user)};
+        return Result<Removal>::Failed(
+            QCoreApplication::translate("Removal", "%1 is connected and being timed right now. "
+                                                   "Delete the user once the connection has ended.")
+                .arg(user));
 
     UserFolderDeletion folder(engine.blackBox(), user);
     if (!folder.empty())
-        return {Result::Failed, folder.problem() + userStillListed(folder.removed())};
+        return Result<Removal>::Failed(folder.problem() + userStillListed(folder.removed()));
 
     names.removeAll(user);
     SettingsStore::Transaction transaction(settings.store());
@@ -542,36 +539,35 @@ RemovalOutcome DeleteUser(Engine &engine, const QString &user)
         // marker is left to finish the deletion later.
         folder.abandon();
         static_cast<void>(engine.blackBox().CreateUserFolder(user));
-        return {Result::Failed, storeProblemAfter(settings, folder.removed(), true)};
+        return Result<Removal>::Failed(storeProblemAfter(settings, folder.removed(), true));
     }
     // A user created later under the same name starts from nothing.
     engine.blackBox().DropUnwrittenOfUser(user);
     if (!folder.removeFolder())
-        return {Result::Removed,
-                folder.problem() +
-                    QCoreApplication::translate("Removal", " The user was deleted; Quorvel "
-                                                           "removes the empty folder at its next "
-                                                           "start.")};
-    return {Result::Removed, QString()};
+        return Removal{What::Removed,
+                       folder.problem() + QCoreApplication::translate(
+                                              "Removal", " The user was deleted; Quorvel "
+                                                         "removes the empty folder at its next "
+                                                         "start.")};
+    return Removal{What::Removed, QString()};
 }
 
-bool DiscardDeletionLeftover(const BlackBox &blackBox, const QString &user, QString *problem)
+Outcome DiscardDeletionLeftover(const BlackBox &blackBox, const QString &user)
 {
     if (blackBox.userFolder(user).isEmpty())
-        return true;
+        return Outcome::Ok();
     QString ignored;
     const Fd root = openRoot(blackBox.folder(), &ignored);
     if (!root.valid())
-        return true;
+        return Outcome::Ok();
     const Fd dir(::openat(root.get(), QFile::encodeName(user).constData(),
                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid() || !hasMarker(dir.get()))
-        return true;
+        return Outcome::Ok();
     UserFolderDeletion folder(blackBox, user);
     if (folder.empty() && folder.removeFolder())
-        return true;
-    *problem = folder.problem();
-    return false;
+        return Outcome::Ok();
+    return Outcome::Failed(folder.problem());
 }
 
 QStringList FinishInterruptedDeletions(Engine &engine)
@@ -590,8 +586,8 @@ QStringList FinishInterruptedDeletions(Engine &engine)
         if (!reader.list(root.get(), blackBox.folder(), &entries))
             problems << reader.problem;
         for (const QByteArray &entry : entries) {
-            const Fd dir(
-                ::openat(root.get(), entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            const Fd dir(::openat(root.get(), entry.constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!dir.valid() || !hasMarker(dir.get()))
                 continue;
             const QString user = QFile::decodeName(entry);
@@ -599,11 +595,11 @@ QStringList FinishInterruptedDeletions(Engine &engine)
                 // The Supervisor is never deleted: the marker is no deletion of ours.
                 ::unlinkat(dir.get(), QFile::encodeName(Marker).constData(), 0);
             } else if (NameLists::ListContains(*list, user, true)) {
-                const RemovalOutcome outcome = DeleteUser(engine, user);
-                if (outcome.result == RemovalOutcome::Result::Failed)
-                    problems << outcome.problem;
-            } else if (!DiscardDeletionLeftover(blackBox, user, &problem)) {
-                problems << problem;
+                if (const Result<Removal> deleted = DeleteUser(engine, user); !deleted)
+                    problems << deleted.problem();
+            } else if (const Outcome discarded = DiscardDeletionLeftover(blackBox, user);
+                       !discarded) {
+                problems << discarded.problem();
             }
         }
     } else if (!problem.isEmpty()) {
@@ -623,38 +619,38 @@ QStringList FinishInterruptedDeletions(Engine &engine)
     return problems;
 }
 
-RemovalOutcome RemoveIsp(Engine &engine, const QString &isp)
+Result<Removal> RemoveIsp(Engine &engine, const QString &isp)
 {
-    using Result = RemovalOutcome::Result;
+    using What = Removal::What;
     Settings &settings = engine.settings();
     const std::optional<QString> list = settings.GetIspList();
     const std::optional<QString> users = settings.GetUserList();
     if (!list || !users)
-        return {Result::Failed, QCoreApplication::translate(
-                                    "Removal", "The user or ISP list cannot be read from the "
-                                               "settings database. Nothing was removed.")};
+        return Result<Removal>::Failed(
+            QCoreApplication::translate("Removal", "The user or ISP list cannot be read from the "
+                                                   "settings database. Nothing was removed."));
     const QString token = IspToken(isp);
     QStringList isps = namesOf(*list);
     if (!isps.contains(token))
-        return {Result::NotListed, QString()};
+        return Removal{What::NotListed, QString()};
     const EngineState &state = engine.state();
     if (state.TimingActive && state.CurrentIsp == isp)
-        return {Result::Failed, QCoreApplication::translate(
-                                    "Removal", "A connection through %1 is being timed right now. "
-                                               "Remove the ISP once the connection has ended.")
-                                    .arg(isp)};
+        return Result<Removal>::Failed(
+            QCoreApplication::translate("Removal",
+                                        "A connection through %1 is being timed right now. "
+                                        "Remove the ISP once the connection has ended.")
+                .arg(isp));
 
     const QStringList userNames = namesOf(*users);
     QString problem;
     qsizetype removed = 0;
     for (const QString &user : userNames) {
-        QString problemHere;
-        if (!removeLogs(engine.blackBox(), user, isp, &problemHere, &removed) &&
-            problem.isEmpty())
-            problem = problemHere;
+        if (const Outcome logs = removeLogs(engine.blackBox(), user, isp, &removed);
+            !logs && problem.isEmpty())
+            problem = logs.problem();
     }
     if (!problem.isEmpty())
-        return {Result::Failed, problem + ispStillListed(removed)};
+        return Result<Removal>::Failed(problem + ispStillListed(removed));
 
     isps.removeAll(token);
     SettingsStore::Transaction transaction(settings.store());
@@ -668,7 +664,7 @@ RemovalOutcome RemoveIsp(Engine &engine, const QString &isp)
         deleteSectionWith(settings, SettingsBase::ispSection(isp), QStringLiteral("ResetDate")) &&
         stored;
     if (!stored || !transaction.commit())
-        return {Result::Failed, storeProblemAfter(settings, removed, false)};
+        return Result<Removal>::Failed(storeProblemAfter(settings, removed, false));
     engine.blackBox().DropUnwrittenOfIsp(isp);
-    return {Result::Removed, QString()};
+    return Removal{What::Removed, QString()};
 }

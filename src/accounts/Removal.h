@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,16 +15,19 @@ class Settings;
 // settings sections and the Black box logs. Files go first and the settings follow in one
 // transaction, so a removal that fails half-way leaves the name listed with its settings, never
 // a listed name without them or an unlisted one with them.
-struct RemovalOutcome
+//
+// A removal that failed gives the problem (the name is then still listed); one that did not says
+// what it came to, which the caller tells apart beyond ok or not: kept as the Result's value.
+struct Removal
 {
-    enum class Result {
+    enum class What {
         Removed,   // every trace is gone
         Refused,   // the Supervisor, who is never deleted
         NotListed, // the name is not (or no longer) in its list: nothing was done
-        Failed,    // problem says what failed; the name is still listed
     };
-    Result result = Result::Failed;
-    QString problem;
+    What what = What::Removed;
+    // What is left for the next start to finish (an empty folder), in words; usually empty.
+    QString note;
 };
 
 // Empties the user's Black box folder but for the marker patch.dat, then, in one transaction,
@@ -33,7 +38,7 @@ struct RemovalOutcome
 // inside it (told by its mount ID, so a bind mount of a folder of the same file system too) is
 // refused before anything is deleted. A process ended half-way leaves the marker, and
 // FinishInterruptedDeletions() finishes the deletion at the next start.
-RemovalOutcome DeleteUser(Engine &engine, const QString &user);
+Result<Removal> DeleteUser(Engine &engine, const QString &user);
 
 // At start: what a deletion stopped with the process left. A listed user's folder holding the
 // marker is a deletion that did not reach the settings: it is finished. An unlisted user's
@@ -42,15 +47,15 @@ RemovalOutcome DeleteUser(Engine &engine, const QString &user);
 QStringList FinishInterruptedDeletions(Engine &engine);
 
 // A folder of that name holding the marker, left by a deletion, goes before an account of the
-// name is made (which would otherwise reuse it and be deleted at the next start). False with
-// *problem when it is there and cannot be removed.
-bool DiscardDeletionLeftover(const BlackBox &blackBox, const QString &user, QString *problem);
+// name is made (which would otherwise reuse it and be deleted at the next start). Fails when it
+// is there and cannot be removed.
+Outcome DiscardDeletionLeftover(const BlackBox &blackBox, const QString &user);
 
 // Deletes every listed user's two Black box logs for the ISP, then, in one transaction, takes
 // the ISP out of the ISP list (the other names in their order) and deletes every user's section
 // for the ISP and the ISP's own section. Missing logs and sections are passed over. Only the ISP
 // of exactly that name is touched: "A" spares "A.B".
-RemovalOutcome RemoveIsp(Engine &engine, const QString &isp);
+Result<Removal> RemoveIsp(Engine &engine, const QString &isp);
 
 // The names as the Setup lists show them: alphabetical without regard to case (names that
 // differ only in case in a fixed order among themselves).

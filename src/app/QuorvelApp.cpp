@@ -218,7 +218,7 @@ QuorvelApp::StartResult QuorvelApp::start()
     } else {
         // Without a notification area the window is the only way to the program: it stays on
         // the screen, and the person learns why.
-        m_engine->state().TimerInCaption = false;
+        m_engine->SetTimerInCaption(false);
         m_engine->RefreshCaptionAndTooltip();
         m_main->show();
         m_tray->showNotice();

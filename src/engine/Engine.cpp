@@ -7,6 +7,7 @@
 #include "base/TrimTrailing.h"
 #include "blackbox/BlackBox.h"
 #include "engine/AccessRule.h"
+#include "engine/ClampToInt32.h"
 #include "platform/ProbeClient.h"
 #include "settings/LimitKeys.h"
 #include "settings/NameLists.h"
@@ -48,22 +49,6 @@ NoWindows noWindows;
 // The timer's interval in seconds: the tick that detects a connection counts as its first second.
 constexpr qint64 TickInterval = 1;
 
-const QString ZeroHms = QStringLiteral("000:00:00");
-
-qint32 clampToInt32(qint64 value)
-{
-    if (value > std::numeric_limits<qint32>::max())
-        return std::numeric_limits<qint32>::max();
-    if (value < std::numeric_limits<qint32>::min())
-        return std::numeric_limits<qint32>::min();
-    return static_cast<qint32>(value);
-}
-
-bool sameCalendarMonth(QDate a, QDate b)
-{
-    return a.year() == b.year() && a.month() == b.month();
-}
-
 } // namespace
 
 // Marks a wait on a window during which new firings of the timer must do nothing.
@@ -88,12 +73,11 @@ private:
 Engine::Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &clock,
                ProbeClient &probe)
     : m_settings(settings), m_names(names), m_blackBox(blackBox), m_clock(clock), m_probe(probe),
-      m_windows(&noWindows)
+      m_windows(&noWindows), m_pending(settings)
 {
     // Every writer of a line (the tick, the quit, the login) is heard here.
-    m_blackBox.setFailureHandler([this](const QString &why) {
-        TellProblem(EngineWindows::Problem::BlackBoxLine, why);
-    });
+    m_blackBox.setFailureHandler(
+        [this](const QString &why) { TellProblem(EngineWindows::Problem::BlackBoxLine, why); });
 }
 
 Engine::~Engine()
@@ -165,7 +149,7 @@ void Engine::tick()
         // The caption and tooltip no longer speak of the connection (nor of its time left).
         if (wasTimed)
             RefreshCaptionAndTooltip();
-        storeUnstoredCounts();
+        m_pending.store();
         return;
     }
     if (!m_state.ConnectionStarted)
@@ -309,44 +293,37 @@ bool Engine::identifyAndCount()
         SettingsStore::Transaction transaction(m_settings.store());
         // Each count goes up from the value it must have: the stored one, or one that is still
         // waiting to be stored.
-        const auto countUp = [&](PairGetter get, PairSetter set, CountPeriod period) {
-            for (UnstoredCount &waiting : m_unstored) {
-                if (waiting.set == set && waiting.user == user && waiting.isp == isp) {
-                    waiting.value = clampToInt32(qint64(waiting.value) + 1);
-                    return;
-                }
-            }
-            if (const auto n = (m_settings.*get)(user, isp))
-                m_unstored.append({set, nullptr, user, isp, clampToInt32(qint64(*n) + 1), period});
-        };
-        countUp(&Settings::GetDayNbConnect, &Settings::SetDayNbConnect, CountPeriod::Day);
-        countUp(&Settings::GetBillingPeriodNbConnect, &Settings::SetBillingPeriodNbConnect,
-                CountPeriod::BillingPeriod);
+        m_pending.countUp(&Settings::GetDayNbConnect, &Settings::SetDayNbConnect, user, isp,
+                          PendingCounts::Period::Day);
+        m_pending.countUp(&Settings::GetBillingPeriodNbConnect,
+                          &Settings::SetBillingPeriodNbConnect, user, isp,
+                          PendingCounts::Period::BillingPeriod);
         // The previous session's length goes to the pair whose session it was.
         if (m_lastSessionPending && m_state.SessionSeconds > 0)
-            m_unstored.append({&Settings::SetLastSessionTime, nullptr, m_lastSessionUser,
-                               m_lastSessionIsp, m_state.SessionSeconds, CountPeriod::None});
+            m_pending.append({&Settings::SetLastSessionTime, nullptr, m_lastSessionUser,
+                              m_lastSessionIsp, m_state.SessionSeconds,
+                              PendingCounts::Period::None});
         m_lastSessionPending = false;
-        const bool written = writeUnstoredCounts();
+        const bool written = m_pending.write();
         const bool committed = transaction.commit();
         if (written && committed)
-            forgetUnstored();
+            m_pending.forget();
         checkStoreCommit(committed);
     }
     m_windows->SetSetupEnabled(false);
     m_state.ConnectionStarted = true;
 
     // The seconds of an earlier connection that the store did not take yet are counted in.
-    if (const auto v = currentPairValue(&Settings::GetDayTime, &Settings::SetDayTime, user, isp))
+    if (const auto v = m_pending.pairValue(&Settings::GetDayTime, &Settings::SetDayTime, user, isp))
         m_state.DayTimeAtStart = *v;
-    if (const auto v = currentPairValue(&Settings::GetBillingPeriodTime,
-                                        &Settings::SetBillingPeriodTime, user, isp))
+    if (const auto v = m_pending.pairValue(&Settings::GetBillingPeriodTime,
+                                           &Settings::SetBillingPeriodTime, user, isp))
         m_state.PeriodTimeAtStart = *v;
     if (const auto v =
-            currentIspValue(&Settings::GetTotalDayTime, &Settings::SetTotalDayTime, isp))
+            m_pending.ispValue(&Settings::GetTotalDayTime, &Settings::SetTotalDayTime, isp))
         m_state.IspDayTotalAtStart = *v;
-    if (const auto v = currentIspValue(&Settings::GetTotalBillingPeriodTime,
-                                       &Settings::SetTotalBillingPeriodTime, isp))
+    if (const auto v = m_pending.ispValue(&Settings::GetTotalBillingPeriodTime,
+                                          &Settings::SetTotalBillingPeriodTime, isp))
         m_state.IspPeriodTotalAtStart = *v;
     return true;
 }
@@ -355,23 +332,23 @@ void Engine::count()
 {
     // One clock reading for all four values, so that they agree to the second.
     const qint64 now = m_clock.SecondsSinceStart();
-    m_state.SessionSeconds = clampToInt32(now - m_state.SessionStartTick + TickInterval);
-    m_state.DaySeconds = clampToInt32(now - m_state.DayStartTick + TickInterval);
-    m_state.PeriodSeconds = clampToInt32(now - m_state.PeriodStartTick + TickInterval);
+    m_state.SessionSeconds = ClampToInt32(now - m_state.SessionStartTick + TickInterval);
+    m_state.DaySeconds = ClampToInt32(now - m_state.DayStartTick + TickInterval);
+    m_state.PeriodSeconds = ClampToInt32(now - m_state.PeriodStartTick + TickInterval);
 
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
     // One durable commit a second for the four stores, what the connection's line needs should
     // the program stop without its quit path, and counts still waiting to be stored.
     const qint32 periodTime =
-        clampToInt32(qint64(m_state.PeriodTimeAtStart) + m_state.PeriodSeconds);
-    const qint32 periodTotal = clampToInt32(m_state.IspPeriodTotalAtStart + now -
+        ClampToInt32(qint64(m_state.PeriodTimeAtStart) + m_state.PeriodSeconds);
+    const qint32 periodTotal = ClampToInt32(m_state.IspPeriodTotalAtStart + now -
                                             m_state.IspPeriodStartTick + TickInterval);
-    const qint32 dayTime = clampToInt32(qint64(m_state.DayTimeAtStart) + m_state.DaySeconds);
+    const qint32 dayTime = ClampToInt32(qint64(m_state.DayTimeAtStart) + m_state.DaySeconds);
     const qint32 dayTotal =
-        clampToInt32(m_state.IspDayTotalAtStart + now - m_state.IspDayStartTick + TickInterval);
+        ClampToInt32(m_state.IspDayTotalAtStart + now - m_state.IspDayStartTick + TickInterval);
     SettingsStore::Transaction transaction(m_settings.store());
-    const bool countsWritten = writeUnstoredCounts();
+    const bool countsWritten = m_pending.write();
     storeTimedConnection();
     m_settings.SetBillingPeriodTime(user, isp, periodTime);
     m_settings.SetTotalBillingPeriodTime(isp, periodTotal);
@@ -379,162 +356,20 @@ void Engine::count()
     m_settings.SetTotalDayTime(isp, dayTotal);
     const bool committed = transaction.commit();
     if (countsWritten && committed) {
-        forgetUnstored();
+        m_pending.forget();
     } else if (!committed) {
         // Kept like the counts, so that they are stored even once the connection has ended.
-        keepUnstored({&Settings::SetBillingPeriodTime, nullptr, user, isp, periodTime,
-                      CountPeriod::BillingPeriod});
-        keepUnstored({nullptr, &Settings::SetTotalBillingPeriodTime, QString(), isp, periodTotal,
-                      CountPeriod::BillingPeriod});
-        keepUnstored({&Settings::SetDayTime, nullptr, user, isp, dayTime, CountPeriod::Day});
-        keepUnstored({nullptr, &Settings::SetTotalDayTime, QString(), isp, dayTotal,
-                      CountPeriod::Day});
+        using Period = PendingCounts::Period;
+        m_pending.keep({&Settings::SetBillingPeriodTime, nullptr, user, isp, periodTime,
+                        Period::BillingPeriod});
+        m_pending.keep({nullptr, &Settings::SetTotalBillingPeriodTime, QString(), isp, periodTotal,
+                        Period::BillingPeriod});
+        m_pending.keep({&Settings::SetDayTime, nullptr, user, isp, dayTime, Period::Day});
+        m_pending.keep(
+            {nullptr, &Settings::SetTotalDayTime, QString(), isp, dayTotal, Period::Day});
     }
     checkStoreCommit(committed);
 }
-
-bool Engine::writeUnstoredCounts()
-{
-    bool written = true;
-    for (const UnstoredCount &count : std::as_const(m_unstored)) {
-        const bool stored = count.set
-                                ? (m_settings.*count.set)(count.user, count.isp, count.value)
-                                : (m_settings.*count.ispSet)(count.isp, count.value);
-        written = stored && written;
-    }
-    if (m_clearTimedPending)
-        written = m_settings.SetTimedUser(QString()) && written;
-    return written;
-}
-
-void Engine::storeUnstoredCounts()
-{
-    if (m_unstored.isEmpty() && !m_clearTimedPending)
-        return;
-    SettingsStore::Transaction transaction(m_settings.store());
-    const bool written = writeUnstoredCounts();
-    // Kept until a commit takes them all: storing a value twice does no harm.
-    if (transaction.commit() && written)
-        forgetUnstored();
-}
-
-void Engine::forgetUnstored()
-{
-    m_unstored.clear();
-    m_clearTimedPending = false;
-}
-
-std::optional<qint32> Engine::unstoredValue(PairSetter set, IspSetter ispSet, const QString &user,
-                                            const QString &isp) const
-{
-    for (const UnstoredCount &count : m_unstored) {
-        if (count.set == set && count.ispSet == ispSet && count.isp == isp &&
-            (!set || count.user == user))
-            return count.value;
-    }
-    return std::nullopt;
-}
-
-void Engine::keepUnstored(const UnstoredCount &count)
-{
-    for (UnstoredCount &waiting : m_unstored) {
-        if (waiting.set == count.set && waiting.ispSet == count.ispSet &&
-            waiting.isp == count.isp && (!count.set || waiting.user == count.user)) {
-            waiting = count;
-            return;
-        }
-    }
-    m_unstored.append(count);
-}
-
-std::optional<qint32> Engine::currentPairValue(PairGetter get, PairSetter set, const QString &user,
-                                               const QString &isp) const
-{
-    if (const std::optional<qint32> waiting = unstoredValue(set, nullptr, user, isp))
-        return waiting;
-    return (m_settings.*get)(user, isp);
-}
-
-std::optional<qint32> Engine::currentIspValue(IspGetter get, IspSetter set,
-                                              const QString &isp) const
-{
-    if (const std::optional<qint32> waiting = unstoredValue(nullptr, set, QString(), isp))
-        return waiting;
-    return (m_settings.*get)(isp);
-}
-
-void Engine::storeTimedConnection()
-{
-    m_settings.SetTimedUser(m_state.CurrentUser);
-    m_settings.SetTimedIsp(IspToken(m_state.CurrentIsp));
-    m_settings.SetTimedDate(m_state.ConnectStartDate.toString(Qt::ISODate));
-    m_settings.SetTimedStart(m_state.ConnectStartTime.toString(QStringLiteral("HH:mm:ss")));
-    m_settings.SetTimedEnd(m_clock.timeOfDay().toString(QStringLiteral("HH:mm:ss")));
-    m_settings.SetTimedSeconds(m_state.SessionSeconds);
-}
-
-// The crash record goes in one commit with whatever of the connection the store has not taken
-// yet; until that commit works, both wait together. So the record, while it is there, always
-// matches the seconds stored for the connection.
-void Engine::clearTimedConnection()
-{
-    m_clearTimedPending = true;
-    storeUnstoredCounts();
-}
-
-void Engine::RecoverInterruptedConnection()
-{
-    const std::optional<QString> user = m_settings.GetTimedUser();
-    if (!user || user->isEmpty())
-        return;
-    const QString isp = IspNameFromToken(m_settings.GetTimedIsp().value_or(QString()));
-    const QDate date = QDate::fromString(m_settings.GetTimedDate().value_or(QString()), Qt::ISODate);
-    const QTime start =
-        QTime::fromString(m_settings.GetTimedStart().value_or(QString()), QStringLiteral("HH:mm:ss"));
-    // The end is the last second the program saw the connection.
-    const QTime end =
-        QTime::fromString(m_settings.GetTimedEnd().value_or(QString()), QStringLiteral("HH:mm:ss"));
-    const std::optional<qint32> seconds = m_settings.GetTimedSeconds();
-    if (!date.isValid() || !start.isValid() || !end.isValid() || !seconds) {
-        m_settings.SetTimedUser(QString());
-        return;
-    }
-    SettingsStore::Transaction transaction(m_settings.store());
-    qint32 length = *seconds;
-    // The connection's line is there when the connection ended, or the program quit, while
-    // the store could not take its last values: no second line then, and the seconds it
-    // counted after the record's are stored now, from the line.
-    if (const std::optional<qint32> logged =
-            m_blackBox.LoggedConnection(*user, isp, date, start, *seconds)) {
-        const qint64 unstored = qint64(*logged) - *seconds;
-        if (unstored > 0) {
-            for (const auto &[get, set] :
-                 {std::pair{&Settings::GetDayTime, &Settings::SetDayTime},
-                  std::pair{&Settings::GetBillingPeriodTime, &Settings::SetBillingPeriodTime}}) {
-                if (const std::optional<qint32> v = (m_settings.*get)(*user, isp))
-                    (m_settings.*set)(*user, isp, clampToInt32(*v + unstored));
-            }
-            for (const auto &[get, set] :
-                 {std::pair{&Settings::GetTotalDayTime, &Settings::SetTotalDayTime},
-                  std::pair{&Settings::GetTotalBillingPeriodTime,
-                            &Settings::SetTotalBillingPeriodTime}}) {
-                if (const std::optional<qint32> v = (m_settings.*get)(isp))
-                    (m_settings.*set)(isp, clampToInt32(*v + unstored));
-            }
-        }
-        length = *logged;
-    } else if (!m_blackBox.WriteBlackBoxLine(*user, isp, date, start, end, *seconds,
-                                             QStringLiteral("*"))) {
-        // Kept and tried again by the tick; the record stays, for a start that finds the line
-        // written (and then writes no other) or writes it.
-        return;
-    }
-    if (length > 0)
-        m_settings.SetLastSessionTime(*user, isp, length);
-    m_settings.SetTimedUser(QString());
-    transaction.commit();
-}
-
 void Engine::promptForNewIsp()
 {
     bool ok = true;
@@ -647,273 +482,10 @@ void Engine::endTimedConnection()
     m_windows->SetSetupEnabled(true);
 }
 
-// --- roll-over ------------------------------------------------------------------------------
-
-void Engine::CheckDayChange()
-{
-    const QDate today = m_clock.today();
-    if (today == m_state.LastSeenDate || clockBehindLastRoll(today))
-        return;
-
-    const bool newMonth =
-        !m_state.LastSeenDate.isValid() || !sameCalendarMonth(today, m_state.LastSeenDate);
-
-    // The roll and what marks the day as rolled (LastExecDate) commit together, before any
-    // window waits on the user: a stop while the new-period message is open never rolls the
-    // day a second time at the next start. A roll that cannot be committed (a full disk) leaves
-    // everything in the old day, and the next tick tries it again.
-    bool committed = false;
-    {
-        SettingsStore::Transaction transaction(m_settings.store());
-        if (newMonth) {
-            if (const std::optional<QString> isps = m_settings.GetIspList()) {
-                m_names.Walk(NameLists::Cursor::Outer, *isps, [this](const QString &token) {
-                    m_settings.SetWarnedFlag(IspNameFromToken(token), 0);
-                });
-            }
-        }
-        rollDay();
-        m_settings.SetLastExecDate(today.toString(Qt::ISODate));
-        committed = transaction.commit();
-    }
-    if (!committed)
-        return;
-    m_state.ConnectStartDate = today;
-    m_state.LastSeenDate = today;
-    // Day values still waiting to be stored were the old day's; the roll has moved them on.
-    m_unstored.removeIf([](const UnstoredCount &c) { return c.period == CountPeriod::Day; });
-
-    const qint64 now = m_clock.SecondsSinceStart();
-    m_state.DaySeconds = 0;
-    m_state.DayTimeAtStart = 0;
-    m_state.IspDayTotalAtStart = 0;
-    m_state.DayStartTick = now;
-    m_state.IspDayStartTick = now;
-
-    if (!m_state.TimingActive)
-        m_windows->ShowTimerDigits(ZeroHms, 1);
-
-    CheckBillingPeriods();
-}
-
-void Engine::rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag,
-                      const QString &user, const QString &isp)
-{
-    if (const auto v = currentPairValue(counter.current.get, counter.current.set, user, isp))
-        (m_settings.*counter.last.set)(user, isp, *v);
-    (m_settings.*counter.current.set)(user, isp, 0);
-    if (clearFlag)
-        (m_settings.*clearFlag)(user, isp, 0);
-}
-
-void Engine::rollIsp(const PeriodKeys::IspCounter &counter, const QString &isp)
-{
-    if (const auto v = currentIspValue(counter.current.get, counter.current.set, isp))
-        (m_settings.*counter.last.set)(isp, *v);
-    (m_settings.*counter.current.set)(isp, 0);
-}
-
-void Engine::rollDay()
-{
-    const std::optional<QString> isps = m_settings.GetIspList();
-    const std::optional<QString> users = m_settings.GetUserList();
-    if (!isps)
-        return;
-    SettingsStore::Transaction transaction(m_settings.store());
-    // The times of every pair, then the counts of every pair, then the ISPs' totals. The ISP
-    // list is walked with the outer cursor, the user list inside it with the inner one. A user
-    // list that cannot be read still lets the ISPs' totals roll.
-    const PeriodKeys &day = PeriodOf(CountedPeriod::Day);
-    for (const PeriodKeys::PairCounter *counter : {&day.time, &day.count}) {
-        if (!users)
-            break;
-        const PairSetter clearFlag = counter == &day.time ? day.elapsed.set : nullptr;
-        m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) {
-            const QString isp = IspNameFromToken(token);
-            m_names.Walk(NameLists::Cursor::Inner, *users,
-                         [&](const QString &user) { rollPair(*counter, clearFlag, user, isp); });
-        });
-    }
-    m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) {
-        rollIsp(day.total, IspNameFromToken(token));
-    });
-    transaction.commit();
-}
-
-// A clock set back (by hand, or by a time server) to a day before the last one rolled over
-// rolls nothing: that day and the ones up to the last were rolled already, and rolling them
-// again would move the last day's (period's) figures out and empty the logs a second time. The
-// first date past the last one rolled rolls once.
-bool Engine::clockBehindLastRoll(QDate today) const
-{
-    return m_state.LastSeenDate.isValid() && today < m_state.LastSeenDate;
-}
-
-void Engine::CheckBillingPeriods()
-{
-    const QDate today = m_clock.today();
-    if (clockBehindLastRoll(today))
-        return;
-    // A write of WarnedFlag that fails must not make the walk begin the same period forever.
-    QSet<QString> begun;
-    m_names.NextName(QString());
-    for (;;) {
-        const std::optional<QString> isps = m_settings.GetIspList();
-        if (!isps)
-            return;
-        const QString token = m_names.NextName(*isps);
-        if (token.isEmpty())
-            return;
-        const QString isp = IspNameFromToken(token);
-        if (begun.contains(isp))
-            continue;
-        const std::optional<qint32> resetDate = m_settings.GetResetDate(isp);
-        const std::optional<qint32> warned = m_settings.GetWarnedFlag(isp);
-        if (!resetDate || !warned || *warned != 0 ||
-            today < BillingPeriods::StartInMonth(*resetDate, today))
-            continue;
-        begun.insert(isp);
-
-        // The period is rolled, and marked as begun, in one commit before the message waits
-        // on the user; the logs rotate after that commit (a stop in between leaves the lines in
-        // the current log rather than rotating twice and losing the last period's). A commit
-        // that fails begins nothing: the logs and the running connection stay in the old
-        // period, which begins at the next check that can store it.
-        bool committed = false;
-        {
-            SettingsStore::Transaction transaction(m_settings.store());
-            m_settings.SetWarnedFlag(isp, 1);
-            rollBillingPeriod(isp);
-            committed = transaction.commit();
-        }
-        if (!committed)
-            continue;
-        if (m_state.Connected && m_state.TimingActive && m_state.CurrentIsp == isp) {
-            const qint64 now = m_clock.SecondsSinceStart();
-            m_state.PeriodTimeAtStart = 0;
-            m_state.IspPeriodTotalAtStart = 0;
-            m_state.PeriodStartTick = now;
-            m_state.IspPeriodStartTick = now;
-        }
-        m_unstored.removeIf([&](const UnstoredCount &c) {
-            return c.period == CountPeriod::BillingPeriod && c.isp == isp;
-        });
-        m_blackBox.RotateBlackBoxes(isp);
-        if (!m_state.TimingActive)
-            m_windows->ShowTimerDigits(ZeroHms, 2);
-        // Firings while the message is open run as usual: the period is rolled already, and a
-        // connection goes on being timed (and cut at its limits) behind the message.
-        m_windows->ShowNewPeriodMessage(NewPeriodText(isp));
-        if (m_ending)
-            return;
-    }
-}
-
-void Engine::rollBillingPeriod(const QString &isp)
-{
-    const std::optional<QString> users = m_settings.GetUserList();
-    SettingsStore::Transaction transaction(m_settings.store());
-    const PeriodKeys &period = PeriodOf(CountedPeriod::BillingPeriod);
-    for (const PeriodKeys::PairCounter *counter : {&period.time, &period.count}) {
-        if (!users)
-            break;
-        const PairSetter clearFlag = counter == &period.time ? period.elapsed.set : nullptr;
-        m_names.Walk(NameLists::Cursor::Inner, *users,
-                     [&](const QString &user) { rollPair(*counter, clearFlag, user, isp); });
-    }
-    rollIsp(period.total, isp);
-    transaction.commit();
-}
-
-// --- start-up and quit ----------------------------------------------------------------------
-
-void Engine::BeginStartup()
-{
-    m_state.Connected = false;
-    m_state.NewConnectionPending = true;
-    m_state.TimerInCaption = true;
-    m_state.LastSeenDate = m_clock.today();
-}
-
-void Engine::ShowStartDisplay()
-{
-    if (m_names.CountUsers() == 1 && m_names.CountIsps() == 1) {
-        if (const std::optional<QString> isps = m_settings.GetIspList()) {
-            m_state.CurrentUser = SupervisorName;
-            m_names.NextName(QString());
-            m_state.CurrentIsp = IspNameFromToken(m_names.NextName(*isps));
-            m_windows->ShowTimerDigits(ZeroHms, 0);
-            const auto day = m_settings.GetDayTime(m_state.CurrentUser, m_state.CurrentIsp);
-            m_windows->ShowTimerDigits(FormatHms(day.value_or(0)), 1);
-            const auto period =
-                m_settings.GetBillingPeriodTime(m_state.CurrentUser, m_state.CurrentIsp);
-            m_windows->ShowTimerDigits(FormatHms(period.value_or(0)), 2);
-            return;
-        }
-    }
-    for (int row = 0; row < 3; ++row)
-        m_windows->ShowTimerDigits(ZeroHms, row);
-}
-
-bool Engine::CheckLastRun(QSize screenTwips, QSize windowTwips)
-{
-    // Before any roll: the line belongs to the period in which the connection ran.
-    RecoverInterruptedConnection();
-    const QDate today = m_clock.today();
-    const QString todayText = today.toString(Qt::ISODate);
-    const auto centre = [&] {
-        m_settings.SetXPos(qRound(screenTwips.width() / 2.0 - windowTwips.width() / 2.0));
-        m_settings.SetYPos(qRound(screenTwips.height() / 2.0 - windowTwips.height() / 2.0));
-    };
-
-    bool firstRun = false;
-    const std::optional<QString> lastExec = m_settings.GetLastExecDate();
-    if (lastExec && lastExec->isEmpty()) {
-        m_settings.SetLastExecDate(todayText);
-        centre();
-        m_settings.SetBlackbox(1);
-        firstRun = true;
-    }
-
-    if (const std::optional<QString> stored = m_settings.GetLastExecDate();
-        stored && stored->compare(todayText, Qt::CaseInsensitive) != 0) {
-        const QDate lastRun = QDate::fromString(*stored, Qt::ISODate);
-        if (lastRun.isValid() && today < lastRun) {
-            // The clock is behind the last day rolled: nothing rolls until the date passes it,
-            // and that day stays the one rolled, here and in the store.
-            m_state.LastSeenDate = lastRun;
-        } else {
-            // The days missed roll once; a roll that cannot be stored leaves the last run's
-            // date, and the tick tries it again. A date the program cannot read tells nothing
-            // about the days missed; it is replaced.
-            if (lastRun.isValid()) {
-                m_state.LastSeenDate = lastRun;
-                CheckDayChange();
-            }
-            if (m_state.LastSeenDate == today)
-                m_settings.SetLastExecDate(todayText);
-        }
-    }
-
-    const std::optional<qint32> tooltip = m_settings.GetTooltip();
-    if (!tooltip || *tooltip < 1 || *tooltip > 4)
-        m_settings.SetTooltip(1);
-
-    const auto x = m_settings.GetXPos();
-    const auto y = m_settings.GetYPos();
-    if (!x || !y || *x > screenTwips.width() || *x < 0 || *y > screenTwips.height() || *y < 0)
-        centre();
-
-    CheckBillingPeriods();
-    return firstRun;
-}
-
-// The caption and tooltip for the Tooltip setting: the chosen timer's letter and its value (read
-// only when a timer is chosen), or the product's caption.
 QString Engine::timerCaption(const std::function<qint32(int timer)> &value) const
 {
-    static const std::array<QString, 3> prefixes = {
-        QStringLiteral("S: "), QStringLiteral("D: "), QStringLiteral("M: ")};
+    static const std::array<QString, 3> prefixes = {QStringLiteral("S: "), QStringLiteral("D: "),
+                                                    QStringLiteral("M: ")};
     const qint32 tooltip = m_settings.GetTooltip().value_or(0);
     if (tooltip < 1 || tooltip > 3)
         return ProductCaption;
@@ -931,33 +503,14 @@ void Engine::RefreshCaptionAndTooltip()
     const QString &isp = m_state.CurrentIsp;
     const QString text = !m_state.TimerInCaption ? ProductCaption : timerCaption([&](int timer) {
         switch (timer) {
-        case 1: return m_state.SessionSeconds;
-        case 2: return m_settings.GetDayTime(user, isp).value_or(0);
-        default: return m_settings.GetBillingPeriodTime(user, isp).value_or(0);
+        case 1:
+            return m_state.SessionSeconds;
+        case 2:
+            return m_settings.GetDayTime(user, isp).value_or(0);
+        default:
+            return m_settings.GetBillingPeriodTime(user, isp).value_or(0);
         }
     });
     m_state.TooltipText = text;
     m_windows->SetCaptionAndTooltip(text + timeLeftSuffix());
-}
-
-void Engine::EndTimingForQuit()
-{
-    m_ending = true;
-    // Lines that could not be written yet get their last chance, in their order.
-    m_blackBox.RetryUnwritten();
-    // Only a connection that was counted has a line: one still at the question or the login
-    // has none, and the previous connection's length must not be logged for it.
-    if (!m_state.ConnectionStarted)
-        return;
-    m_blackBox.WriteBlackBoxLine(m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate,
-                                 m_state.ConnectStartTime, m_clock.timeOfDay(),
-                                 m_state.SessionSeconds, QStringLiteral("*"));
-    if (m_state.SessionSeconds > 0)
-        keepUnstored({&Settings::SetLastSessionTime, nullptr, m_state.CurrentUser,
-                      m_state.CurrentIsp, m_state.SessionSeconds, CountPeriod::None});
-    // The record, LastSessionTime and whatever is still unstored, in one commit.
-    clearTimedConnection();
-    // Written once, whichever of the quit paths (the menu, a signal, the session's end) comes.
-    m_state.TimingActive = false;
-    m_state.ConnectionStarted = false;
 }

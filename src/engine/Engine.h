@@ -1,11 +1,16 @@
 #pragma once
 
+#include "base/Outcome.h"
 #include "engine/EngineState.h"
 #include "engine/EngineWindows.h"
 #include "engine/LimitNotices.h"
+#include "engine/LoginRefusal.h"
+#include "engine/PairEdits.h"
+#include "engine/PendingCounts.h"
 #include "settings/PeriodKeys.h"
 
 #include <QList>
+#include <QPoint>
 #include <QSet>
 #include <QSize>
 
@@ -19,12 +24,16 @@ class NameLists;
 class BlackBox;
 class Clock;
 class ProbeClient;
+struct SetupOptions;
 
 // The timing engine: its state, the once-a-second tick, the day and billing-period roll-over,
 // the start-up checks and the end of a timed connection at quit. It draws nothing; it opens
 // windows through EngineWindows.
 class Engine
 {
+    // Lets a test set the state a story starts from.
+    friend struct EngineStateForTests;
+
 public:
     Engine(Settings &settings, NameLists &names, BlackBox &blackBox, Clock &clock,
            ProbeClient &probe);
@@ -35,7 +44,7 @@ public:
     // The windows the engine opens; nullptr gives none (every question answered No).
     void setWindows(EngineWindows *windows);
 
-    EngineState &state() { return m_state; }
+    // Read-only outside the engine: what changes it is one of the operations below.
     const EngineState &state() const { return m_state; }
     Settings &settings() { return m_settings; }
     NameLists &names() { return m_names; }
@@ -91,6 +100,44 @@ public:
     // "000:04:55 left (day)".
     static QString TimeLeftText(const TimeLeft &left);
 
+    // The login at connection (EngineLogin.cpp). A refusal, done at once (before any message
+    // waits on the person): the line in the Supervisor's Black box for the ISP (15 seconds and
+    // the mark), the same 15 seconds charged to the Supervisor's day and period times and to the
+    // ISP's two totals and one more connection in the Supervisor's two counts (all committed
+    // together), then the hang-up. CurrentUser becomes "__NOUSER__". A link found gone first
+    // gets none of it.
+    RefusalOutcome RefuseLogin(LoginRefusal refusal, const QString &chosenUser);
+    // Whether the login's time-out refuses it now: only while the connection is up.
+    bool LoginTimeoutRefuses() const;
+    // After a user was identified while a connection is up but not timed, the digit rows show
+    // that user's figures for the connection's ISP. Does nothing otherwise.
+    void ShowIdentifiedUserFigures(const QString &user);
+
+    // The Supervisor's edits (EngineEdits.cpp; the rules are PairEdits'). The counters of a pair
+    // cannot be changed while a connection through its ISP is being timed.
+    Outcome SetBillingDate(const QString &isp, qint32 day);
+    std::optional<qint32> BillingDate(const QString &isp) const;
+    Outcome SaveTimeLimits(const QString &user, const QString &isp, const TimeLimits &limits);
+    Outcome AdjustCounters(const QString &user, const QString &isp,
+                           const CounterAdjustment &adjustment);
+    Outcome ResetCounters(const QString &user, const QString &isp, bool day, bool month);
+    // The Supervisor's text of a limit's warning window, as stored.
+    std::optional<QString> WarningText(EngineWindows::Warning which) const;
+
+    // The Setup dialog's options, as stored (SetupOptions.h); saving them fails with the store's
+    // own words for what went wrong.
+    SetupOptions Options() const;
+    Outcome SaveOptions(const SetupOptions &options);
+    // Where the person put the main window, in twips, for the next start.
+    void StoreMainWindowPlace(QPoint twips);
+
+    // What the windows tell the engine of themselves: whether the caption shows the chosen timer
+    // (not while the main window is put away), and each secondary window's opening and closing
+    // (OpenWindowCount).
+    void SetTimerInCaption(bool shown);
+    void WindowOpened();
+    void WindowClosed();
+
     // The main window's own caption, and the tooltip when no timer is chosen.
     inline static const QString ProductCaption = QStringLiteral("Quorvel 3.0");
     // lblBill's text of the billing-date prompt for a new ISP.
@@ -119,22 +166,16 @@ private:
                            const std::array<std::optional<qint32>, 3> &maxima);
     // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
     QString timeLeftSuffix() const;
-    bool writeUnstoredCounts();
-    void storeUnstoredCounts();
-    void forgetUnstored();
     void storeTimedConnection();
     void clearTimedConnection();
     void checkStoreCommit(bool committed);
     QString timerCaption(const std::function<qint32(int timer)> &value) const;
 
-    using PairGetter = std::optional<qint32> (Settings::*)(const QString &, const QString &) const;
-    using PairSetter = bool (Settings::*)(const QString &, const QString &, qint32);
-    using IspGetter = std::optional<qint32> (Settings::*)(const QString &) const;
-    using IspSetter = bool (Settings::*)(const QString &, qint32);
+    using PairSetter = PendingCounts::PairSetter;
     // Moves the pair's current counter to its last one and starts it again; clears the flag
     // when one is given (nullptr: none goes with the counter).
-    void rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag,
-                  const QString &user, const QString &isp);
+    void rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag, const QString &user,
+                  const QString &isp);
     void rollIsp(const PeriodKeys::IspCounter &counter, const QString &isp);
     bool clockBehindLastRoll(QDate today) const;
     void rollDay();
@@ -162,32 +203,7 @@ private:
     QString m_lastSessionUser;
     QString m_lastSessionIsp;
     bool m_lastSessionPending = false;
-    // Connection counts, LastSessionTime and the seconds of a connection that could not be
-    // stored yet: the value each key must get, stored again on every tick until the store takes
-    // them.
-    enum class CountPeriod { Day, BillingPeriod, None };
-    struct UnstoredCount
-    {
-        PairSetter set;    // a pair's value; nullptr for an ISP's
-        IspSetter ispSet;  // an ISP's value; nullptr for a pair's
-        QString user;
-        QString isp;
-        qint32 value;
-        CountPeriod period;
-    };
-    QList<UnstoredCount> m_unstored;
-    // The crash record of a connection that has ended waits to be cleared, in the same commit
-    // as the unstored values above: the next start must neither log the connection a second
-    // time nor lose its seconds.
-    bool m_clearTimedPending = false;
-    // The value a key must get that is still waiting to be stored, if any.
-    std::optional<qint32> unstoredValue(PairSetter set, IspSetter ispSet, const QString &user,
-                                        const QString &isp) const;
-    // Keeps a value to be stored, in place of one waiting for the same key.
-    void keepUnstored(const UnstoredCount &count);
-    // A pair's (an ISP's) value: the one waiting to be stored, else the stored one.
-    std::optional<qint32> currentPairValue(PairGetter get, PairSetter set, const QString &user,
-                                           const QString &isp) const;
-    std::optional<qint32> currentIspValue(IspGetter get, IspSetter set, const QString &isp) const;
+    // What the store could not take yet, written again on every tick until it does.
+    PendingCounts m_pending;
     QSet<int> m_toldProblems; // EngineWindows::Problem values
 };

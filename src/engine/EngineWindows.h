@@ -18,7 +18,8 @@ public:
     // other windows; true only for Yes.
     virtual bool AskTimingQuestion() = 0;
     // The login at connection; returns the user who logged in, or "__NOUSER__" after a refused,
-    // abandoned or timed-out login (the login window then has hung up and logged it itself).
+    // abandoned or timed-out login (the window has then had it refused by Engine::RefuseLogin,
+    // which logs, charges and hangs up, before it says so).
     virtual QString LoginAtConnection() = 0;
     // The link that the open timing question or login asks about has gone: close it without an
     // answer (the login then refuses nothing: no line, no charge, no hang-up).

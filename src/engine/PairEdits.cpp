@@ -90,16 +90,16 @@ public:
         addToIsp(key.get, key.set, key.key, change);
     }
 
-    EditOutcome finish()
+    Outcome finish()
     {
         if (!m_problem.isEmpty())
-            return EditOutcome::Failed(m_problem);
+            return Outcome::Failed(m_problem);
         if (!m_transaction.commit())
-            return EditOutcome::Failed(
+            return Outcome::Failed(
                 QCoreApplication::translate(
                     "PairEdits", "The settings database did not accept the changes (%1).")
                     .arg(m_settings.store().lastError()));
-        return EditOutcome::Done();
+        return Outcome::Ok();
     }
 
 private:
@@ -152,8 +152,8 @@ std::optional<HmsParts> SplitSeconds(qint32 seconds, int maxHours)
     return HmsParts{seconds / 3600, seconds / 60 % 60, seconds % 60};
 }
 
-EditOutcome SaveTimeLimits(Settings &settings, const QString &user, const QString &isp,
-                           const TimeLimits &limits)
+Outcome SaveTimeLimits(Settings &settings, const QString &user, const QString &isp,
+                       const TimeLimits &limits)
 {
     PairEdit edit(settings, user, isp);
     for (size_t row = 0; row < Limits.size(); ++row) {
@@ -175,8 +175,8 @@ EditOutcome SaveTimeLimits(Settings &settings, const QString &user, const QStrin
     return edit.finish();
 }
 
-EditOutcome AdjustCounters(Settings &settings, const QString &user, const QString &isp,
-                           const CounterAdjustment &adjustment)
+Outcome AdjustCounters(Settings &settings, const QString &user, const QString &isp,
+                       const CounterAdjustment &adjustment)
 {
     PairEdit edit(settings, user, isp);
     const PeriodKeys &day = PeriodOf(CountedPeriod::Day);
@@ -205,8 +205,8 @@ EditOutcome AdjustCounters(Settings &settings, const QString &user, const QStrin
     return edit.finish();
 }
 
-EditOutcome ResetCounters(Settings &settings, const QString &user, const QString &isp, bool day,
-                          bool month)
+Outcome ResetCounters(Settings &settings, const QString &user, const QString &isp, bool day,
+                      bool month)
 {
     PairEdit edit(settings, user, isp);
     const PeriodKeys &dayKeys = PeriodOf(CountedPeriod::Day);
@@ -232,12 +232,13 @@ EditOutcome ResetCounters(Settings &settings, const QString &user, const QString
     return edit.finish();
 }
 
-QString CountersBusy(const EngineState &state, const QString &isp)
+Outcome CountersFree(const EngineState &state, const QString &isp)
 {
     if (!state.TimingActive || state.CurrentIsp != isp)
-        return QString();
-    return QCoreApplication::translate("PairEdits",
-                                       "A connection through %1 is being timed right now. Change "
-                                       "its timers once the connection has ended.")
-        .arg(isp);
+        return Outcome::Ok();
+    return Outcome::Failed(
+        QCoreApplication::translate("PairEdits",
+                                    "A connection through %1 is being timed right now. Change "
+                                    "its timers once the connection has ended.")
+            .arg(isp));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QString>
 
 #include <optional>
@@ -26,16 +28,6 @@ struct HmsParts
 // maxHours:59:59); nullopt for a negative value or one past the row's largest.
 std::optional<HmsParts> SplitSeconds(qint32 seconds, int maxHours);
 
-// The outcome of an edit: done, or why nothing was stored.
-struct EditOutcome
-{
-    bool stored = false;
-    QString problem; // empty when stored
-
-    static EditOutcome Done() { return {true, QString()}; }
-    static EditOutcome Failed(QString why) { return {false, std::move(why)}; }
-};
-
 // The three limits of a pair; nullopt stores -1 (no limit).
 struct TimeLimits
 {
@@ -46,8 +38,8 @@ struct TimeLimits
 // Stores the three limits. A new day (billing-period) limit above the counter already reached
 // clears ElapsedDayTime (ElapsedBillingPeriodTime), so its warning can come again; a row with
 // no limit leaves its flag alone.
-EditOutcome SaveTimeLimits(Settings &settings, const QString &user, const QString &isp,
-                           const TimeLimits &limits);
+Outcome SaveTimeLimits(Settings &settings, const QString &user, const QString &isp,
+                       const TimeLimits &limits);
 
 // What the person changed on the pair's Day and Month rows: the seconds each row gained (less
 // than 0: lost) since the dialog read the counters. nullopt or 0 leaves a counter alone.
@@ -63,17 +55,17 @@ struct CounterAdjustment
 // Month row's change (the Month row then says what the period's counter is), moving
 // TotalBillingPeriodTime by the difference. No counter goes below 0. A counter set below its
 // limit clears the limit's flag.
-EditOutcome AdjustCounters(Settings &settings, const QString &user, const QString &isp,
-                           const CounterAdjustment &adjustment);
+Outcome AdjustCounters(Settings &settings, const QString &user, const QString &isp,
+                       const CounterAdjustment &adjustment);
 
 // Sets the Day counter (day), the Month counter (month) or both back to 0, with their
 // connection counts and flags, and takes the time off the ISP's totals: the day's time off the
 // day total, the period total and the pair's period counter; then the period counter as left
 // off the period total.
-EditOutcome ResetCounters(Settings &settings, const QString &user, const QString &isp, bool day,
-                          bool month);
+Outcome ResetCounters(Settings &settings, const QString &user, const QString &isp, bool day,
+                      bool month);
 
-// Why the counters of a pair on the ISP cannot be edited now: a connection through the ISP is
-// being timed, and the tick writes the ISP's totals from its own start values every second,
-// which would undo the edit's share of them. Empty when nothing is in the way.
-QString CountersBusy(const EngineState &state, const QString &isp);
+// Whether the counters of a pair on the ISP can be edited now; not while a connection through
+// the ISP is being timed, since the tick writes the ISP's totals from its own start values every
+// second, which would undo the edit's share of them. The problem says so.
+Outcome CountersFree(const EngineState &state, const QString &isp);

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "EngineStateForTests.h"
 #include "accounts/Login.h"
 #include "accounts/Passwords.h"
 
@@ -63,13 +64,12 @@ void tst_Accounts::initTestCase()
             return QString();
         return QString::fromLatin1(out);
     };
-    m_higherTimeCost = hashAt(crypto_pwhash_OPSLIMIT_INTERACTIVE + 1,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE);
-    m_higherMemoryCost = hashAt(crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                crypto_pwhash_MEMLIMIT_INTERACTIVE * 2);
+    m_higherTimeCost =
+        hashAt(crypto_pwhash_OPSLIMIT_INTERACTIVE + 1, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    m_higherMemoryCost =
+        hashAt(crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE * 2);
     m_lowerCost = hashAt(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-    QVERIFY(!m_higherTimeCost.isEmpty() && !m_higherMemoryCost.isEmpty() &&
-            !m_lowerCost.isEmpty());
+    QVERIFY(!m_higherTimeCost.isEmpty() && !m_higherMemoryCost.isEmpty() && !m_lowerCost.isEmpty());
 }
 
 void tst_Accounts::verify_data()
@@ -100,7 +100,8 @@ void tst_Accounts::verify_data()
     QTest::newRow("higher time cost") << m_higherTimeCost << "secret" << false;
     QTest::newRow("higher memory cost") << m_higherMemoryCost << "secret" << false;
     QTest::newRow("huge costs written by hand")
-        << QString(hash).replace(QStringLiteral("m=65536,t=2"), QStringLiteral("m=4294967295,t=4294967295"))
+        << QString(hash).replace(QStringLiteral("m=65536,t=2"),
+                                 QStringLiteral("m=4294967295,t=4294967295"))
         << "secret" << false;
     QTest::newRow("lower cost") << m_lowerCost << "secret" << true;
 }
@@ -360,7 +361,7 @@ void tst_Accounts::usersForLoginSorted()
     CoreFixture f;
     for (const char *user : {"bob", "Zed", "alice", "Émile", "Bea"})
         f.addUser(QString::fromUtf8(user));
-    const QStringList users = UsersForLogin(f.engine).value();
+    const QStringList users = UsersForLogin(f.settings).value();
     QCOMPARE(users, (QStringList{"alice", "Bea", "bob", "Supervisor", "Zed", "Émile"}));
 }
 
@@ -436,7 +437,7 @@ void tst_Accounts::refusal()
     // The login window, as the tick opens it: the person takes a while, then is refused.
     f.windows.whileModal = [&] {
         f.clock.advance(waited);
-        hangUp = RefuseLoginAtConnection(f.engine, refusal, QStringLiteral("alice"));
+        hangUp = f.engine.RefuseLogin(refusal, QStringLiteral("alice"));
     };
     f.windows.loginAs = NoUserName;
     f.engine.tick();
@@ -486,7 +487,7 @@ void tst_Accounts::refusalCommitsOnce()
     f.windows.whileModal = [&] {
         f.clock.advance(5);
         const int before = walCommits(file);
-        RefuseLoginAtConnection(f.engine, LoginRefusal::BadPassword, QStringLiteral("alice"));
+        f.engine.RefuseLogin(LoginRefusal::BadPassword, QStringLiteral("alice"));
         commits = walCommits(file) - before;
     };
     f.windows.loginAs = NoUserName;
@@ -507,7 +508,7 @@ void tst_Accounts::refusalWithFailedHangUp()
     QList<RefusalOutcome> hangUps;
     f.windows.whileModal = [&] {
         f.clock.advance(3);
-        hangUps << RefuseLoginAtConnection(f.engine, LoginRefusal::Aborted, QString());
+        hangUps << f.engine.RefuseLogin(LoginRefusal::Aborted, QString());
     };
     f.windows.loginAs = NoUserName;
     f.engine.tick();
@@ -517,8 +518,8 @@ void tst_Accounts::refusalWithFailedHangUp()
     f.clock.advance(1);
     f.engine.tick();
     QCOMPARE(f.windows.logins, 2);
-    QCOMPARE(hangUps, (QList<RefusalOutcome>{RefusalOutcome::HangUpFailed,
-                                             RefusalOutcome::HangUpFailed}));
+    QCOMPARE(hangUps,
+             (QList<RefusalOutcome>{RefusalOutcome::HangUpFailed, RefusalOutcome::HangUpFailed}));
     QCOMPARE(f.logLines(Sup, Isp).size(), 2);
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, Sup, Isp), 4);
     QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 130);
@@ -535,9 +536,7 @@ void tst_Accounts::refusalSkipsAnUnreadableCounter()
     f.store.PutValue(QStringLiteral("Users\\Supervisor\\") + IspToken(Isp),
                      QStringLiteral("DayTime"), QStringLiteral("lots"));
     f.probe.up(Isp);
-    f.windows.whileModal = [&] {
-        RefuseLoginAtConnection(f.engine, LoginRefusal::Timeout, QString());
-    };
+    f.windows.whileModal = [&] { f.engine.RefuseLogin(LoginRefusal::Timeout, QString()); };
     f.windows.loginAs = NoUserName;
     f.engine.tick();
     QVERIFY(!f.settings.GetDayTime(Sup, Isp));
@@ -567,14 +566,14 @@ void tst_Accounts::identifiedUserFigures()
     f.addUser(QStringLiteral("bob"));
     f.settings.SetDayTime(QStringLiteral("bob"), Isp, 3661);
     f.settings.SetBillingPeriodTime(QStringLiteral("bob"), Isp, 360000);
-    EngineState &state = f.engine.state();
+    EngineState &state = EngineStateForTests::of(f.engine);
     state.Connected = connected;
     state.TimingActive = timing;
     state.CurrentIsp = Isp;
     state.SessionSeconds = 12;
     for (QString &row : f.windows.rows)
         row = QStringLiteral("unchanged");
-    ShowIdentifiedUserFigures(f.engine, QStringLiteral("bob"));
+    f.engine.ShowIdentifiedUserFigures(QStringLiteral("bob"));
     if (shown) {
         QCOMPARE(f.windows.rows[0], QStringLiteral("000:00:12"));
         QCOMPARE(f.windows.rows[1], QStringLiteral("001:01:01"));

@@ -268,7 +268,9 @@ void tst_BlackBoxStories::deletedUserStaysInTheIspTotal()
     QVERIFY(f.settings.SetTotalDayTime(A, 500));
     QVERIFY(f.settings.SetTotalDayTime(Beta, 3000));
     // Bob is deleted: his name and sections go, the ISPs' totals keep his time.
-    QCOMPARE(DeleteUser(f.engine, Bob).result, RemovalOutcome::Result::Removed);
+    const Result<Removal> deleted = DeleteUser(f.engine, Bob);
+    QVERIFY2(deleted, qPrintable(deleted.problem()));
+    QCOMPARE(deleted->what, Removal::What::Removed);
     QVERIFY(!f.settings.GetUserList()->contains(Bob));
     const Statistics::PeriodFigures day = Statistics::Compute(f.settings, Ann, Beta)[0];
     QCOMPARE(texts(day.ispThisIsp), (QStringList{"000:50:00", "1", "000:50:00"}));

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "EngineStateForTests.h"
 #include "Mounts.h"
 #include "accounts/Removal.h"
 
@@ -15,7 +16,19 @@
 
 namespace {
 
-using RemovalResult = RemovalOutcome::Result;
+// What a removal came to, failures included, for the tables below.
+enum class Got { Removed, Refused, NotListed, Failed };
+struct Seen
+{
+    Got result;
+    QString problem; // the failure's problem, or the removal's note
+};
+Seen seen(const Result<Removal> &removal)
+{
+    if (!removal)
+        return {Got::Failed, removal.problem()};
+    return {Got(int(removal->what)), removal->note};
+}
 
 bool writeFile(const QString &path, const QByteArray &content = QByteArrayLiteral("x\r\n"))
 {
@@ -45,9 +58,9 @@ QString linkFolderElsewhere(CoreFixture &f, const QString &user)
 {
     const QString folder = f.blackBox.userFolder(user);
     const QString elsewhere = f.dir.path() + QStringLiteral("/elsewhere");
-    if (!QDir(folder).removeRecursively() || !QDir().mkpath(elsewhere)
-        || !writeFile(elsewhere + QStringLiteral("/A.log"), "not " + user.toUtf8() + "'s")
-        || !QFile::link(elsewhere, folder))
+    if (!QDir(folder).removeRecursively() || !QDir().mkpath(elsewhere) ||
+        !writeFile(elsewhere + QStringLiteral("/A.log"), "not " + user.toUtf8() + "'s") ||
+        !QFile::link(elsewhere, folder))
         return QString();
     return elsewhere;
 }
@@ -150,8 +163,7 @@ void tst_Removal::deleteUserRefusesAMountInside()
     QVERIFY(writeFile(outside + QStringLiteral("/keep.txt"), "keep"));
     QVERIFY(writeFile(outside + QStringLiteral("/inner/keep.txt"), "keep too"));
 
-    const QString target =
-        mountPoint.isEmpty() ? folder : folder + QLatin1Char('/') + mountPoint;
+    const QString target = mountPoint.isEmpty() ? folder : folder + QLatin1Char('/') + mountPoint;
     if (mountPoint.isEmpty()) {
         // The outside folder holds Bob's files, and is mounted in place of his folder.
         QVERIFY(QFile::copy(f.blackBox.currentLogPath(bob, QStringLiteral("A")),
@@ -167,8 +179,8 @@ void tst_Removal::deleteUserRefusesAMountInside()
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
                                                       QDir::Hidden | QDir::System);
 
-    const RemovalOutcome outcome = DeleteUser(f.engine, bob);
-    QCOMPARE(outcome.result, RemovalResult::Failed);
+    const Seen outcome = seen(DeleteUser(f.engine, bob));
+    QCOMPARE(outcome.result, Got::Failed);
     QVERIFY2(outcome.problem.contains(QStringLiteral("mount point")), qPrintable(outcome.problem));
     QVERIFY2(outcome.problem.contains(QStringLiteral("Nothing was removed")),
              qPrintable(outcome.problem));
@@ -184,7 +196,7 @@ void tst_Removal::deleteUserRefusesAMountInside()
     QCOMPARE(f.settings.GetPassword(bob), QStringLiteral("hash"));
 
     mount.reset();
-    QCOMPARE(DeleteUser(f.engine, bob).result, RemovalResult::Removed);
+    QCOMPARE(seen(DeleteUser(f.engine, bob)).result, Got::Removed);
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(readFile(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
     QCOMPARE(readFile(outside + QStringLiteral("/inner/keep.txt")), QByteArray("keep too"));
@@ -227,7 +239,7 @@ void tst_Removal::interruptedDeletionIsMended()
             if (f.store.open(f.dir.path() + storeFile) == SettingsStore::OpenResult::Failed)
                 ::_exit(2);
             dieAtCommit = true;
-            DeleteUser(f.engine, bob);
+            seen(DeleteUser(f.engine, bob));
             ::_exit(3);
         }
         int status = 0;
@@ -303,13 +315,14 @@ void tst_Removal::failureOnAFullDiskSaysWhatWasRemoved()
     timed(f, bob, QStringLiteral("A"));
     QVERIFY(disk.fill());
 
-    const RemovalOutcome outcome =
-        user ? DeleteUser(f.engine, bob) : RemoveIsp(f.engine, QStringLiteral("A"));
-    QCOMPARE(outcome.result, RemovalResult::Failed);
+    const Seen outcome =
+        user ? seen(DeleteUser(f.engine, bob)) : seen(RemoveIsp(f.engine, QStringLiteral("A")));
+    QCOMPARE(outcome.result, Got::Failed);
     QVERIFY2(!outcome.problem.contains(QStringLiteral("Nothing was removed")),
              qPrintable(outcome.problem));
-    QVERIFY2(outcome.problem.contains(user ? QStringLiteral("Black box (2 files and folders) was removed")
-                                           : QStringLiteral("2 Black box logs of the ISP were removed")),
+    QVERIFY2(outcome.problem.contains(
+                 user ? QStringLiteral("Black box (2 files and folders) was removed")
+                      : QStringLiteral("2 Black box logs of the ISP were removed")),
              qPrintable(outcome.problem));
     QVERIFY2(outcome.problem.contains(QStringLiteral("still listed")), qPrintable(outcome.problem));
     QVERIFY(!QFileInfo::exists(f.blackBox.currentLogPath(bob, QStringLiteral("A"))));
@@ -381,8 +394,8 @@ void tst_Removal::deleteUserRemovesEveryTraceAndOnlyThose()
     QVERIFY(writeFile(folder + QStringLiteral("/sub/deeper/notes.txt")));
     QVERIFY(writeFile(folder + QStringLiteral("/patch.dat"), "left over"));
 
-    const RemovalOutcome outcome = DeleteUser(f.engine, bob);
-    QCOMPARE(outcome.result, RemovalResult::Removed);
+    const Seen outcome = seen(DeleteUser(f.engine, bob));
+    QCOMPARE(outcome.result, Got::Removed);
     QVERIFY2(outcome.problem.isEmpty(), qPrintable(outcome.problem));
 
     // Bob is gone: list, folder, password, every per-ISP section.
@@ -430,8 +443,8 @@ void tst_Removal::deleteUserWhoseFolderIsMissing()
     if (blackBoxFolderToo)
         QVERIFY(QDir(f.blackBox.folder()).removeRecursively());
 
-    const RemovalOutcome outcome = DeleteUser(f.engine, ann);
-    QCOMPARE(outcome.result, RemovalResult::Removed);
+    const Seen outcome = seen(DeleteUser(f.engine, ann));
+    QCOMPARE(outcome.result, Got::Removed);
     QCOMPARE(f.settings.GetUserList(), QStringLiteral("Supervisor\\"));
     QVERIFY(!sectionHas(f, QStringLiteral("Users\\Ann"), QStringLiteral("Password")));
     QCOMPARE(f.pair(&Settings::GetDayTime, ann, QStringLiteral("A")), 0);
@@ -446,7 +459,7 @@ void tst_Removal::deleteUserWhoseFolderIsALink()
     const QString elsewhere = linkFolderElsewhere(f, ann);
     QVERIFY(!elsewhere.isEmpty());
 
-    QCOMPARE(DeleteUser(f.engine, ann).result, RemovalResult::Removed);
+    QCOMPARE(seen(DeleteUser(f.engine, ann)).result, Got::Removed);
     // The link is gone, what it pointed at is untouched.
     QVERIFY(!QFileInfo(folder).isSymLink());
     QCOMPARE(readFile(elsewhere + QStringLiteral("/A.log")), QByteArray("not Ann's"));
@@ -458,10 +471,10 @@ void tst_Removal::deleteUserRefusals_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<bool>("timingAnn");
     QTest::addColumn<int>("result");
-    QTest::newRow("the Supervisor") << "Supervisor" << false << int(RemovalResult::Refused);
-    QTest::newRow("a name not listed") << "Nobody" << false << int(RemovalResult::NotListed);
-    QTest::newRow("listed in another case") << "ANN" << false << int(RemovalResult::NotListed);
-    QTest::newRow("the user being timed") << "Ann" << true << int(RemovalResult::Failed);
+    QTest::newRow("the Supervisor") << "Supervisor" << false << int(Got::Refused);
+    QTest::newRow("a name not listed") << "Nobody" << false << int(Got::NotListed);
+    QTest::newRow("listed in another case") << "ANN" << false << int(Got::NotListed);
+    QTest::newRow("the user being timed") << "Ann" << true << int(Got::Failed);
 }
 
 void tst_Removal::deleteUserRefusals()
@@ -475,14 +488,14 @@ void tst_Removal::deleteUserRefusals()
     f.settings.SetPassword(ann, QStringLiteral("hash"));
     QVERIFY(writeFile(f.blackBox.currentLogPath(ann, QStringLiteral("A"))));
     if (timingAnn) {
-        f.engine.state().TimingActive = true;
-        f.engine.state().CurrentUser = ann;
+        EngineStateForTests::of(f.engine).TimingActive = true;
+        EngineStateForTests::of(f.engine).CurrentUser = ann;
     }
     const QString listBefore = f.settings.GetUserList().value_or(QString());
 
-    const RemovalOutcome outcome = DeleteUser(f.engine, user);
+    const Seen outcome = seen(DeleteUser(f.engine, user));
     QCOMPARE(int(outcome.result), result);
-    QCOMPARE(outcome.problem.isEmpty(), result != int(RemovalResult::Failed));
+    QCOMPARE(outcome.problem.isEmpty(), result != int(Got::Failed));
     QCOMPARE(f.settings.GetUserList(), listBefore);
     QCOMPARE(f.settings.GetPassword(ann), QStringLiteral("hash"));
     QVERIFY(QFileInfo::exists(f.blackBox.currentLogPath(ann, QStringLiteral("A"))));
@@ -502,8 +515,8 @@ void tst_Removal::deleteUserFailingHalfWayKeepsTheAccount()
         deep += QStringLiteral("/d");
     QVERIFY(QDir().mkpath(deep));
 
-    const RemovalOutcome outcome = DeleteUser(f.engine, ann);
-    QCOMPARE(outcome.result, RemovalResult::Failed);
+    const Seen outcome = seen(DeleteUser(f.engine, ann));
+    QCOMPARE(outcome.result, Got::Failed);
     QVERIFY2(outcome.problem.contains(QStringLiteral("nested")), qPrintable(outcome.problem));
     // Still a whole user: listed, with the password, the counters and a folder.
     QCOMPARE(f.settings.GetUserList(), QStringLiteral("Supervisor\\Ann\\"));
@@ -528,7 +541,7 @@ void tst_Removal::removeIspSparesLongerNames()
     f.settings.SetTotalDayTime(QStringLiteral("A"), 900);
     f.settings.SetTotalDayTime(QStringLiteral("A.B"), 901);
 
-    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, RemovalResult::Removed);
+    QCOMPARE(seen(RemoveIsp(f.engine, QStringLiteral("A"))).result, Got::Removed);
 
     // The list holds the names' stored forms, in their order.
     QCOMPARE(f.settings.GetIspList(),
@@ -564,7 +577,7 @@ void tst_Removal::removeIspWithAnEscapedName()
     timed(f, SupervisorName, odd);
     timed(f, SupervisorName, plain);
 
-    QCOMPARE(RemoveIsp(f.engine, odd).result, RemovalResult::Removed);
+    QCOMPARE(seen(RemoveIsp(f.engine, odd)).result, Got::Removed);
     QCOMPARE(f.settings.GetIspList(), QStringLiteral("mobile\\"));
     QVERIFY(!QFileInfo::exists(f.blackBox.currentLogPath(SupervisorName, odd)));
     QVERIFY(!QFileInfo::exists(f.blackBox.previousLogPath(SupervisorName, odd)));
@@ -585,7 +598,7 @@ void tst_Removal::removeIspPassesOverUnusedAndMissing()
     // Only the current log for the Supervisor, nothing at all for Ann and Gone.
     QVERIFY(writeFile(f.blackBox.currentLogPath(SupervisorName, QStringLiteral("A"))));
 
-    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, RemovalResult::Removed);
+    QCOMPARE(seen(RemoveIsp(f.engine, QStringLiteral("A"))).result, Got::Removed);
     QCOMPARE(f.settings.GetIspList(), QString());
     QVERIFY(!QFileInfo::exists(f.blackBox.currentLogPath(SupervisorName, QStringLiteral("A"))));
     QVERIFY(QFileInfo(f.blackBox.userFolder(ann)).isDir());
@@ -600,7 +613,7 @@ void tst_Removal::removeIspNeverFollowsAUserFolderLink()
     const QString elsewhere = linkFolderElsewhere(f, ann);
     QVERIFY(!elsewhere.isEmpty());
 
-    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, RemovalResult::Removed);
+    QCOMPARE(seen(RemoveIsp(f.engine, QStringLiteral("A"))).result, Got::Removed);
     QCOMPARE(readFile(elsewhere + QStringLiteral("/A.log")), QByteArray("not Ann's"));
 }
 
@@ -609,11 +622,10 @@ void tst_Removal::removeIspRefusals_data()
     QTest::addColumn<QString>("isp");
     QTest::addColumn<bool>("timing");
     QTest::addColumn<int>("result");
-    QTest::newRow("not listed") << "Other" << false << int(RemovalResult::NotListed);
-    QTest::newRow("only the start of a listed name")
-        << "A" << false << int(RemovalResult::NotListed);
-    QTest::newRow("listed in another case") << "a.b" << false << int(RemovalResult::NotListed);
-    QTest::newRow("the ISP being timed") << "A.B" << true << int(RemovalResult::Failed);
+    QTest::newRow("not listed") << "Other" << false << int(Got::NotListed);
+    QTest::newRow("only the start of a listed name") << "A" << false << int(Got::NotListed);
+    QTest::newRow("listed in another case") << "a.b" << false << int(Got::NotListed);
+    QTest::newRow("the ISP being timed") << "A.B" << true << int(Got::Failed);
 }
 
 void tst_Removal::removeIspRefusals()
@@ -625,10 +637,10 @@ void tst_Removal::removeIspRefusals()
     f.addIsp(QStringLiteral("A.B"));
     timed(f, SupervisorName, QStringLiteral("A.B"));
     if (timing) {
-        f.engine.state().TimingActive = true;
-        f.engine.state().CurrentIsp = QStringLiteral("A.B");
+        EngineStateForTests::of(f.engine).TimingActive = true;
+        EngineStateForTests::of(f.engine).CurrentIsp = QStringLiteral("A.B");
     }
-    QCOMPARE(int(RemoveIsp(f.engine, isp).result), result);
+    QCOMPARE(int(seen(RemoveIsp(f.engine, isp)).result), result);
     QCOMPARE(f.settings.GetIspList(), NameLists::Appended(QString(), IspToken("A.B")));
     QVERIFY(QFileInfo::exists(f.blackBox.currentLogPath(SupervisorName, QStringLiteral("A.B"))));
     QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, QStringLiteral("A.B")), 100);
@@ -668,9 +680,9 @@ void tst_Removal::keptLinesOfWhatIsRemovedAreForgotten()
     }
     QCOMPARE(f.blackBox.unwrittenCount(), 4);
 
-    QCOMPARE(DeleteUser(f.engine, ann).result, RemovalResult::Removed);
+    QCOMPARE(seen(DeleteUser(f.engine, ann)).result, Got::Removed);
     QCOMPARE(f.blackBox.unwrittenCount(), 2);
-    QCOMPARE(RemoveIsp(f.engine, QStringLiteral("A")).result, RemovalResult::Removed);
+    QCOMPARE(seen(RemoveIsp(f.engine, QStringLiteral("A"))).result, Got::Removed);
     QCOMPARE(f.blackBox.unwrittenCount(), 1);
     // Bob's line for B is still there to be written once his folder is back.
     QVERIFY(QFile::remove(f.blackBox.userFolder(bob)));

@@ -42,7 +42,7 @@ frmSupervisor::frmSupervisor(Engine &engine, const QString &caption, QWidget *pa
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        m_outcome = 2;
+        m_outcome = SupervisorAnswer::Cancelled;
         done(QDialog::Rejected);
     });
 
@@ -65,8 +65,10 @@ frmSupervisor::frmSupervisor(Engine &engine, const QString &caption, QWidget *pa
 
 void frmSupervisor::check()
 {
-    m_outcome = CheckUserPassword(m_engine.settings(), SupervisorName, txtPass->text()) ? 1 : 0;
-    done(m_outcome == 1 ? QDialog::Accepted : QDialog::Rejected);
+    m_outcome = CheckUserPassword(m_engine.settings(), SupervisorName, txtPass->text())
+                    ? SupervisorAnswer::Right
+                    : SupervisorAnswer::Wrong;
+    done(m_outcome == SupervisorAnswer::Right ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void frmSupervisor::reject()
@@ -75,7 +77,7 @@ void frmSupervisor::reject()
     cmdOK->click();
 }
 
-int AskSupervisorPassword(Engine &engine, const QString &caption, QWidget *parent)
+SupervisorAnswer AskSupervisorPassword(Engine &engine, const QString &caption, QWidget *parent)
 {
     frmSupervisor prompt(engine, caption, parent);
     prompt.exec();

@@ -7,16 +7,20 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// What the Supervisor's password prompt came to; Cancelled also when the prompt was closed
+// without an answer, as at the program's end. (The callers say different things for a wrong
+// password and a cancel, so it is more than ok or not.)
+enum class SupervisorAnswer { Wrong = 0, Right = 1, Cancelled = 2 };
+
 // The Supervisor's password prompt. The caller gives the caption; OK checks the password, and
-// Enter and Escape both press OK. outcome(): 1 right password, 0 wrong, 2 cancelled (also when
-// the prompt was closed without an answer, as at the program's end).
+// Enter and Escape both press OK.
 class frmSupervisor : public QDialog
 {
     Q_OBJECT
 public:
     explicit frmSupervisor(Engine &engine, const QString &caption, QWidget *parent = nullptr);
 
-    int outcome() const { return m_outcome; }
+    SupervisorAnswer outcome() const { return m_outcome; }
 
     QLabel *Label1 = nullptr;
     QLineEdit *txtPass = nullptr;
@@ -30,8 +34,9 @@ private:
     void check();
 
     Engine &m_engine;
-    int m_outcome = 2;
+    SupervisorAnswer m_outcome = SupervisorAnswer::Cancelled;
 };
 
-// Shows the prompt modally and returns its outcome: 1 right, 0 wrong, 2 cancelled.
-int AskSupervisorPassword(Engine &engine, const QString &caption, QWidget *parent = nullptr);
+// Shows the prompt modally and returns its outcome.
+SupervisorAnswer AskSupervisorPassword(Engine &engine, const QString &caption,
+                                       QWidget *parent = nullptr);

@@ -92,7 +92,7 @@ frmSwitchUser::frmSwitchUser(Engine &engine, Use use, QWidget *parent)
 
 bool frmSwitchUser::fillUsers()
 {
-    const std::optional<QStringList> users = UsersForLogin(m_engine);
+    const std::optional<QStringList> users = UsersForLogin(m_engine.settings());
     if (!users)
         return false;
     lstUsers->clear();
@@ -147,7 +147,7 @@ void frmSwitchUser::okClicked()
     if (CheckUserPassword(m_engine.settings(), chosen, txtPasswd->text())) {
         m_outcome = chosen;
         if (m_use == Use::IdentifyOnly)
-            ShowIdentifiedUserFigures(m_engine, chosen);
+            m_engine.ShowIdentifiedUserFigures(chosen);
         done(QDialog::Accepted);
         return;
     }
@@ -157,7 +157,7 @@ void frmSwitchUser::okClicked()
         done(QDialog::Rejected);
         return;
     }
-    refuse(int(LoginRefusal::BadPassword), chosen);
+    refuse(LoginRefusal::BadPassword, chosen);
 }
 
 void frmSwitchUser::withdraw()
@@ -180,24 +180,23 @@ void frmSwitchUser::cancelClicked()
         done(QDialog::Rejected);
         return;
     }
-    refuse(int(LoginRefusal::Aborted), QString());
+    refuse(LoginRefusal::Aborted, QString());
 }
 
 void frmSwitchUser::timedOut()
 {
     tmrTimeout->stop();
-    if (m_use == Use::IdentifyOnly || m_answered || !m_engine.state().Connected)
+    if (m_use == Use::IdentifyOnly || m_answered || !m_engine.LoginTimeoutRefuses())
         return;
     m_answered = true;
-    refuse(int(LoginRefusal::Timeout), QString());
+    refuse(LoginRefusal::Timeout, QString());
 }
 
-void frmSwitchUser::refuse(int refusal, const QString &chosenUser)
+void frmSwitchUser::refuse(LoginRefusal why, const QString &chosenUser)
 {
-    const auto why = LoginRefusal(refusal);
-    // Logged, charged and hung up before any message waits on the person: the line does not stay
-    // up, untimed, behind a message box.
-    const RefusalOutcome outcome = RefuseLoginAtConnection(m_engine, why, chosenUser);
+    // Logged, charged and hung up by the engine before any message waits on the person: the
+    // line does not stay up, untimed, behind a message box.
+    const RefusalOutcome outcome = m_engine.RefuseLogin(why, chosenUser);
     m_outcome = NoUserName;
     if (outcome == RefusalOutcome::LinkGone) {
         done(QDialog::Rejected);
@@ -215,7 +214,7 @@ void frmSwitchUser::refuse(int refusal, const QString &chosenUser)
         {QMessageBox::Critical, QT_TR_NOOP("Aborted login: Closing internet connection")},
         {QMessageBox::Critical, QT_TR_NOOP("Login timeout: Closing internet connection")},
     };
-    const Closing &c = closing[refusal];
+    const Closing &c = closing[static_cast<size_t>(why)];
     ShowMessage(this, c.icon, tr("Login"), tr(c.text), true);
     if (outcome == RefusalOutcome::HangUpFailed) {
         ShowMessage(this, QMessageBox::Critical, tr("Error"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/LoginRefusal.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -16,7 +18,7 @@ class QTimer;
 //
 // - LoginAtConnection: opened by the tick. A right password logs the chosen user in; a wrong
 //   one, Cancel or 30 seconds without an answer refuse the login, which is logged, charged to the
-//   Supervisor and hung up (Login.h) before the dialog closes.
+//   Supervisor and hung up (Engine::RefuseLogin) before the dialog closes.
 // - IdentifyOnly: tells who is at the machine. No time-out; nothing is logged, charged or hung up,
 //   and CurrentUser is left alone.
 class frmSwitchUser : public QDialog
@@ -53,7 +55,7 @@ private:
     void okClicked();
     void cancelClicked();
     void timedOut();
-    void refuse(int refusal, const QString &chosenUser);
+    void refuse(LoginRefusal why, const QString &chosenUser);
 
     Engine &m_engine;
     const Use m_use;

@@ -56,8 +56,8 @@ private:
 } // namespace
 
 frmBlackbox::frmBlackbox(Engine &engine, const QString &viewingUser, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_engine(engine), m_viewingUser(viewingUser), m_ticket(engine.state())
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_engine(engine),
+      m_viewingUser(viewingUser), m_ticket(engine)
 {
     setObjectName(QStringLiteral("frmBlackbox"));
     setWindowTitle(tr("Black box"));

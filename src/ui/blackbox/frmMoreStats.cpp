@@ -40,7 +40,7 @@ QString titleText(QString name)
 frmMoreStats::frmMoreStats(Engine &engine, const QString &viewingUser, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_engine(engine), m_viewingUser(viewingUser), m_ticket(engine.state())
+      m_engine(engine), m_viewingUser(viewingUser), m_ticket(engine)
 {
     setObjectName(QStringLiteral("frmMoreStats"));
     setWindowTitle(tr("More statistics"));

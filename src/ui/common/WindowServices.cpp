@@ -1,6 +1,6 @@
 #include "ui/common/WindowServices.h"
 
-#include "engine/EngineState.h"
+#include "engine/Engine.h"
 
 #include <QGuiApplication>
 #include <QLayout>
@@ -74,12 +74,12 @@ void FixSizeForContents(QWidget *window, QSize designed)
     window->setFixedSize(designed.expandedTo(window->sizeHint()));
 }
 
-OpenWindowTicket::OpenWindowTicket(EngineState &state) : m_state(state)
+OpenWindowTicket::OpenWindowTicket(Engine &engine) : m_engine(engine)
 {
-    ++m_state.OpenWindowCount;
+    m_engine.WindowOpened();
 }
 
 OpenWindowTicket::~OpenWindowTicket()
 {
-    --m_state.OpenWindowCount;
+    m_engine.WindowClosed();
 }

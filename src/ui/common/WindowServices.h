@@ -2,7 +2,7 @@
 
 class QSize;
 class QWidget;
-struct EngineState;
+class Engine;
 
 // Twips, the unit of the stored window positions: 15 to a (logical) pixel.
 inline constexpr int TwipsPerPixel = 15;
@@ -30,11 +30,11 @@ void FixSizeForContents(QWidget *window, QSize designed);
 class OpenWindowTicket
 {
 public:
-    explicit OpenWindowTicket(EngineState &state);
+    explicit OpenWindowTicket(Engine &engine);
     ~OpenWindowTicket();
     OpenWindowTicket(const OpenWindowTicket &) = delete;
     OpenWindowTicket &operator=(const OpenWindowTicket &) = delete;
 
 private:
-    EngineState &m_state;
+    Engine &m_engine;
 };

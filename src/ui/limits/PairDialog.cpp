@@ -14,7 +14,7 @@ PairDialog::PairDialog(Engine &engine, QString user, QString isp, const Shape &s
                        QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_engine(engine), m_user(std::move(user)), m_isp(std::move(isp)), m_ticket(engine.state())
+      m_engine(engine), m_user(std::move(user)), m_isp(std::move(isp)), m_ticket(engine)
 {
     setObjectName(QLatin1String(shape.name));
     setWindowTitle(title);
@@ -46,10 +46,10 @@ PairDialog::PairDialog(Engine &engine, QString user, QString isp, const Shape &s
 
 void PairDialog::pressOk()
 {
-    const EditOutcome outcome = store();
-    if (!outcome.stored) {
+    const Outcome outcome = store();
+    if (!outcome) {
         // The dialog stays open: nothing was stored, and Cancel is still there.
-        auto text = failureText() + QStringLiteral("\n\n") + outcome.problem +
+        auto text = failureText() + QStringLiteral("\n\n") + outcome.problem() +
                     QStringLiteral("\n\n") + tr("Nothing was changed.");
         ShowMessage(this, QMessageBox::Critical, tr("Error"), text);
         return;

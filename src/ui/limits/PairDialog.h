@@ -7,7 +7,7 @@
 class Engine;
 class QFrame;
 class QPushButton;
-struct EditOutcome;
+class Outcome;
 
 // What the time limit, timers adjustment and reset dialogs share: the user and ISP they were
 // opened for (kept until they close), a fixed client area filled by fraWinFrame with its top
@@ -40,7 +40,7 @@ public:
 
 protected:
     // Stores what the dialog shows; the window closes only when it was stored.
-    virtual EditOutcome store() = 0;
+    virtual Outcome store() = 0;
     // "Couldn't ..." of the message shown when store() failed.
     virtual QString failureText() const = 0;
 

@@ -59,10 +59,8 @@ frmAjustement::frmAjustement(Engine &engine, QString user, QString isp, QWidget 
     setTabOrder(cmdOK, cmdAnnuler);
 }
 
-EditOutcome frmAjustement::store()
+Outcome frmAjustement::store()
 {
-    if (const QString busy = CountersBusy(m_engine.state(), m_isp); !busy.isEmpty())
-        return EditOutcome::Failed(busy);
     // Only what the person changed, on the counters as they are stored now: a connection timed
     // while the dialog was open keeps its seconds.
     CounterAdjustment adjustment;
@@ -71,7 +69,7 @@ EditOutcome frmAjustement::store()
         if (const std::optional<qint32> value = (this->*row.member)->value())
             adjustment.*row.change = qint64(*value) - m_opened.value(i);
     }
-    return AdjustCounters(m_engine.settings(), m_user, m_isp, adjustment);
+    return m_engine.AdjustCounters(m_user, m_isp, adjustment);
 }
 
 QString frmAjustement::failureText() const

@@ -25,7 +25,7 @@ public:
     HmsRow *rowMois = nullptr;
 
 protected:
-    EditOutcome store() override;
+    Outcome store() override;
     QString failureText() const override;
 
 private:

@@ -40,12 +40,9 @@ frmReset::frmReset(Engine &engine, QString user, QString isp, QWidget *parent)
     setTabOrder(cmdOK, cmdAnnuler);
 }
 
-EditOutcome frmReset::store()
+Outcome frmReset::store()
 {
-    if (const QString busy = CountersBusy(m_engine.state(), m_isp); !busy.isEmpty())
-        return EditOutcome::Failed(busy);
-    return ResetCounters(m_engine.settings(), m_user, m_isp, chkJour->isChecked(),
-                         chkMois->isChecked());
+    return m_engine.ResetCounters(m_user, m_isp, chkJour->isChecked(), chkMois->isChecked());
 }
 
 QString frmReset::failureText() const

@@ -18,6 +18,6 @@ public:
     QCheckBox *chkMois = nullptr;
 
 protected:
-    EditOutcome store() override;
+    Outcome store() override;
     QString failureText() const override;
 };

@@ -1,8 +1,6 @@
 #include "ui/limits/frmResetDate.h"
 
 #include "engine/Engine.h"
-#include "settings/Settings.h"
-#include "settings/SettingsStore.h"
 #include "ui/common/Artwork.h"
 #include "ui/common/Look.h"
 #include "ui/common/Messages.h"
@@ -25,7 +23,7 @@ frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bo
                            QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_engine(engine), m_isp(std::move(isp)), m_ticket(engine.state())
+      m_engine(engine), m_isp(std::move(isp)), m_ticket(engine)
 {
     setObjectName(QStringLiteral("frmResetDate"));
     setWindowTitle(tr("Billing date"));
@@ -58,7 +56,7 @@ frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bo
     hsbDate->setPageStep(1);
     // The bar opens at the stored billing day, so that OK on an untouched bar changes nothing
     // (1, the default, when none is stored or it cannot be read).
-    const int stored = std::clamp(m_engine.settings().GetResetDate(m_isp).value_or(1), 1, 31);
+    const int stored = std::clamp(m_engine.BillingDate(m_isp).value_or(1), 1, 31);
     hsbDate->setValue(stored);
 
     lblDate = new QLabel(tr("Date: %1").arg(stored), fraFrame);
@@ -91,13 +89,11 @@ frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bo
 
 void frmResetDate::save()
 {
-    Settings &settings = m_engine.settings();
-    if (!settings.SetResetDate(m_isp, hsbDate->value())) {
+    if (const Outcome stored = m_engine.SetBillingDate(m_isp, hsbDate->value()); !stored) {
         // The dialog stays open with the day chosen, so that OK can be pressed again.
         ShowMessage(this, QMessageBox::Critical, tr("Error"),
                     tr("Couldn't save the billing date of %1.").arg(m_isp) +
-                        QStringLiteral("\n\n") + settings.store().lastError() +
-                        QStringLiteral("\n\n") +
+                        QStringLiteral("\n\n") + stored.problem() + QStringLiteral("\n\n") +
                         tr("Nothing was changed. Check that the disk is not full and that the "
                            "settings file can be written, then press OK again."));
         return;

@@ -64,12 +64,12 @@ frmTimeLimit::frmTimeLimit(Engine &engine, QString user, QString isp, QWidget *p
     setTabOrder(cmdOK, cmdAnnuler);
 }
 
-EditOutcome frmTimeLimit::store()
+Outcome frmTimeLimit::store()
 {
     TimeLimits limits;
     for (const Row &row : Rows)
         limits.*row.choice = (this->*row.member)->value();
-    return SaveTimeLimits(m_engine.settings(), m_user, m_isp, limits);
+    return m_engine.SaveTimeLimits(m_user, m_isp, limits);
 }
 
 QString frmTimeLimit::failureText() const

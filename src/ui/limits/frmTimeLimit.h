@@ -19,6 +19,6 @@ public:
     HmsRow *rowMois = nullptr;
 
 protected:
-    EditOutcome store() override;
+    Outcome store() override;
     QString failureText() const override;
 };

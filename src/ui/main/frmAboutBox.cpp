@@ -26,7 +26,7 @@ constexpr int Height = 112;
 frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_engine(engine), m_ticket(engine.state())
+      m_engine(engine), m_ticket(engine)
 {
     setObjectName(QStringLiteral("frmAboutBox"));
     setWindowTitle(tr("About %1").arg(Engine::ProductCaption));
@@ -38,13 +38,11 @@ frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
         Look::SansFont(std::max(Look::Px825, QFontInfo(QApplication::font()).pixelSize()));
     const QFontMetrics lineMetrics(lineFont);
     const auto needed = [&](const QString &text) {
-        return lineMetrics
-                   .boundingRect(QRect(0, 0, Width - 12, 10000), Qt::TextWordWrap, text)
+        return lineMetrics.boundingRect(QRect(0, 0, Width - 12, 10000), Qt::TextWordWrap, text)
                    .height() +
                2;
     };
-    const int uptimeHeight =
-        std::max(16, needed(UptimeText(std::numeric_limits<qint32>::max())));
+    const int uptimeHeight = std::max(16, needed(UptimeText(std::numeric_limits<qint32>::max())));
     const int licenceHeight = std::max(16, needed(LicenceText()));
     const int extra = uptimeHeight - 16 + licenceHeight;
     const int height = Height + extra;
@@ -102,8 +100,8 @@ frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
 
 QString frmAboutBox::UptimeText(qint64 secondsSinceStart)
 {
-    const qint32 seconds = qint32(std::clamp<qint64>(secondsSinceStart, 0,
-                                                     std::numeric_limits<qint32>::max()));
+    const qint32 seconds =
+        qint32(std::clamp<qint64>(secondsSinceStart, 0, std::numeric_limits<qint32>::max()));
     // The words of the Black box's duration phrase (which is a stored form and stays English),
     // in the person's language: one for 0 and 1, the plural above, as English and French count.
     const qint32 hours = seconds / 3600;

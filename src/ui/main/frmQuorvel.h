@@ -134,6 +134,8 @@ public:
     QAction *mnuAutostart = nullptr;
     // How long the window rests after a move before its place is stored.
     static constexpr int PositionRestMilliseconds = 500;
+    // fraFrame's top border lies this far above the client area, out of sight.
+    static constexpr int FrameOffset = 6;
     QAction *mnuQuit = nullptr;
     QAction *mnuContenu = nullptr;
     QAction *mnuSeparator = nullptr;

@@ -1,8 +1,6 @@
 #include "ui/main/frmWarning.h"
 
 #include "engine/Engine.h"
-#include "settings/LimitKeys.h"
-#include "settings/Settings.h"
 #include "ui/common/Artwork.h"
 #include "ui/common/Look.h"
 #include "ui/common/Messages.h"
@@ -39,7 +37,7 @@ const frmWarning::Kind &frmWarning::KindOf(EngineWindows::Warning which)
 frmWarning::frmWarning(Engine &engine, EngineWindows::Warning which, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_which(which), m_ticket(engine.state())
+      m_which(which), m_ticket(engine)
 {
     const Kind &kind = KindOf(which);
     setObjectName(QLatin1String(kind.name));
@@ -75,8 +73,7 @@ frmWarning::frmWarning(Engine &engine, EngineWindows::Warning which, QWidget *pa
     tmrBlink->start();
 
     CenterForm(this);
-    const std::optional<QString> text =
-        (engine.settings().*Limits[static_cast<size_t>(which)].warningText)();
+    const std::optional<QString> text = engine.WarningText(which);
     if (text && !text->isEmpty())
         lblMsg->setText(*text);
     // The line is hung up by the tick that shows the window (and on every later tick while the

@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 
-int AskSupervisorForSetup(Engine &engine, QWidget *parent)
+SupervisorAnswer AskSupervisorForSetup(Engine &engine, QWidget *parent)
 {
     return AskSupervisorPassword(engine, QCoreApplication::translate("AdminBridge", "Setup"),
                                  parent);

@@ -102,7 +102,7 @@ bool movedByPerson(Qt::FocusReason reason)
 frmSetup::frmSetup(Engine &engine, QWidget *mainWindow, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_engine(engine), m_mainWindow(mainWindow), m_ticket(engine.state())
+      m_engine(engine), m_mainWindow(mainWindow), m_ticket(engine)
 {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(tr("Setup"));
@@ -321,7 +321,7 @@ std::optional<QString> frmSetup::selectedIsp() const
 
 void frmSetup::load()
 {
-    const SetupOptions options = LoadSetupOptions(m_engine.settings());
+    const SetupOptions options = m_engine.Options();
     (options.askBeforeTiming ? optDemander : optToujours)->setChecked(true);
     // No option is checked for a stored value that is none of the four.
     for (QRadioButton *option : optTimer)
@@ -355,12 +355,12 @@ void frmSetup::save()
         options.warnings[size_t(row.which)] = (this->*row.box)->text();
     options.limitNoticeMinutes = spnNotice->value();
 
-    if (!SaveSetupOptions(m_engine.settings(), options)) {
+    if (const Outcome saved = m_engine.SaveOptions(options); !saved) {
         // The dialog stays open with the options as they were set, to try again or cancel.
         ShowMessage(this, QMessageBox::Critical, tr("Error"),
                     tr("Couldn't save the options: the settings database did not accept them "
                        "(%1).\n\nNothing was stored.")
-                        .arg(m_engine.settings().store().lastError()));
+                        .arg(saved.problem()));
         return;
     }
     // The autostart entry is the person's own file, not a setting: written only when the choice
@@ -474,17 +474,15 @@ void frmSetup::deleteUser()
     if (ShowMessage(this, QMessageBox::Question, tr("Delete"),
                     tr("Delete user %1 now ?").arg(*user)) != QMessageBox::Yes)
         return;
-    const RemovalOutcome outcome = DeleteUser(m_engine, *user);
-    if (outcome.result == RemovalOutcome::Result::Failed)
+    if (const Result<Removal> deleted = DeleteUser(m_engine, *user); !deleted)
         ShowMessage(this, QMessageBox::Critical, tr("Warning"),
                     tr("Couldn't remove user %1").arg(*user) + QStringLiteral("\n\n") +
-                        outcome.problem);
+                        deleted.problem());
     // The list as stored: without the name when it went, with it when it stayed.
     fillUsers();
 }
 
-template <class PairDialog>
-void frmSetup::openForPair(const QString &noUser, const QString &noIsp)
+template <class PairDialog> void frmSetup::openForPair(const QString &noUser, const QString &noIsp)
 {
     const std::optional<QString> user = needUser(noUser);
     if (!user)
@@ -533,11 +531,10 @@ void frmSetup::removeIsp()
                         tr("Are you sure you want to remove ISP %1 ?").arg(*isp)) !=
         QMessageBox::Yes)
         return;
-    const RemovalOutcome outcome = RemoveIsp(m_engine, *isp);
-    if (outcome.result == RemovalOutcome::Result::Failed)
+    if (const Result<Removal> removed = RemoveIsp(m_engine, *isp); !removed)
         ShowMessage(this, QMessageBox::Critical, tr("Remove ISP"),
                     tr("Couldn't remove ISP %1").arg(*isp) + QStringLiteral("\n\n") +
-                        outcome.problem);
+                        removed.problem());
     fillIsps();
 }
 

@@ -1,3 +1,4 @@
+#include "EngineStateForTests.h"
 #include "ModalAnswerer.h"
 #include "ShownDigits.h"
 #include "UiFixture.h"
@@ -220,9 +221,8 @@ void tst_UiAccounts::loginAtConnection_data()
     QTest::newRow("time-out after OK pressed")
         << Alice << "wrong" << Action::TimeoutAfterOk << 29 << false << NoUserName
         << "(bad password: alice)" << QStringList{bad, badClosing};
-    QTest::newRow("hang-up refused")
-        << Alice << "" << Action::Cancel << 2 << true << NoUserName << "(aborted login)"
-        << QStringList{abortClosing, notClosed};
+    QTest::newRow("hang-up refused") << Alice << "" << Action::Cancel << 2 << true << NoUserName
+                                     << "(aborted login)" << QStringList{abortClosing, notClosed};
     QTest::newRow("time-out, hang-up refused")
         << Alice << "" << Action::Timeout << 30 << true << NoUserName << "(login timeout)"
         << QStringList{timeoutClosing, notClosed};
@@ -352,7 +352,7 @@ void tst_UiAccounts::identifyOnly()
     seedCounters(f);
     // bob's connection is being timed meanwhile.
     f.probe.up(Isp);
-    EngineState &state = f.engine.state();
+    EngineState &state = EngineStateForTests::of(f.engine);
     state.Connected = true;
     state.TimingActive = true;
     state.CurrentUser = Bob;
@@ -432,7 +432,7 @@ void tst_UiAccounts::okWithoutAUserChosen()
     UiFixture f;
     seedUsers(f);
     f.probe.up(Isp);
-    f.engine.state().Connected = true;
+    EngineStateForTests::of(f.engine).Connected = true;
     frmSwitchUser dialog(f.engine, use);
     dialog.show();
     dialog.lstUsers->clearSelection();
@@ -505,10 +505,10 @@ void tst_UiAccounts::loginAtConnectionWhileIdentifying()
     // stored: it has been answered already.
     answers.thenSkipping([&](QWidget *w) { return loginShown && w == loginShown.data(); },
                          [&](QWidget *w) {
-        QCOMPARE(w, identify.data());
-        QCOMPARE(identify->lstUsers->currentItem()->text(), Bob);
-        clickLater(identify->cmdOK);
-    });
+                             QCOMPARE(w, identify.data());
+                             QCOMPARE(identify->lstUsers->currentItem()->text(), Bob);
+                             clickLater(identify->cmdOK);
+                         });
     QCOMPARE(IdentifyUser(f.engine, &f.window), Bob);
     QCOMPARE(answers.pending(), 0);
     if (timeout) {
@@ -926,7 +926,7 @@ void tst_UiAccounts::supervisorPrompt()
         else
             prompt->findChild<QPushButton *>(how)->click();
     });
-    QCOMPARE(AskSupervisorPassword(f.engine, QStringLiteral("Setup")), outcome);
+    QCOMPARE(int(AskSupervisorPassword(f.engine, QStringLiteral("Setup"))), outcome);
     QCOMPARE(answers.seen.size(), 1);
 }
 

@@ -1,3 +1,4 @@
+#include "EngineStateForTests.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
 #include "accounts/Passwords.h"
@@ -178,7 +179,7 @@ void tst_BlackBoxButton::setupShowsEveryonesBoxes()
     f.addUser(Ann);
     f.blackBox.WriteBlackBoxLine(Ann, Isp, QDate(2026, 3, 9), QTime(8, 0), QTime(8, 1), 60, "");
     // Whoever is being timed meanwhile.
-    f.engine.state().CurrentUser = Ann;
+    EngineStateForTests::of(f.engine).CurrentUser = Ann;
     frmSetup setup(f.engine, &f.window);
     ModalAnswerer answers;
     bool checked = false;

@@ -1,3 +1,4 @@
+#include "EngineStateForTests.h"
 #include "ModalAnswerer.h"
 #include "ShownDigits.h"
 #include "UiFixture.h"
@@ -164,11 +165,11 @@ void tst_frmQuorvel::captionAndTooltip()
         f.settings.SetTooltip(tooltip);
     f.settings.SetDayTime(QStringLiteral("Supervisor"), QStringLiteral("Demo ISP"), 600);
     f.settings.SetBillingPeriodTime(QStringLiteral("Supervisor"), QStringLiteral("Demo ISP"), 7200);
-    f.engine.state().CurrentUser = QStringLiteral("Supervisor");
-    f.engine.state().CurrentIsp = QStringLiteral("Demo ISP");
-    f.engine.state().SessionSeconds = 3725;
+    EngineStateForTests::of(f.engine).CurrentUser = QStringLiteral("Supervisor");
+    EngineStateForTests::of(f.engine).CurrentIsp = QStringLiteral("Demo ISP");
+    EngineStateForTests::of(f.engine).SessionSeconds = 3725;
     f.window.AddTrayIcon(f.window.windowTitle());
-    f.engine.state().TimerInCaption = hidden;
+    f.engine.SetTimerInCaption(hidden);
     f.engine.RefreshCaptionAndTooltip();
     QCOMPARE(f.window.windowTitle(), expected);
     QCOMPARE(f.window.trayIcon()->toolTip(), expected);

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "EngineFixture.h"
 #include "engine/PairEdits.h"
 #include "settings/LimitKeys.h"
 #include "settings/PeriodKeys.h"
@@ -30,7 +30,7 @@ struct Counters
     qint32 dayTime, periodTime, totalDay, totalPeriod, dayCount, periodCount, dayFlag, periodFlag;
 };
 
-void store(CoreFixture &f, const Counters &c)
+void store(EngineFixture &f, const Counters &c)
 {
     f.settings.SetDayTime(User, Isp, c.dayTime);
     f.settings.SetBillingPeriodTime(User, Isp, c.periodTime);
@@ -42,7 +42,7 @@ void store(CoreFixture &f, const Counters &c)
     f.settings.SetElapsedBillingPeriodTime(User, Isp, c.periodFlag);
 }
 
-Counters stored(CoreFixture &f)
+Counters stored(EngineFixture &f)
 {
     return {f.pair(&Settings::GetDayTime, User, Isp),
             f.pair(&Settings::GetBillingPeriodTime, User, Isp),
@@ -156,15 +156,15 @@ void tst_PairEdits::saveTimeLimits()
     QFETCH(qint32, periodTime);
     QFETCH(qint32, dayFlagAfter);
     QFETCH(qint32, periodFlagAfter);
-    CoreFixture f;
+    EngineFixture f;
     store(f, {dayTime, periodTime, 0, 0, 0, 0, 1, 1});
     f.settings.SetMaxSessionTime(User, Isp, 999);
     f.settings.SetMaxDayTime(User, Isp, 999);
     f.settings.SetMaxBillingPeriodTime(User, Isp, 999);
 
-    const EditOutcome outcome =
+    const Outcome outcome =
         SaveTimeLimits(f.settings, User, Isp, {choice(session), choice(day), choice(month)});
-    QVERIFY2(outcome.stored, qPrintable(outcome.problem));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.problem()));
     QCOMPARE(f.pair(&Settings::GetMaxSessionTime, User, Isp), session);
     QCOMPARE(f.pair(&Settings::GetMaxDayTime, User, Isp), day);
     QCOMPARE(f.pair(&Settings::GetMaxBillingPeriodTime, User, Isp), month);
@@ -194,13 +194,13 @@ void tst_PairEdits::adjustCounters_data()
     QTest::addColumn<qint32>("periodFlagAfter");
     // Both flags start at 1.
     QTest::newRow("day down to half an hour moves both totals and the period")
-        << qint64(-1800) << Unticked << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 1800
-        << 18200 << 8200 << 48200 << 1 << 1;
+        << qint64(-1800) << Unticked << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 1800 << 18200
+        << 8200 << 48200 << 1 << 1;
     QTest::newRow("day up") << qint64(3600) << Unticked << -1 << -1 << 3600 << 20000 << 10000
                             << 50000 << 7200 << 23600 << 13600 << 53600 << 1 << 1;
     QTest::newRow("month down to five hours moves the period total only")
-        << Unticked << qint64(-2000) << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 3600
-        << 18000 << 10000 << 48000 << 1 << 1;
+        << Unticked << qint64(-2000) << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 3600 << 18000
+        << 10000 << 48000 << 1 << 1;
     QTest::newRow("day change, month row ticked as loaded: the period moves with the day")
         << qint64(-1800) << qint64(0) << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 1800
         << 18200 << 8200 << 48200 << 1 << 1;
@@ -217,14 +217,14 @@ void tst_PairEdits::adjustCounters_data()
         << qint64(2200) << Unticked << 7200 << -1 << 5000 << 20000 << 10000 << 50000 << 7200
         << 22200 << 12200 << 52200 << 1 << 1;
     QTest::newRow("month below its limit clears the month flag")
-        << Unticked << qint64(-19000) << -1 << 5000 << 0 << 20000 << 0 << 50000 << 0 << 1000
-        << 0 << 31000 << 1 << 0;
+        << Unticked << qint64(-19000) << -1 << 5000 << 0 << 20000 << 0 << 50000 << 0 << 1000 << 0
+        << 31000 << 1 << 0;
     QTest::newRow("no limits: flags never touched")
-        << qint64(-3600) << qint64(-20000) << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 0
-        << 0 << 6400 << 30000 << 1 << 1;
+        << qint64(-3600) << qint64(-20000) << -1 << -1 << 3600 << 20000 << 10000 << 50000 << 0 << 0
+        << 6400 << 30000 << 1 << 1;
     QTest::newRow("counters and totals never go below zero")
-        << qint64(-900) << Unticked << -1 << -1 << 600 << 500 << 300 << 400 << 0 << 0 << 0 << 0
-        << 1 << 1;
+        << qint64(-900) << Unticked << -1 << -1 << 600 << 500 << 300 << 400 << 0 << 0 << 0 << 0 << 1
+        << 1;
     QTest::newRow("day down takes the period under its limit: the month flag clears")
         << qint64(-1800) << Unticked << -1 << 19000 << 3600 << 20000 << 10000 << 50000 << 1800
         << 18200 << 8200 << 48200 << 1 << 0;
@@ -246,22 +246,22 @@ void tst_PairEdits::adjustCounters()
     QFETCH(qint32, totalPeriodAfter);
     QFETCH(qint32, dayFlagAfter);
     QFETCH(qint32, periodFlagAfter);
-    CoreFixture f;
+    EngineFixture f;
     store(f, {dayTime, periodTime, totalDay, totalPeriod, 4, 9, 1, 1});
     f.settings.SetMaxDayTime(User, Isp, maxDay);
     f.settings.SetMaxBillingPeriodTime(User, Isp, maxMonth);
 
-    const EditOutcome outcome =
+    const Outcome outcome =
         AdjustCounters(f.settings, User, Isp, {ticked(dayChange), ticked(monthChange)});
-    QVERIFY2(outcome.stored, qPrintable(outcome.problem));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.problem()));
     compareCounters(stored(f), {dayTimeAfter, periodTimeAfter, totalDayAfter, totalPeriodAfter, 4,
                                 9, dayFlagAfter, periodFlagAfter});
 }
 
 void tst_PairEdits::adjustingNothingStoresNothing()
 {
-    CoreFixture f;
-    QVERIFY(AdjustCounters(f.settings, User, Isp, {}).stored);
+    EngineFixture f;
+    QVERIFY(AdjustCounters(f.settings, User, Isp, {}).ok());
     const QString sentinel = QStringLiteral("absent");
     for (const char *key : {"DayTime", "BillingPeriodTime", "ElapsedDayTime"})
         QCOMPARE(
@@ -297,17 +297,17 @@ void tst_PairEdits::resetCounters()
     QFETCH(bool, month);
     QFETCH(Counters, after);
     QFETCH(qint32, maxMonth);
-    CoreFixture f;
+    EngineFixture f;
     store(f, {600, 5000, 900, 8000, 2, 3, 1, 1});
     f.settings.SetMaxBillingPeriodTime(User, Isp, maxMonth);
-    const EditOutcome outcome = ResetCounters(f.settings, User, Isp, day, month);
-    QVERIFY2(outcome.stored, qPrintable(outcome.problem));
+    const Outcome outcome = ResetCounters(f.settings, User, Isp, day, month);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.problem()));
     compareCounters(stored(f), after);
 }
 
 void tst_PairEdits::resetLeavesTheLastValues()
 {
-    CoreFixture f;
+    EngineFixture f;
     store(f, {600, 5000, 900, 8000, 2, 3, 1, 1});
     f.settings.SetLastDayTime(User, Isp, 11);
     f.settings.SetLastBillingPeriodTime(User, Isp, 12);
@@ -316,7 +316,7 @@ void tst_PairEdits::resetLeavesTheLastValues()
     f.settings.SetLastSessionTime(User, Isp, 15);
     f.settings.SetLastTotalDayTime(Isp, 16);
     f.settings.SetLastTotalBillingPeriodTime(Isp, 17);
-    QVERIFY(ResetCounters(f.settings, User, Isp, true, true).stored);
+    QVERIFY(ResetCounters(f.settings, User, Isp, true, true).ok());
     QCOMPARE(f.pair(&Settings::GetLastDayTime, User, Isp), 11);
     QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, User, Isp), 12);
     QCOMPARE(f.pair(&Settings::GetLastDayNbConnect, User, Isp), 13);
@@ -328,10 +328,10 @@ void tst_PairEdits::resetLeavesTheLastValues()
 
 void tst_PairEdits::resetOfANeverTimedPair()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.settings.SetTotalDayTime(Isp, 900);
     f.settings.SetTotalBillingPeriodTime(Isp, 8000);
-    QVERIFY(ResetCounters(f.settings, User, Isp, true, true).stored);
+    QVERIFY(ResetCounters(f.settings, User, Isp, true, true).ok());
     compareCounters(stored(f), {0, 0, 900, 8000, 0, 0, 0, 0});
 }
 
@@ -351,7 +351,7 @@ void tst_PairEdits::anUnreadableValueStoresNothingAtAll()
     QFETCH(int, edit);
     QFETCH(bool, ofIsp);
     QFETCH(QString, key);
-    CoreFixture f;
+    EngineFixture f;
     store(f, {600, 5000, 900, 8000, 2, 3, 1, 1});
     const Counters before = stored(f);
     const QString section =
@@ -360,10 +360,10 @@ void tst_PairEdits::anUnreadableValueStoresNothingAtAll()
         f.store.GetValue(section, key, QStringLiteral("-1")).value_or(QString());
     QVERIFY(f.store.PutValue(section, key, QStringLiteral("twelve")));
 
-    const EditOutcome outcome = edit == 0 ? AdjustCounters(f.settings, User, Isp, {100, 200})
-                                          : ResetCounters(f.settings, User, Isp, true, true);
-    QVERIFY(!outcome.stored);
-    QVERIFY2(outcome.problem.contains(key), qPrintable(outcome.problem));
+    const Outcome outcome = edit == 0 ? AdjustCounters(f.settings, User, Isp, {100, 200})
+                                      : ResetCounters(f.settings, User, Isp, true, true);
+    QVERIFY(!outcome.ok());
+    QVERIFY2(outcome.problem().contains(key), qPrintable(outcome.problem()));
     // The steps before the unreadable value are undone with it.
     QCOMPARE(f.store.GetValue(section, key, QString()), QStringLiteral("twelve"));
     QVERIFY(f.store.PutValue(section, key, previous));
@@ -409,7 +409,7 @@ void tst_PairEdits::tableKeysAreTheStoredNames()
     QFETCH(QString, entry);
     QFETCH(QString, key);
     QFETCH(int, section);
-    CoreFixture f;
+    EngineFixture f;
     const QStringList words = entry.split(QLatin1Char(' '));
     const size_t index = words.at(1).toUInt();
     const QString field = words.mid(2).join(QLatin1Char(' '));
@@ -483,10 +483,10 @@ void tst_PairEdits::countersBusyWhileTheirIspIsTimed()
     EngineState state;
     state.TimingActive = timing;
     state.CurrentIsp = timedIsp;
-    const QString why = CountersBusy(state, Isp);
-    QCOMPARE(!why.isEmpty(), busy);
+    const Outcome free = CountersFree(state, Isp);
+    QCOMPARE(!free.ok(), busy);
     if (busy)
-        QVERIFY(why.contains(Isp));
+        QVERIFY(free.problem().contains(Isp));
 }
 
 QTEST_GUILESS_MAIN(tst_PairEdits)

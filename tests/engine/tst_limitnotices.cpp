@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "EngineFixture.h"
 #include "engine/LimitNotices.h"
 
 #include <QTranslator>
@@ -27,7 +27,7 @@ PairSetter limitSetter(Warning which)
 }
 
 // One timed connection of `seconds` ticks, and the tick that sees it gone.
-void connection(CoreFixture &f, int seconds)
+void connection(EngineFixture &f, int seconds)
 {
     f.probe.up(Isp);
     f.ticks(seconds);
@@ -84,7 +84,7 @@ void tst_LimitNotices::oncePerLimitAndPeriod()
     QFETCH(Warning, which);
     QFETCH(QList<int>, afterEach);
 
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(Isp);
     (f.settings.*limitSetter(which))(S, Isp, 400);
 
@@ -138,7 +138,7 @@ void tst_LimitNotices::leadTime()
 {
     QFETCH(int, minutes);
     QFETCH(int, noticeAt);
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(Isp);
     f.settings.SetLimitNoticeMinutes(minutes);
     f.settings.SetMaxDayTime(S, Isp, 600);
@@ -155,7 +155,7 @@ void tst_LimitNotices::leadTime()
 
 void tst_LimitNotices::limitNearAtTheFirstTick()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(Isp);
     f.settings.SetMaxBillingPeriodTime(S, Isp, 3720);
     f.settings.SetBillingPeriodTime(S, Isp, 3600);
@@ -169,7 +169,7 @@ void tst_LimitNotices::limitNearAtTheFirstTick()
 
 void tst_LimitNotices::changedLimitArmsTheNoticeAgain()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(Isp);
     f.settings.SetMaxDayTime(S, Isp, 400);
     f.probe.up(Isp);
@@ -286,7 +286,7 @@ void tst_LimitNotices::timeLeftBesideTheCaption()
     QFETCH(int, maxMonth);
     QFETCH(QString, caption);
 
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(Isp);
     f.settings.SetTooltip(tooltip);
     f.settings.SetDayTime(S, Isp, 500);
@@ -294,7 +294,7 @@ void tst_LimitNotices::timeLeftBesideTheCaption()
     f.settings.SetMaxSessionTime(S, Isp, maxSession);
     f.settings.SetMaxDayTime(S, Isp, maxDay);
     f.settings.SetMaxBillingPeriodTime(S, Isp, maxMonth);
-    f.engine.state().TimerInCaption = !windowShown;
+    f.engine.SetTimerInCaption(!windowShown);
     f.probe.up(Isp);
     // The line stays up past a limit (the hang-up refused), so that a limit passed still shows.
     f.probe.refuseHangUp(true);

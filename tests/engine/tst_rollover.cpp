@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "EngineFixture.h"
 
 #include <QtTest>
 
@@ -29,8 +29,8 @@ private Q_SLOTS:
     void twoIspsOnTheSameBillingDay();
     void newPeriodMessageKeepsCounting();
     void firstRunWritesDefaults();
-    void catchUpAfterDaysAway();
-    void restartAYearLaterOnTheSameDate();
+    void catchUpAtStart_data();
+    void catchUpAtStart();
     void monthChangeWhileStoppedClearsWarnedFlags();
     void sameDayRestartRollsNothing();
     void repairsTooltipAndPosition_data();
@@ -42,7 +42,7 @@ private Q_SLOTS:
 
 void tst_Rollover::acrossMidnight()
 {
-    CoreFixture f(at(2026, 3, 10, 23, 59, 58));
+    EngineFixture f(at(2026, 3, 10, 23, 59, 58));
     f.addIsp(A);
     f.probe.up(A);
     f.ticks(4); // 23:59:58, 23:59:59, 00:00:00, 00:00:01
@@ -64,7 +64,7 @@ void tst_Rollover::acrossMidnight()
 
 void tst_Rollover::dayRollMovesEveryPair()
 {
-    CoreFixture f(at(2026, 3, 10, 22));
+    EngineFixture f(at(2026, 3, 10, 22));
     f.addUser(QStringLiteral("Ann"));
     f.addIsp(A);
     f.addIsp(B);
@@ -80,7 +80,8 @@ void tst_Rollover::dayRollMovesEveryPair()
     f.engine.tick();
     for (const QString &user : {S, QStringLiteral("Ann")}) {
         for (const QString &isp : {A, B}) {
-            QCOMPARE(f.pair(&Settings::GetLastDayTime, user, isp), qint32(100 + user.size() + isp.size()));
+            QCOMPARE(f.pair(&Settings::GetLastDayTime, user, isp),
+                     qint32(100 + user.size() + isp.size()));
             QCOMPARE(f.pair(&Settings::GetDayTime, user, isp), 0);
             QCOMPARE(f.pair(&Settings::GetElapsedDayTime, user, isp), 0);
             QCOMPARE(f.pair(&Settings::GetLastDayNbConnect, user, isp), 3);
@@ -96,7 +97,7 @@ void tst_Rollover::dayRollMovesEveryPair()
 
 void tst_Rollover::pairsNoLongerListedAreNotRolled()
 {
-    CoreFixture f(at(2026, 3, 10, 22));
+    EngineFixture f(at(2026, 3, 10, 22));
     f.addIsp(A);
     f.settings.SetDayTime(QStringLiteral("Gone"), A, 50);
     f.settings.SetDayTime(S, QStringLiteral("Removed ISP"), 60);
@@ -130,7 +131,7 @@ void tst_Rollover::billingDayPastTheEndOfAShortMonth()
     QFETCH(int, resetDate);
     QFETCH(int, periodBeginsOn);
 
-    CoreFixture f(QDateTime(month.addDays(-1), QTime(12, 0)));
+    EngineFixture f(QDateTime(month.addDays(-1), QTime(12, 0)));
     f.addIsp(A, resetDate);
     f.settings.SetWarnedFlag(A, 1);
     f.engine.tick();
@@ -153,7 +154,7 @@ void tst_Rollover::billingDayPastTheEndOfAShortMonth()
 void tst_Rollover::billingPeriodAcrossItsDayWhileTimed()
 {
     // Billing day 1: the period begins at midnight of the change of month.
-    CoreFixture f(at(2026, 3, 31, 23, 59, 58));
+    EngineFixture f(at(2026, 3, 31, 23, 59, 58));
     f.addIsp(A, 1);
     f.settings.SetBillingPeriodTime(S, A, 1000);
     f.settings.SetTotalBillingPeriodTime(A, 2000);
@@ -176,7 +177,7 @@ void tst_Rollover::billingPeriodAcrossItsDayWhileTimed()
 
 void tst_Rollover::twoIspsOnTheSameBillingDay()
 {
-    CoreFixture f(at(2026, 5, 14, 12));
+    EngineFixture f(at(2026, 5, 14, 12));
     f.addIsp(A, 15);
     f.addIsp(B, 15);
     f.settings.SetWarnedFlag(A, 0);
@@ -211,7 +212,7 @@ void tst_Rollover::twoIspsOnTheSameBillingDay()
 
 void tst_Rollover::newPeriodMessageKeepsCounting()
 {
-    CoreFixture f(at(2026, 5, 31, 23, 59, 59));
+    EngineFixture f(at(2026, 5, 31, 23, 59, 59));
     f.addIsp(A, 1);
     f.probe.up(A);
     f.engine.tick();
@@ -235,7 +236,7 @@ void tst_Rollover::newPeriodMessageKeepsCounting()
 
 void tst_Rollover::firstRunWritesDefaults()
 {
-    CoreFixture f(at(2026, 3, 10));
+    EngineFixture f(at(2026, 3, 10));
     QVERIFY(f.engine.CheckLastRun(Screen, Window));
     QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2026-03-10"));
     QCOMPARE(f.settings.GetXPos().value(), 1920 * 15 / 2 - 224 * 15 / 2);
@@ -247,42 +248,43 @@ void tst_Rollover::firstRunWritesDefaults()
     QCOMPARE(f.engine.state().TooltipText, QStringLiteral("S: 000:00:00"));
 }
 
-void tst_Rollover::catchUpAfterDaysAway()
+void tst_Rollover::catchUpAtStart_data()
 {
-    CoreFixture f(at(2026, 3, 20));
-    f.addIsp(A, 15);
-    f.settings.SetLastExecDate(QStringLiteral("2026-03-10"));
-    f.settings.SetWarnedFlag(A, 1);
-    f.settings.SetDayTime(S, A, 77);
-    QVERIFY(!f.engine.CheckLastRun(Screen, Window));
-    QCOMPARE(f.pair(&Settings::GetLastDayTime, S, A), 77);
-    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 0);
-    // Same month: the period that began on the 15th was already begun (WarnedFlag 1).
-    QVERIFY(f.windows.newPeriodMessages.isEmpty());
-    QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2026-03-20"));
-    QCOMPARE(f.engine.state().LastSeenDate, QDate(2026, 3, 20));
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<int>("billingDay");
+    QTest::addColumn<bool>("newPeriod");
+    // The last run was on 2026-03-10, its period already begun (WarnedFlag 1).
+    // Same month: the period that began on the 15th was begun already.
+    QTest::newRow("days away in the same month") << at(2026, 3, 20) << 15 << false;
+    QTest::newRow("a year later on the same date") << at(2027, 3, 10) << 1 << true;
 }
 
-void tst_Rollover::restartAYearLaterOnTheSameDate()
+// A start after days away rolls the day once, and begins a new billing period only when one
+// began while the program was not running.
+void tst_Rollover::catchUpAtStart()
 {
-    CoreFixture f(at(2027, 3, 10));
-    f.addIsp(A, 1);
+    QFETCH(QDateTime, now);
+    QFETCH(int, billingDay);
+    QFETCH(bool, newPeriod);
+    EngineFixture f(now);
+    f.addIsp(A, billingDay);
     f.settings.SetLastExecDate(QStringLiteral("2026-03-10"));
     f.settings.SetWarnedFlag(A, 1);
     f.settings.SetDayTime(S, A, 100);
     f.settings.SetBillingPeriodTime(S, A, 200);
-    f.engine.CheckLastRun(Screen, Window);
+    QVERIFY(!f.engine.CheckLastRun(Screen, Window));
     QCOMPARE(f.pair(&Settings::GetLastDayTime, S, A), 100);
     QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 0);
-    QCOMPARE(f.windows.newPeriodMessages.size(), 1);
-    QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, A), 200);
-    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 0);
-    QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2027-03-10"));
+    QCOMPARE(f.windows.newPeriodMessages.size(), newPeriod ? 1 : 0);
+    QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, A), newPeriod ? 200 : 0);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), newPeriod ? 0 : 200);
+    QCOMPARE(f.settings.GetLastExecDate().value(), now.date().toString(Qt::ISODate));
+    QCOMPARE(f.engine.state().LastSeenDate, now.date());
 }
 
 void tst_Rollover::monthChangeWhileStoppedClearsWarnedFlags()
 {
-    CoreFixture f(at(2026, 3, 5));
+    EngineFixture f(at(2026, 3, 5));
     f.addIsp(A, 10);
     f.addIsp(B, 10);
     f.settings.SetLastExecDate(QStringLiteral("2026-01-20"));
@@ -299,7 +301,7 @@ void tst_Rollover::monthChangeWhileStoppedClearsWarnedFlags()
 
 void tst_Rollover::sameDayRestartRollsNothing()
 {
-    CoreFixture f(at(2026, 3, 10));
+    EngineFixture f(at(2026, 3, 10));
     f.addIsp(A);
     f.settings.SetLastExecDate(QStringLiteral("2026-03-10"));
     f.settings.SetDayTime(S, A, 42);
@@ -331,7 +333,7 @@ void tst_Rollover::repairsTooltipAndPosition()
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(bool, centred);
-    CoreFixture f(at(2026, 3, 10));
+    EngineFixture f(at(2026, 3, 10));
     f.settings.SetLastExecDate(QStringLiteral("2026-03-10"));
     f.store.PutValue(QStringLiteral("Setup"), QStringLiteral("Tooltip"), tooltip);
     f.settings.SetXPos(x);
@@ -344,7 +346,7 @@ void tst_Rollover::repairsTooltipAndPosition()
 
 void tst_Rollover::unreadableLastExecDateIsReplaced()
 {
-    CoreFixture f(at(2026, 3, 10));
+    EngineFixture f(at(2026, 3, 10));
     f.addIsp(A);
     f.settings.SetLastExecDate(QStringLiteral("10/03/2026"));
     f.settings.SetDayTime(S, A, 42);
@@ -369,7 +371,7 @@ void tst_Rollover::clockSetBackRollsNothingTwice()
     QFETCH(QDateTime, beforeMidnight);
     QFETCH(bool, periodBegins);
     const QDate rolledDay = beforeMidnight.date().addDays(1);
-    CoreFixture f(beforeMidnight);
+    EngineFixture f(beforeMidnight);
     f.addIsp(A, 1);
     f.settings.SetLastExecDate(beforeMidnight.date().toString(Qt::ISODate));
     // The current month's period has begun: the next begins on the 1st of the next month.
@@ -389,8 +391,7 @@ void tst_Rollover::clockSetBackRollsNothingTwice()
     const auto checkRolledOnce = [&](const char *when) {
         QVERIFY2(f.pair(&Settings::GetLastDayTime, S, A) == 510, when);
         QVERIFY2(f.isp(&Settings::GetLastTotalDayTime, A) == 510, when);
-        QVERIFY2(f.windows.newPeriodMessages.size() == (periodBegins ? 1 : 0),
-                 when);
+        QVERIFY2(f.windows.newPeriodMessages.size() == (periodBegins ? 1 : 0), when);
         if (periodBegins) {
             QVERIFY2(f.pair(&Settings::GetLastBillingPeriodTime, S, A) == 7010, when);
             QVERIFY2(f.isp(&Settings::GetLastTotalBillingPeriodTime, A) == 7010, when);

@@ -1,8 +1,8 @@
 #include "CommitObserver.h"
-#include "CoreFixture.h"
-#include "accounts/Login.h"
+#include "EngineFixture.h"
 #include "base/DurationFormat.h"
 #include "base/TrimTrailing.h"
+#include "engine/AccessRule.h"
 #include "engine/LimitNotices.h"
 #include "engine/PairEdits.h"
 
@@ -58,13 +58,18 @@ void tst_Engine::trimTrailing_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed");
     QTest::newRow("name and one NUL") << QStringLiteral("MyISP") + QChar(0) << "MyISP";
-    QTest::newRow("two letters, two blanks") << "ab  " << "ab";
-    QTest::newRow("one letter stays") << "X" << "X";
-    QTest::newRow("blanks and NULs only") << QStringLiteral(" ") + QChar(0) + QStringLiteral(" ") << "";
-    QTest::newRow("blank between words stays") << "My ISP" << "My ISP";
+    QTest::newRow("two letters, two blanks") << "ab  "
+                                             << "ab";
+    QTest::newRow("one letter stays") << "X"
+                                      << "X";
+    QTest::newRow("blanks and NULs only")
+        << QStringLiteral(" ") + QChar(0) + QStringLiteral(" ") << "";
+    QTest::newRow("blank between words stays") << "My ISP"
+                                               << "My ISP";
     QTest::newRow("NUL inside stays") << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
                                       << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_Engine::trimTrailing()
@@ -126,7 +131,7 @@ void tst_Engine::connectionStory()
     QFETCH(int, expectedConnections);
     QFETCH(QString, expectedLine);
 
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(QStringLiteral("MyISP"));
     f.settings.SetAskBeforeTiming(askBeforeTiming);
     f.windows.answerYes = answerYes;
@@ -145,7 +150,8 @@ void tst_Engine::connectionStory()
     QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, isp), expectedSeconds);
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, s, isp), expectedConnections);
     QCOMPARE(f.pair(&Settings::GetBillingPeriodNbConnect, s, isp), expectedConnections);
-    QCOMPARE(f.logLines(s, isp), expectedLine.isEmpty() ? QStringList() : QStringList{expectedLine});
+    QCOMPARE(f.logLines(s, isp),
+             expectedLine.isEmpty() ? QStringList() : QStringList{expectedLine});
     // Back to idle.
     QVERIFY(!f.engine.state().TimingActive);
     QVERIFY(!f.engine.state().ConnectionStarted);
@@ -156,7 +162,7 @@ void tst_Engine::connectionStory()
 
 void tst_Engine::firstTimedTickShowsOneSecond()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(QStringLiteral("MyISP"));
     f.settings.SetDayTime(SupervisorName, QStringLiteral("MyISP"), 100);
     f.probe.up(QStringLiteral("MyISP"));
@@ -169,7 +175,7 @@ void tst_Engine::firstTimedTickShowsOneSecond()
 
 void tst_Engine::oneCharacterEntryNameSurvives()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.probe.up(QStringLiteral("X") + QChar(0));
     f.engine.tick();
     QCOMPARE(f.engine.state().CurrentIsp, QStringLiteral("X"));
@@ -178,7 +184,7 @@ void tst_Engine::oneCharacterEntryNameSurvives()
 
 void tst_Engine::blankEntryNameKeepsTheIspListWalkable()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(QStringLiteral("First"));
     f.probe.up(QStringLiteral("   "));
     f.ticks(2);
@@ -198,7 +204,7 @@ void tst_Engine::blankEntryNameKeepsTheIspListWalkable()
 
 void tst_Engine::questionBlocksFirings()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(QStringLiteral("MyISP"));
     f.settings.SetAskBeforeTiming(1);
     // The user takes three seconds to answer; the timer fires meanwhile.
@@ -219,7 +225,7 @@ void tst_Engine::questionBlocksFirings()
 
 void tst_Engine::declinedConnectionAsksAgainOnlyForTheNext()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(QStringLiteral("MyISP"));
     f.settings.SetAskBeforeTiming(1);
     f.windows.answerYes = false;
@@ -236,7 +242,7 @@ void tst_Engine::declinedConnectionAsksAgainOnlyForTheNext()
 
 void tst_Engine::newIspPromptKeepsCounting()
 {
-    CoreFixture f;
+    EngineFixture f;
     const QString isp = QStringLiteral("New ISP");
     int dayTimeWhenPromptOpened = -1;
     f.windows.onBillingDate = [&](const QString &name) { f.settings.SetResetDate(name, 17); };
@@ -266,7 +272,7 @@ void tst_Engine::newIspPromptKeepsCounting()
 
 void tst_Engine::newIspPromptWhenConnectionEndsMeanwhile()
 {
-    CoreFixture f;
+    EngineFixture f;
     const QString isp = QStringLiteral("Short");
     f.windows.whileModal = [&] {
         f.clock.advance(1);
@@ -286,7 +292,7 @@ void tst_Engine::newIspPromptWhenConnectionEndsMeanwhile()
 
 void tst_Engine::newIspPromptClosedWithoutADayAsksAgain()
 {
-    CoreFixture f;
+    EngineFixture f;
     const QString isp = QStringLiteral("Unasked");
     f.windows.billingDayChosen = false;
     f.probe.up(isp);
@@ -301,7 +307,7 @@ void tst_Engine::newIspPromptClosedWithoutADayAsksAgain()
 
 void tst_Engine::refusedLoginAsksAgainAndLogsNothing()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.addUser(QStringLiteral("Ann"));
     f.addIsp(QStringLiteral("MyISP"));
     f.windows.loginAs = NoUserName;
@@ -320,7 +326,7 @@ void tst_Engine::refusedLoginAsksAgainAndLogsNothing()
 
 void tst_Engine::loginTimesTheChosenUser()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.addUser(QStringLiteral("Ann"));
     f.addIsp(QStringLiteral("MyISP"));
     f.windows.loginAs = QStringLiteral("Ann");
@@ -379,7 +385,7 @@ void tst_Engine::limits()
     QFETCH(QList<Warning>, warnings);
     QFETCH(int, hangUps);
 
-    CoreFixture f;
+    EngineFixture f;
     f.probe.refuseHangUp(refused);
     const QString s = SupervisorName;
     const QString isp = QStringLiteral("MyISP");
@@ -401,7 +407,7 @@ void tst_Engine::limits()
 
 void tst_Engine::dayWarningOncePerDay()
 {
-    CoreFixture f;
+    EngineFixture f;
     const QString isp = QStringLiteral("MyISP");
     f.addIsp(isp);
     f.settings.SetMaxDayTime(SupervisorName, isp, 2);
@@ -424,7 +430,7 @@ void tst_Engine::dayWarningOncePerDay()
 
 void tst_Engine::lastSessionTimeOfPreviousConnection()
 {
-    CoreFixture f;
+    EngineFixture f;
     const QString isp = QStringLiteral("MyISP");
     f.addIsp(isp);
     f.probe.up(isp);
@@ -441,7 +447,7 @@ void tst_Engine::lastSessionTimeOfPreviousConnection()
 
 void tst_Engine::quitWritesStarLine()
 {
-    CoreFixture f;
+    EngineFixture f;
     const QString isp = QStringLiteral("MyISP");
     f.addIsp(isp);
     f.probe.up(isp);
@@ -473,7 +479,7 @@ void tst_Engine::refreshCaptionAndTooltip()
     QFETCH(int, tooltip);
     QFETCH(bool, timerInCaption);
     QFETCH(QString, caption);
-    CoreFixture f;
+    EngineFixture f;
     const QString isp = QStringLiteral("MyISP");
     f.addIsp(isp);
     f.settings.SetDayTime(SupervisorName, isp, 100);
@@ -481,7 +487,7 @@ void tst_Engine::refreshCaptionAndTooltip()
     f.settings.SetTooltip(tooltip);
     f.probe.up(isp);
     f.ticks(2);
-    f.engine.state().TimerInCaption = timerInCaption;
+    f.engine.SetTimerInCaption(timerInCaption);
     f.engine.tick();
     QCOMPARE(f.windows.caption, caption);
     QCOMPARE(f.engine.state().TooltipText, caption);
@@ -489,7 +495,7 @@ void tst_Engine::refreshCaptionAndTooltip()
 
 void tst_Engine::idleTicksWriteNothing()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.addIsp(QStringLiteral("MyISP"));
     f.probe.up(QStringLiteral("MyISP"));
     f.ticks(3);
@@ -520,7 +526,7 @@ void tst_Engine::limitHoldsForARedial_data()
 void tst_Engine::limitHoldsForARedial()
 {
     QFETCH(Warning, which);
-    CoreFixture f;
+    EngineFixture f;
     const QString s = SupervisorName;
     const QString isp = QStringLiteral("MyISP");
     f.addIsp(isp);
@@ -556,7 +562,7 @@ void tst_Engine::limitHoldsForARedial()
     QCOMPARE(reachedNotices(), 2);
     QCOMPARE(f.probe.hangUps(), 3);
 
-    QVERIFY(ResetCounters(f.settings, s, isp, day, !day).stored);
+    QVERIFY(ResetCounters(f.settings, s, isp, day, !day).ok());
     f.probe.up(isp);
     f.ticks(2);
     QVERIFY(f.probe.isUp()); // under the limit again: timed
@@ -580,7 +586,7 @@ void tst_Engine::linkGoneDuringTheLogin_data()
 void tst_Engine::linkGoneDuringTheLogin()
 {
     QFETCH(QString, after);
-    CoreFixture f;
+    EngineFixture f;
     const QString s = SupervisorName;
     const QString isp = QStringLiteral("MyISP");
     const QString alice = QStringLiteral("alice");
@@ -597,7 +603,7 @@ void tst_Engine::linkGoneDuringTheLogin()
             f.clock.advance(1);
             f.engine.tick();
         } else if (after == QLatin1String("refusal")) {
-            refusal = RefuseLoginAtConnection(f.engine, LoginRefusal::BadPassword, alice);
+            refusal = f.engine.RefuseLogin(LoginRefusal::BadPassword, alice);
         }
         f.clock.advance(20);
     };
@@ -632,7 +638,7 @@ void tst_Engine::linkGoneDuringTheLogin()
 // users, so the tick asks for a login rather than timing the connection as the Supervisor.
 void tst_Engine::userListUnreadableAsksForALogin()
 {
-    CoreFixture f;
+    EngineFixture f;
     const QString isp = QStringLiteral("MyISP");
     f.addIsp(isp);
     QVERIFY(!LoginRequired(f.names)); // the Supervisor alone
@@ -662,7 +668,7 @@ void tst_Engine::userListUnreadableAsksForALogin()
 // A stored text that is not a number fails its read: that one step is skipped, the tick goes on.
 void tst_Engine::unreadableValueSkipsOnlyItsStep()
 {
-    CoreFixture f;
+    EngineFixture f;
     const QString isp = QStringLiteral("MyISP");
     const QString pair = QStringLiteral("Users\\Supervisor\\") + IspToken(isp);
     f.addIsp(isp);
@@ -681,7 +687,7 @@ void tst_Engine::unreadableValueSkipsOnlyItsStep()
 
 void tst_Engine::firingsWithoutWindowsAnswerNo()
 {
-    CoreFixture f;
+    EngineFixture f;
     f.engine.setWindows(nullptr);
     f.settings.SetAskBeforeTiming(1);
     f.probe.up(QStringLiteral("MyISP"));

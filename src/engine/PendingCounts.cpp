@@ -1,0 +1,111 @@
+#include "engine/PendingCounts.h"
+
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+
+#include <limits>
+#include <utility>
+
+namespace {
+
+qint32 plusOne(qint32 value)
+{
+    return value == std::numeric_limits<qint32>::max() ? value : value + 1;
+}
+
+} // namespace
+
+PendingCounts::PendingCounts(Settings &settings) : m_settings(settings) {}
+
+void PendingCounts::append(const Count &count)
+{
+    m_counts.append(count);
+}
+
+void PendingCounts::keep(const Count &count)
+{
+    for (Count &waiting : m_counts) {
+        if (waiting.set == count.set && waiting.ispSet == count.ispSet &&
+            waiting.isp == count.isp && (!count.set || waiting.user == count.user)) {
+            waiting = count;
+            return;
+        }
+    }
+    m_counts.append(count);
+}
+
+void PendingCounts::countUp(PairGetter get, PairSetter set, const QString &user, const QString &isp,
+                            Period period)
+{
+    for (Count &waiting : m_counts) {
+        if (waiting.set == set && waiting.user == user && waiting.isp == isp) {
+            waiting.value = plusOne(waiting.value);
+            return;
+        }
+    }
+    if (const std::optional<qint32> n = (m_settings.*get)(user, isp))
+        m_counts.append({set, nullptr, user, isp, plusOne(*n), period});
+}
+
+bool PendingCounts::write()
+{
+    bool written = true;
+    for (const Count &count : std::as_const(m_counts)) {
+        const bool stored = count.set ? (m_settings.*count.set)(count.user, count.isp, count.value)
+                                      : (m_settings.*count.ispSet)(count.isp, count.value);
+        written = stored && written;
+    }
+    if (m_clearRecord)
+        written = m_settings.SetTimedUser(QString()) && written;
+    return written;
+}
+
+void PendingCounts::forget()
+{
+    m_counts.clear();
+    m_clearRecord = false;
+}
+
+void PendingCounts::store()
+{
+    if (m_counts.isEmpty() && !m_clearRecord)
+        return;
+    SettingsStore::Transaction transaction(m_settings.store());
+    const bool written = write();
+    // Kept until a commit takes them all: storing a value twice does no harm.
+    if (transaction.commit() && written)
+        forget();
+}
+
+void PendingCounts::drop(Period period, const std::optional<QString> &isp)
+{
+    m_counts.removeIf(
+        [&](const Count &c) { return c.period == period && (!isp || c.isp == *isp); });
+}
+
+std::optional<qint32> PendingCounts::waiting(PairSetter set, IspSetter ispSet, const QString &user,
+                                             const QString &isp) const
+{
+    for (const Count &count : m_counts) {
+        if (count.set == set && count.ispSet == ispSet && count.isp == isp &&
+            (!set || count.user == user))
+            return count.value;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint32> PendingCounts::pairValue(PairGetter get, PairSetter set, const QString &user,
+                                               const QString &isp) const
+{
+    if (const std::optional<qint32> value = waiting(set, nullptr, user, isp))
+        return value;
+    return (m_settings.*get)(user, isp);
+}
+
+std::optional<qint32> PendingCounts::ispValue(IspGetter get, IspSetter set,
+                                              const QString &isp) const
+{
+    if (const std::optional<qint32> value = waiting(nullptr, set, QString(), isp))
+        return value;
+    return (m_settings.*get)(isp);
+}
