@@ -71,7 +71,8 @@ struct World
             ispList = NameLists::Appended(ispList, IspToken(ispName(i)));
         settings.SetIspList(ispList);
         names.NextName(QString());
-        for (QString user = names.NextName(userList); !user.isEmpty(); user = names.NextName(userList)) {
+        for (QString user = names.NextName(userList); !user.isEmpty();
+             user = names.NextName(userList)) {
             for (int i = 0; i < isps; ++i) {
                 settings.SetDayTime(user, ispName(i), 100 + i);
                 settings.SetBillingPeriodTime(user, ispName(i), 1000 + i);
@@ -81,7 +82,6 @@ struct World
         transaction.commit();
     }
     static QString ispName(int i) { return QStringLiteral("ISP %1").arg(i); }
-
 };
 
 } // namespace
@@ -150,8 +150,10 @@ int main(int argc, char **argv)
 
     std::printf("%d samples each, medians\n", iterations);
     std::printf("durable single-row commit (floor)   %10.1f us   1.00x\n", floor);
-    std::printf("timed tick, 1 user x 1 ISP           %10.1f us   %.2fx\n", tickSmall, tickSmall / floor);
-    std::printf("timed tick, 50 users x 20 ISPs       %10.1f us   %.2fx\n", tickLarge, tickLarge / floor);
+    std::printf("timed tick, 1 user x 1 ISP           %10.1f us   %.2fx\n", tickSmall,
+                tickSmall / floor);
+    std::printf("timed tick, 50 users x 20 ISPs       %10.1f us   %.2fx\n", tickLarge,
+                tickLarge / floor);
     std::printf("idle tick (no connection)            %10.1f us   %.2fx   %s\n", idle, idle / floor,
                 idleWrote ? "WROTE TO THE STORE" : "wrote nothing");
     std::printf("day roll-over, 100 users x 50 ISPs   %10.1f us   %.2fx\n", roll, roll / floor);

@@ -68,8 +68,9 @@ static int probe_once(char **name, char **address, int expected)
 {
     int32_t result = IsConnectedToInternet(name, address);
     if (result != expected) {
-        fprintf(stderr, "dialprobe_bench: the probe answered %d, expected %d; check the "
-                        "scenario's setup\n",
+        fprintf(stderr,
+                "dialprobe_bench: the probe answered %d, expected %d; check the "
+                "scenario's setup\n",
                 result, expected);
         return -1;
     }
@@ -131,8 +132,7 @@ static int soak(const char *label, int expected, int calls)
     printf("%-22s %d probes: descriptors %d -> %d, heap in use %+ld bytes\n", label, calls,
            fds_before, fds_after, heap_growth);
     if (fds_after != fds_before || heap_growth > 0) {
-        fprintf(stderr, "dialprobe_bench: %s: the probe leaks (descriptors or heap grew)\n",
-                label);
+        fprintf(stderr, "dialprobe_bench: %s: the probe leaks (descriptors or heap grew)\n", label);
         return 1;
     }
     return 0;
@@ -144,9 +144,8 @@ static int bus_get(sd_bus *bus)
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message *reply = NULL;
     int r = sd_bus_get_property(bus, "org.freedesktop.NetworkManager",
-                                "/org/freedesktop/NetworkManager",
-                                "org.freedesktop.NetworkManager", "ActiveConnections", &error,
-                                &reply, "ao");
+                                "/org/freedesktop/NetworkManager", "org.freedesktop.NetworkManager",
+                                "ActiveConnections", &error, &reply, "ao");
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
     return r < 0 ? -1 : 0;
@@ -160,8 +159,7 @@ static int run_command(char **command)
         _exit(127);
     }
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         fprintf(stderr, "dialprobe_bench: %s failed\n", command[0]);
         return -1;
     }
@@ -297,8 +295,9 @@ static int idle(const char *label, int seconds)
                label, seconds, min_of(took, seconds), median_of(took, seconds, scratch),
                cpu / seconds, opened, fds_before, fds_after);
         if (before < 0 || opened != 0 || fds_after != fds_before) {
-            fprintf(stderr, "dialprobe_bench: %s: idle probes opened bus connections or "
-                            "descriptors\n",
+            fprintf(stderr,
+                    "dialprobe_bench: %s: idle probes opened bus connections or "
+                    "descriptors\n",
                     label);
             status = 1;
         }
@@ -320,8 +319,7 @@ int main(int argc, char **argv)
                             "PAUSE_MS not negative\n");
             return 2;
         }
-        return bus_compare(argv[2], atoi(argv[3]), atof(argv[4]), rounds, calls, pause_ms,
-                           command);
+        return bus_compare(argv[2], atoi(argv[3]), atof(argv[4]), rounds, calls, pause_ms, command);
     }
     if (argc == 4 && strcmp(argv[1], "idle") == 0) {
         int seconds = atoi(argv[3]);

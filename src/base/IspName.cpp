@@ -18,8 +18,8 @@ bool isSurrogate(char32_t c)
 // would all reach the store as the same replacement character and merge different names.
 bool isStructural(char32_t c)
 {
-    return c == U'%' || c == U'\\' || c == U'/' || c < 0x20 || c == 0x7F || isSurrogate(c)
-           || QChar::category(c) == QChar::Other_Control;
+    return c == U'%' || c == U'\\' || c == U'/' || c < 0x20 || c == 0x7F || isSurrogate(c) ||
+           QChar::category(c) == QChar::Other_Control;
 }
 
 // A token also escapes what case folding changes, so that the case-insensitive store keeps
@@ -118,7 +118,8 @@ void appendCodePoint(QString *text, char32_t c)
 char32_t codePointAt(const QString &text, qsizetype position, qsizetype *units)
 {
     const QChar unit = text.at(position);
-    if (unit.isHighSurrogate() && position + 1 < text.size() && text.at(position + 1).isLowSurrogate()) {
+    if (unit.isHighSurrogate() && position + 1 < text.size() &&
+        text.at(position + 1).isLowSurrogate()) {
         *units = 2;
         return QChar::surrogateToUcs4(unit, text.at(position + 1));
     }
@@ -207,7 +208,8 @@ QString IspNameFromBytes(const QByteArray &bytes)
             appendCodePoint(&name, *c);
             position = next;
         } else {
-            name.append(QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes.at(position)))));
+            name.append(QChar(
+                static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes.at(position)))));
             ++position;
         }
     }

@@ -28,8 +28,7 @@ private:
 };
 
 // A value, or the problem that kept an operation from producing it.
-template <typename T>
-class [[nodiscard]] Result
+template <typename T> class [[nodiscard]] Result
 {
 public:
     Result(T value) : m_value(std::move(value)) {}

@@ -124,8 +124,7 @@ QString ExportedName(const QString &name)
             // A byte of the entry name that was not UTF-8 (U+DC00 + the byte).
             const ushort u = c.unicode();
             if (u >= 0xDC80 && u <= 0xDCFF)
-                out.append(QStringLiteral("\\x") +
-                           QString::number(u - 0xDC00, 16).toUpper());
+                out.append(QStringLiteral("\\x") + QString::number(u - 0xDC00, 16).toUpper());
             else
                 out.append(QChar(QChar::ReplacementCharacter));
         } else {
@@ -368,7 +367,8 @@ bool LineExportWriter::add(const ExportedLine &line)
 {
     if (m_format == ExportFormat::Csv)
         return m_sink->put(csvLine(line));
-    const QByteArray separator = m_count++ == 0 ? QByteArray("\n        ") : QByteArray(",\n        ");
+    const QByteArray separator =
+        m_count++ == 0 ? QByteArray("\n        ") : QByteArray(",\n        ");
     return m_sink->put(separator + jsonLine(line));
 }
 
@@ -445,8 +445,8 @@ int RunExport(const QString &dataFolder, const ExportRequest &request, QIODevice
         *error = unknown.arg(asked, exportedNames(names).join(QStringLiteral(", ")));
         return false;
     };
-    if (!narrow(users, request.user, tr("There is no user named \"%1\". The users are: %2."))
-        || !narrow(isps, request.isp, tr("There is no ISP named \"%1\". The ISPs are: %2.")))
+    if (!narrow(users, request.user, tr("There is no user named \"%1\". The users are: %2.")) ||
+        !narrow(isps, request.isp, tr("There is no ISP named \"%1\". The ISPs are: %2.")))
         return 2;
     // The writer's folder layout only: no name list walk, no folder made.
     NameLists names(settings);

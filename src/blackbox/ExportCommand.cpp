@@ -73,7 +73,7 @@ int RunExportCommand(ExportRequest::What what, const QString &formatName, const 
         !output.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
                      QFileDevice::DontCloseHandle)) {
         print(err, tr("quorvel: Couldn't write the export: the standard output is closed or not "
-                     "open for writing.\n"));
+                      "open for writing.\n"));
         return 1;
     }
     QString error;
@@ -87,4 +87,3 @@ int RunExportCommand(ExportRequest::What what, const QString &formatName, const 
         print(err, QStringLiteral("quorvel: ") + error + QLatin1Char('\n'));
     return status;
 }
-

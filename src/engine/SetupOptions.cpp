@@ -60,8 +60,8 @@ bool SaveSetupOptions(Settings &settings, const SetupOptions &options)
     stored = settings.SetAskBeforeTiming(options.askBeforeTiming ? 1 : 0) && stored;
     for (size_t i = 0; i < Limits.size(); ++i)
         stored = (settings.*Limits[i].setWarningText)(options.warnings[i]) && stored;
-    stored = settings.SetLimitNoticeMinutes(std::clamp(options.limitNoticeMinutes, 0,
-                                                       SetupOptions::MaxLimitNoticeMinutes)) &&
+    stored = settings.SetLimitNoticeMinutes(
+                 std::clamp(options.limitNoticeMinutes, 0, SetupOptions::MaxLimitNoticeMinutes)) &&
              stored;
     return stored && transaction.commit();
 }

@@ -6,7 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-struct caller_texts {
+struct caller_texts
+{
     char **entry_name;
     char **ip_address;
 };

@@ -13,8 +13,7 @@ constexpr QChar kSeparator = QLatin1Char('\\');
 // The names of a list: every backslash ends one, and a trailing fragment without its
 // backslash counts as one more. The program never writes such a fragment, but a list edited
 // by hand may end that way, and counting, walking and membership treat it alike.
-template<typename Visit>
-void forEachName(QStringView list, Visit visit)
+template <typename Visit> void forEachName(QStringView list, Visit visit)
 {
     qsizetype start = 0;
     while (start < list.size()) {

@@ -22,7 +22,8 @@ public:
     enum class Cursor { Inner, Outer };
     // One whole walk on a cursor (Inner: NextName, Outer: NextOuterName): restarts it, then
     // visits every name until the walk ends.
-    void Walk(Cursor cursor, const QString &list, const std::function<void(const QString &)> &visit);
+    void Walk(Cursor cursor, const QString &list,
+              const std::function<void(const QString &)> &visit);
 
     // Names in the user list / ISP list; -1 when the list cannot be read.
     qint16 CountUsers() const;

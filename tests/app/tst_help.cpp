@@ -193,10 +193,10 @@ void tst_Help::pageInThePersonsLanguage_data()
     QTest::addColumn<QString>("page");
     QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "index.html";
     QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "index.fr.html";
-    QTest::newRow("French of Canada") << QLocale(QLocale::French, QLocale::Canada)
-                                      << "index.fr.html";
-    QTest::newRow("a language without a page") << QLocale(QLocale::German, QLocale::Germany)
-                                                << "index.html";
+    QTest::newRow("French of Canada")
+        << QLocale(QLocale::French, QLocale::Canada) << "index.fr.html";
+    QTest::newRow("a language without a page")
+        << QLocale(QLocale::German, QLocale::Germany) << "index.html";
     QTest::newRow("C") << QLocale::c() << "index.html";
 }
 
@@ -234,9 +234,9 @@ void tst_Help::frenchPageHasEverySection()
     QVERIFY(enIds.size() > 10);
     QCOMPARE(frIds, enIds);
     // Nothing of the English page's running text is left in the French one.
-    for (const QString &sentence : {QStringLiteral("Quorvel keeps the time you spend connected"),
-                                    QStringLiteral("Which connections are timed"),
-                                    QStringLiteral("Troubleshooting")})
+    for (const QString &sentence :
+         {QStringLiteral("Quorvel keeps the time you spend connected"),
+          QStringLiteral("Which connections are timed"), QStringLiteral("Troubleshooting")})
         QVERIFY2(!fr.contains(sentence), qPrintable(sentence));
 }
 

@@ -96,50 +96,55 @@ bool isControl(QWidget *w)
 
 QString describe(QWidget *w)
 {
-    return QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+    return QStringLiteral("%1 (%2)").arg(w->objectName(),
+                                         QLatin1String(w->metaObject()->className()));
 }
 
 QList<QPair<const char *, Factory>> allWindows()
 {
     return {
-        {"main window", [](UiFixture &f) {
+        {"main window",
+         [](UiFixture &f) {
              // The fixture's own window, not owned by the test.
              return std::unique_ptr<QWidget>(&f.window);
          }},
         {"Setup", [](UiFixture &f) { return std::make_unique<frmSetup>(f.engine, &f.window); }},
-        {"Black box", [](UiFixture &f) {
-             return std::make_unique<frmBlackbox>(f.engine, SupervisorName);
-         }},
-        {"More statistics", [](UiFixture &f) {
+        {"Black box",
+         [](UiFixture &f) { return std::make_unique<frmBlackbox>(f.engine, SupervisorName); }},
+        {"More statistics",
+         [](UiFixture &f) {
              // ann (the first user) on Demo ISP (the first ISP): 7 seconds today.
              f.settings.SetDayTime(Ann, Isp, 7);
              return std::make_unique<frmMoreStats>(f.engine, SupervisorName);
          }},
         {"About", [](UiFixture &f) { return std::make_unique<frmAboutBox>(f.engine); }},
-        {"Time limit", [](UiFixture &f) {
-             return std::make_unique<frmTimeLimit>(f.engine, Ann, Isp);
-         }},
-        {"Adjust", [](UiFixture &f) {
-             return std::make_unique<frmAjustement>(f.engine, Ann, Isp);
-         }},
+        {"Time limit",
+         [](UiFixture &f) { return std::make_unique<frmTimeLimit>(f.engine, Ann, Isp); }},
+        {"Adjust",
+         [](UiFixture &f) { return std::make_unique<frmAjustement>(f.engine, Ann, Isp); }},
         {"Reset", [](UiFixture &f) { return std::make_unique<frmReset>(f.engine, Ann, Isp); }},
-        {"Billing date", [](UiFixture &f) {
+        {"Billing date",
+         [](UiFixture &f) {
              return std::make_unique<frmResetDate>(
-                 f.engine, Isp, frmSetup::tr("Select the date when ISP %1 starts billing you.").arg(Isp),
-                 true);
+                 f.engine, Isp,
+                 frmSetup::tr("Select the date when ISP %1 starts billing you.").arg(Isp), true);
          }},
-        {"Day warning", [](UiFixture &f) {
+        {"Day warning",
+         [](UiFixture &f) {
              return std::make_unique<frmWarning>(f.engine, EngineWindows::Warning::Day);
          }},
-        {"Login", [](UiFixture &f) {
+        {"Login",
+         [](UiFixture &f) {
              return std::make_unique<frmSwitchUser>(f.engine,
                                                     frmSwitchUser::Use::LoginAtConnection);
          }},
-        {"Supervisor password", [](UiFixture &f) {
+        {"Supervisor password",
+         [](UiFixture &f) {
              return std::make_unique<frmSupervisor>(f.engine, frmSetup::tr("Setup"));
          }},
         {"Add user", [](UiFixture &f) { return std::make_unique<frmAddUser>(f.engine); }},
-        {"Help", [](UiFixture &) {
+        {"Help",
+         [](UiFixture &) {
              return std::make_unique<frmHelp>(QUrl(QStringLiteral("qrc:/nothing.html")));
          }},
     };
@@ -252,8 +257,8 @@ void tst_Windows::everyControl()
         // Of a group of option buttons Tab reaches the chosen one, the arrows the others.
         bool groupReached = false;
         if (auto *option = qobject_cast<QRadioButton *>(w); option && option->autoExclusive()) {
-            for (QRadioButton *other : w->parentWidget()->findChildren<QRadioButton *>(
-                     Qt::FindDirectChildrenOnly))
+            for (QRadioButton *other :
+                 w->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
                 groupReached = groupReached || reached.contains(other);
         }
         if (!reached.contains(w) && !groupReached)
@@ -306,8 +311,8 @@ void tst_Windows::everyControl()
             QString text;
             int room = 0;
             int needed = 0;
-            if (auto *label = qobject_cast<QLabel *>(w); label && !label->wordWrap() &&
-                                                        label->pixmap().isNull()) {
+            if (auto *label = qobject_cast<QLabel *>(w);
+                label && !label->wordWrap() && label->pixmap().isNull()) {
                 text = label->text();
                 if (label->buddy())
                     text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
@@ -333,31 +338,37 @@ void tst_Windows::everyControl()
                     QString(text).remove(QRegularExpression(QStringLiteral("&(?!&)"))));
             }
             if (!text.isEmpty() && needed > room && !clipped.contains(describe(w)))
-                clipped << QStringLiteral("%1 \"%2\" %3 > %4").arg(describe(w), text).arg(needed).arg(room);
+                clipped << QStringLiteral("%1 \"%2\" %3 > %4")
+                               .arg(describe(w), text)
+                               .arg(needed)
+                               .arg(room);
         }
     });
-    QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("cut off: ") + clipped.join(QLatin1String("; "))));
+    QVERIFY2(clipped.isEmpty(),
+             qPrintable(QStringLiteral("cut off: ") + clipped.join(QLatin1String("; "))));
 
     QStringList doubled;
     for (auto it = letters.cbegin(); it != letters.cend(); ++it) {
         if (it.value().size() > 1)
-            doubled << QStringLiteral("%1: %2").arg(it.key()).arg(it.value().join(QLatin1String(", ")));
+            doubled << QStringLiteral("%1: %2").arg(it.key()).arg(
+                it.value().join(QLatin1String(", ")));
     }
 
-    QVERIFY2(unreachable.isEmpty(), qPrintable(QStringLiteral("not reached by Tab: ") +
-                                               unreachable.join(QLatin1String(", ")) +
-                                               QStringLiteral("; Tab went ") +
-                                               order.join(QLatin1String(" > "))));
-    QVERIFY2(nameless.isEmpty(),
-             qPrintable(QStringLiteral("no name for a screen reader: ") + nameless.join(QLatin1String(", "))));
-    QVERIFY2(doubled.isEmpty(),
-             qPrintable(QStringLiteral("one letter, two shortcuts: ") + doubled.join(QLatin1String("; "))));
+    QVERIFY2(unreachable.isEmpty(),
+             qPrintable(QStringLiteral("not reached by Tab: ") +
+                        unreachable.join(QLatin1String(", ")) + QStringLiteral("; Tab went ") +
+                        order.join(QLatin1String(" > "))));
+    QVERIFY2(nameless.isEmpty(), qPrintable(QStringLiteral("no name for a screen reader: ") +
+                                            nameless.join(QLatin1String(", "))));
+    QVERIFY2(doubled.isEmpty(), qPrintable(QStringLiteral("one letter, two shortcuts: ") +
+                                           doubled.join(QLatin1String("; "))));
 
     // A figure is read with its caption, not as the caption alone.
     QStringList spoken;
     if (qobject_cast<frmMoreStats *>(window)) {
-        spoken << (language == QLatin1String("fr") ? QStringLiteral("Temps de connexion : 000:00:07")
-                                                   : QStringLiteral("Connection time: 000:00:07"));
+        spoken << (language == QLatin1String("fr")
+                       ? QStringLiteral("Temps de connexion : 000:00:07")
+                       : QStringLiteral("Connection time: 000:00:07"));
         QStringList names;
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w))
@@ -443,9 +454,9 @@ void tst_Windows::frenchWholly()
         delete t;
     }
     QCOMPARE(french.size(), english.size());
-    static const QStringList alike = {QStringLiteral("OK"), QStringLiteral("Options"),
-                                      QStringLiteral("Admin"), QStringLiteral("Session"),
-                                      QStringLiteral("Date"), QStringLiteral("Quorvel"),
+    static const QStringList alike = {QStringLiteral("OK"),       QStringLiteral("Options"),
+                                      QStringLiteral("Admin"),    QStringLiteral("Session"),
+                                      QStringLiteral("Date"),     QStringLiteral("Quorvel"),
                                       QStringLiteral("Session:"), QStringLiteral("Message")};
     QStringList left;
     for (qsizetype i = 0; i < english.size(); ++i) {
@@ -456,7 +467,8 @@ void tst_Windows::frenchWholly()
         for (const QString &name : {SupervisorName, Isp, Ann, QStringLiteral("Quorvel 3.0")})
             rest.remove(name);
         rest = rest.trimmed();
-        if (alike.contains(rest) || !rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
+        if (alike.contains(rest) ||
+            !rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
             continue;
         left << english.at(i);
     }

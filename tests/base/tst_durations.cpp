@@ -78,16 +78,16 @@ void tst_Durations::durationPhrase_data()
     QTest::newRow("one minute one second") << 61 << "1 minute and 1 second.";
     QTest::newRow("two minutes") << 120 << "2 minutes and 0 second.";
     QTest::newRow("59:59") << 3599 << "59 minutes and 59 seconds.";
-    QTest::newRow("whole hour names zero minutes and seconds") << 3600
-                                                               << "1 hour, 0 minute and 0 second.";
+    QTest::newRow("whole hour names zero minutes and seconds")
+        << 3600 << "1 hour, 0 minute and 0 second.";
     QTest::newRow("hour and seconds only") << 3605 << "1 hour, 0 minute and 5 seconds.";
     QTest::newRow("one of each") << 3661 << "1 hour, 1 minute and 1 second.";
     QTest::newRow("two of each") << 7322 << "2 hours, 2 minutes and 2 seconds.";
     QTest::newRow("largest") << 3599999 << "999 hours, 59 minutes and 59 seconds.";
     // Outside the range no caller passes: more hours, same wording; negative reads as none.
     QTest::newRow("past the largest") << 3600000 << "1000 hours, 0 minute and 0 second.";
-    QTest::newRow("largest integer") << std::numeric_limits<qint32>::max()
-                                     << "596523 hours, 14 minutes and 7 seconds.";
+    QTest::newRow("largest integer")
+        << std::numeric_limits<qint32>::max() << "596523 hours, 14 minutes and 7 seconds.";
     QTest::newRow("negative") << -75 << "0 second.";
     QTest::newRow("smallest integer") << std::numeric_limits<qint32>::min() << "0 second.";
 }

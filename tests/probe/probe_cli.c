@@ -30,8 +30,9 @@ int main(void)
 {
     void *library = dlopen(DIALPROBE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        fprintf(stderr, "probe_cli: cannot load %s: %s; set LD_LIBRARY_PATH to the build's "
-                        "src/probe folder\n",
+        fprintf(stderr,
+                "probe_cli: cannot load %s: %s; set LD_LIBRARY_PATH to the build's "
+                "src/probe folder\n",
                 DIALPROBE_LIBRARY, dlerror());
         return 1;
     }

@@ -42,26 +42,43 @@ void tst_IspName::token_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("token");
-    QTest::newRow("plain lowercase name unchanged") << "wanadoo" << "wanadoo";
+    QTest::newRow("plain lowercase name unchanged") << "wanadoo"
+                                                    << "wanadoo";
     QTest::newRow("digits, blanks and punctuation unchanged") << "my isp-2.net (ppp0)"
                                                               << "my isp-2.net (ppp0)";
-    QTest::newRow("empty name") << "" << "%";
-    QTest::newRow("uppercase letters") << "MyISP" << "%4Dy%49%53%50";
-    QTest::newRow("backslash") << "a\\b" << "a%5Cb";
-    QTest::newRow("slash") << "../etc/x" << "..%2Fetc%2Fx";
-    QTest::newRow("percent") << "100%" << "100%25";
-    QTest::newRow("an escape-looking name") << "%41" << "%2541";
+    QTest::newRow("empty name") << ""
+                                << "%";
+    QTest::newRow("uppercase letters") << "MyISP"
+                                       << "%4Dy%49%53%50";
+    QTest::newRow("backslash") << "a\\b"
+                               << "a%5Cb";
+    QTest::newRow("slash") << "../etc/x"
+                           << "..%2Fetc%2Fx";
+    QTest::newRow("percent") << "100%"
+                             << "100%25";
+    QTest::newRow("an escape-looking name") << "%41"
+                                            << "%2541";
     QTest::newRow("NUL") << withNul("a", "b") << "a%00b";
-    QTest::newRow("tab and newline") << "a\tb\n" << "a%09b%0A";
-    QTest::newRow("DEL") << "a\x7f" << "a%7F";
-    QTest::newRow("C1 control") << "a\u0085" << "a%C2%85";
-    QTest::newRow("accented capital") << "ÉCOLE" << "%C3%89%43%4F%4C%45";
-    QTest::newRow("accented lowercase unchanged") << "école" << "école";
-    QTest::newRow("final sigma folds to sigma") << "ς" << "%CF%82";
-    QTest::newRow("Greek lowercase unchanged") << "σίσυφοσ" << "σίσυφοσ";
-    QTest::newRow("non-BMP capital") << "\U00010400" << "%F0%90%90%80";
-    QTest::newRow("non-BMP lowercase unchanged") << "\U00010428" << "\U00010428";
-    QTest::newRow("emoji unchanged") << "net\U0001F600" << "net\U0001F600";
+    QTest::newRow("tab and newline") << "a\tb\n"
+                                     << "a%09b%0A";
+    QTest::newRow("DEL") << "a\x7f"
+                         << "a%7F";
+    QTest::newRow("C1 control") << "a\u0085"
+                                << "a%C2%85";
+    QTest::newRow("accented capital") << "ÉCOLE"
+                                      << "%C3%89%43%4F%4C%45";
+    QTest::newRow("accented lowercase unchanged") << "école"
+                                                  << "école";
+    QTest::newRow("final sigma folds to sigma") << "ς"
+                                                << "%CF%82";
+    QTest::newRow("Greek lowercase unchanged") << "σίσυφοσ"
+                                               << "σίσυφοσ";
+    QTest::newRow("non-BMP capital") << "\U00010400"
+                                     << "%F0%90%90%80";
+    QTest::newRow("non-BMP lowercase unchanged") << "\U00010428"
+                                                 << "\U00010428";
+    QTest::newRow("emoji unchanged") << "net\U0001F600"
+                                     << "net\U0001F600";
     QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) << "%ED%A0%80";
 }
 
@@ -81,15 +98,23 @@ void tst_IspName::fileStem_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("stem");
-    QTest::newRow("readable, case kept") << "Demo ISP" << "Demo ISP";
-    QTest::newRow("accents kept") << "Fournisseur É" << "Fournisseur É";
-    QTest::newRow("slash") << "../etc/passwd" << "%2E.%2Fetc%2Fpasswd";
-    QTest::newRow("backslash") << "a\\b" << "a%5Cb";
-    QTest::newRow("percent") << "100%" << "100%25";
-    QTest::newRow("leading dot only") << ".hidden.isp" << "%2Ehidden.isp";
-    QTest::newRow("dot dot") << ".." << "%2E.";
+    QTest::newRow("readable, case kept") << "Demo ISP"
+                                         << "Demo ISP";
+    QTest::newRow("accents kept") << "Fournisseur É"
+                                  << "Fournisseur É";
+    QTest::newRow("slash") << "../etc/passwd"
+                           << "%2E.%2Fetc%2Fpasswd";
+    QTest::newRow("backslash") << "a\\b"
+                               << "a%5Cb";
+    QTest::newRow("percent") << "100%"
+                             << "100%25";
+    QTest::newRow("leading dot only") << ".hidden.isp"
+                                      << "%2Ehidden.isp";
+    QTest::newRow("dot dot") << ".."
+                             << "%2E.";
     QTest::newRow("NUL and newline") << withNul("a", "b\n") << "a%00b%0A";
-    QTest::newRow("empty name") << "" << "%";
+    QTest::newRow("empty name") << ""
+                                << "%";
 }
 
 void tst_IspName::fileStem()
@@ -107,14 +132,26 @@ void tst_IspName::fileStem()
 void tst_IspName::roundTrip_data()
 {
     QTest::addColumn<QString>("name");
-    const QStringList names{"wanadoo",  "MyISP",         "a\\b\\",       "/",
-                            "100% net", "%41",           "%",            "ÉCOLE école",
-                            "ΣΊΣΥΦΟΣ",  "\U00010400\U00010428", "net\U0001F600", "",
-                            "İstanbul", "STRASSE straße ẞ",      "a\u0085\x7f\t"};
+    const QStringList names{"wanadoo",
+                            "MyISP",
+                            "a\\b\\",
+                            "/",
+                            "100% net",
+                            "%41",
+                            "%",
+                            "ÉCOLE école",
+                            "ΣΊΣΥΦΟΣ",
+                            "\U00010400\U00010428",
+                            "net\U0001F600",
+                            "",
+                            "İstanbul",
+                            "STRASSE straße ẞ",
+                            "a\u0085\x7f\t"};
     for (const QString &name : names)
         QTest::newRow(qPrintable(name.isEmpty() ? QStringLiteral("<empty>") : name)) << name;
     QTest::newRow("NUL") << withNul("x", "y");
-    QTest::newRow("lone surrogates") << QString(QChar(0xDC00)) + QStringLiteral("a") + QChar(0xD800);
+    QTest::newRow("lone surrogates")
+        << QString(QChar(0xDC00)) + QStringLiteral("a") + QChar(0xD800);
 }
 
 void tst_IspName::roundTrip()
@@ -153,13 +190,20 @@ void tst_IspName::caseVariantsStayApart_data()
 {
     QTest::addColumn<QString>("one");
     QTest::addColumn<QString>("other");
-    QTest::newRow("ASCII") << "MyISP" << "myisp";
-    QTest::newRow("one letter") << "Free" << "free";
-    QTest::newRow("accented") << "ÉCOLE" << "école";
-    QTest::newRow("Greek") << "ΣΊΣΥΦΟΣ" << "σίσυφος";
-    QTest::newRow("sigma and final sigma") << "σ" << "ς";
-    QTest::newRow("non-BMP") << "\U00010400" << "\U00010428";
-    QTest::newRow("dotted capital I") << "İ" << "i";
+    QTest::newRow("ASCII") << "MyISP"
+                           << "myisp";
+    QTest::newRow("one letter") << "Free"
+                                << "free";
+    QTest::newRow("accented") << "ÉCOLE"
+                              << "école";
+    QTest::newRow("Greek") << "ΣΊΣΥΦΟΣ"
+                           << "σίσυφος";
+    QTest::newRow("sigma and final sigma") << "σ"
+                                           << "ς";
+    QTest::newRow("non-BMP") << "\U00010400"
+                             << "\U00010428";
+    QTest::newRow("dotted capital I") << "İ"
+                                      << "i";
 }
 
 // The store folds case, so the tokens must differ even after folding, or two ISPs would share
@@ -177,8 +221,8 @@ void tst_IspName::caseVariantsHaveTheirOwnSections()
 {
     QTemporaryDir dir;
     SettingsStore store;
-    QVERIFY(store.open(dir.filePath(QStringLiteral("settings.sqlite")))
-            == SettingsStore::OpenResult::Created);
+    QVERIFY(store.open(dir.filePath(QStringLiteral("settings.sqlite"))) ==
+            SettingsStore::OpenResult::Created);
     Settings settings(store);
     const QStringList isps{"MyISP", "myisp", "MYISP", "ΣΊΣΥΦΟΣ", "σίσυφος", "σίσυφοσ"};
     for (qsizetype i = 0; i < isps.size(); ++i) {
@@ -196,18 +240,18 @@ void tst_IspName::backslashNameStaysOutOfAnotherIspsSection()
 {
     const QString inner = QStringLiteral("Free\\Users\\Bob");
     const QString outer = QStringLiteral("Free");
-    QVERIFY(!SettingsBase::ispSection(inner).startsWith(SettingsBase::ispSection(outer)
-                                                        + QLatin1Char('\\')));
+    QVERIFY(!SettingsBase::ispSection(inner).startsWith(SettingsBase::ispSection(outer) +
+                                                        QLatin1Char('\\')));
     QVERIFY(!SettingsBase::pairSection(QStringLiteral("Ann"), inner)
-                 .startsWith(SettingsBase::pairSection(QStringLiteral("Ann"), outer)
-                             + QLatin1Char('\\')));
+                 .startsWith(SettingsBase::pairSection(QStringLiteral("Ann"), outer) +
+                             QLatin1Char('\\')));
     // The pair section has exactly three levels whatever the ISP name holds.
     QCOMPARE(SettingsBase::pairSection(QStringLiteral("Ann"), inner).count(QLatin1Char('\\')), 2);
 
     QTemporaryDir dir;
     SettingsStore store;
-    QVERIFY(store.open(dir.filePath(QStringLiteral("settings.sqlite")))
-            == SettingsStore::OpenResult::Created);
+    QVERIFY(store.open(dir.filePath(QStringLiteral("settings.sqlite"))) ==
+            SettingsStore::OpenResult::Created);
     Settings settings(store);
     QVERIFY(settings.SetTotalDayTime(inner, 5));
     QVERIFY(settings.SetDayTime(QStringLiteral("Ann"), inner, 6));
@@ -223,7 +267,8 @@ void tst_IspName::backslashNameStaysOutOfAnotherIspsSection()
     // And the ISP named like a user's path cannot reach user Bob.
     QVERIFY(settings.SetPassword(QStringLiteral("Bob"), QStringLiteral("x")));
     QVERIFY(store.DeleteSection(SettingsBase::ispSection(inner)));
-    QCOMPARE(settings.GetPassword(QStringLiteral("Bob")), std::optional<QString>(QStringLiteral("x")));
+    QCOMPARE(settings.GetPassword(QStringLiteral("Bob")),
+             std::optional<QString>(QStringLiteral("x")));
 }
 
 void tst_IspName::fromBytes_data()

@@ -15,7 +15,9 @@ constexpr int kWalkLimit = 50;
 
 QStringList walk(NameLists &names, const QString &list, bool outer = false)
 {
-    auto next = [&](const QString &l) { return outer ? names.NextOuterName(l) : names.NextName(l); };
+    auto next = [&](const QString &l) {
+        return outer ? names.NextOuterName(l) : names.NextName(l);
+    };
     next(QString());
     QStringList seen;
     for (int i = 0; i < kWalkLimit; ++i) {
@@ -102,7 +104,8 @@ void tst_NameLists::walk_data()
         << "Jean Luc\\Zoë\\" << QStringList{"Jean Luc", "Zoë"} << true;
     QTest::newRow("empty name in the middle ends early") << "A\\\\B\\" << QStringList{"A"} << false;
     QTest::newRow("backslash first ends at once") << "\\A\\" << QStringList{} << false;
-    QTest::newRow("unterminated last name, returned once") << "A\\B" << QStringList{"A", "B"} << true;
+    QTest::newRow("unterminated last name, returned once")
+        << "A\\B" << QStringList{"A", "B"} << true;
     QTest::newRow("only an unterminated name") << "Ann" << QStringList{"Ann"} << true;
 }
 
@@ -188,7 +191,8 @@ void tst_NameLists::cursorsAreIndependent()
              user = m_names->NextName(users))
             pairs << isp + QLatin1Char('/') + user;
     }
-    QCOMPARE(pairs, (QStringList{"free/Supervisor", "free/Ann", "orange/Supervisor", "orange/Ann"}));
+    QCOMPARE(pairs,
+             (QStringList{"free/Supervisor", "free/Ann", "orange/Supervisor", "orange/Ann"}));
 }
 
 // Why the two cursors exist: a walk that uses the same cursor inside starts over.
@@ -250,8 +254,8 @@ void tst_NameLists::isNewIsp_data()
     QTest::newRow("empty list") << QStringList{} << "MyISP" << true;
     QTest::newRow("listed") << QStringList{"Free", "MyISP"} << "MyISP" << false;
     QTest::newRow("part of a listed name is new") << QStringList{"MyISP"} << "ISP" << true;
-    QTest::newRow("lowercase part of a listed name is new") << QStringList{"wanadoo"} << "nado"
-                                                            << true;
+    QTest::newRow("lowercase part of a listed name is new")
+        << QStringList{"wanadoo"} << "nado" << true;
     QTest::newRow("longer than a listed name") << QStringList{"MyISP"} << "MyISP2" << true;
     QTest::newRow("letter case counts") << QStringList{"MyISP"} << "myisp" << true;
     QTest::newRow("listed in lowercase") << QStringList{"myisp"} << "myisp" << false;
@@ -289,12 +293,18 @@ void tst_NameLists::listContains_data()
     QTest::newRow("longer than a name") << users << "Anna" << false << false;
     QTest::newRow("across two names") << users << "Supervisor\\Ann" << false << false;
     QTest::newRow("empty name, no empty item") << users << "" << true << false;
-    QTest::newRow("empty name, empty item") << "A\\\\B\\" << "" << true << true;
-    QTest::newRow("empty list") << "" << "Ann" << false << false;
-    QTest::newRow("unterminated last name") << "Supervisor\\Ann" << "Ann" << true << true;
-    QTest::newRow("non-ASCII case ignored") << "ÉCOLE\\" << "école" << false << true;
-    QTest::newRow("Greek case ignored") << "ΣΊΣΥΦΟΣ\\" << "σίσυφος" << false << true;
-    QTest::newRow("non-ASCII case counts") << "ÉCOLE\\" << "école" << true << false;
+    QTest::newRow("empty name, empty item") << "A\\\\B\\"
+                                            << "" << true << true;
+    QTest::newRow("empty list") << ""
+                                << "Ann" << false << false;
+    QTest::newRow("unterminated last name") << "Supervisor\\Ann"
+                                            << "Ann" << true << true;
+    QTest::newRow("non-ASCII case ignored") << "ÉCOLE\\"
+                                            << "école" << false << true;
+    QTest::newRow("Greek case ignored") << "ΣΊΣΥΦΟΣ\\"
+                                        << "σίσυφος" << false << true;
+    QTest::newRow("non-ASCII case counts") << "ÉCOLE\\"
+                                           << "école" << true << false;
 }
 
 void tst_NameLists::listContains()
@@ -311,9 +321,14 @@ void tst_NameLists::appended_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("result");
-    QTest::newRow("to the empty list") << "" << "Supervisor" << "Supervisor\\";
-    QTest::newRow("at the end") << "Supervisor\\" << "Ann" << "Supervisor\\Ann\\";
-    QTest::newRow("after an unterminated name") << "Supervisor\\Ann" << "Bob"
+    QTest::newRow("to the empty list") << ""
+                                       << "Supervisor"
+                                       << "Supervisor\\";
+    QTest::newRow("at the end") << "Supervisor\\"
+                                << "Ann"
+                                << "Supervisor\\Ann\\";
+    QTest::newRow("after an unterminated name") << "Supervisor\\Ann"
+                                                << "Bob"
                                                 << "Supervisor\\Ann\\Bob\\";
 }
 

@@ -34,16 +34,15 @@ public:
     {
         TestMount m(onto);
         m.m_mounted = ::mount(QFile::encodeName(from).constData(),
-                              QFile::encodeName(onto).constData(), nullptr, MS_BIND,
-                              nullptr) == 0;
+                              QFile::encodeName(onto).constData(), nullptr, MS_BIND, nullptr) == 0;
         m.m_error = errno;
         return m;
     }
     static TestMount Tmpfs(const QString &onto, const char *options = "size=512k,mode=0700")
     {
         TestMount m(onto);
-        m.m_mounted = ::mount("tmpfs", QFile::encodeName(onto).constData(), "tmpfs", 0,
-                              options) == 0;
+        m.m_mounted =
+            ::mount("tmpfs", QFile::encodeName(onto).constData(), "tmpfs", 0, options) == 0;
         m.m_error = errno;
         return m;
     }

@@ -30,11 +30,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <net/if.h> /* before the linux/ headers, which would bring their own */
 #include <linux/if_tun.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <linux/veth.h>
+#include <net/if.h> /* before the linux/ headers, which would bring their own */
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -48,7 +48,8 @@
 /* Units whose addresses stay inside 192.0.2.0/24. */
 #define MAX_UNIT 126
 
-struct link {
+struct link
+{
     char ifname[IFNAMSIZ];
     char peer[IFNAMSIZ]; /* veth only */
     int unit;
@@ -65,13 +66,13 @@ static void fail(const char *what, int error, const char *hint)
 
 /* ---- rtnetlink, just enough for a veth pair, an address and the up flag ---- */
 
-struct request {
+struct request
+{
     struct nlmsghdr header;
     char data[1024];
 };
 
-static struct rtattr *put_attr(struct request *r, unsigned short type, const void *data,
-                               size_t len)
+static struct rtattr *put_attr(struct request *r, unsigned short type, const void *data, size_t len)
 {
     size_t at = NLMSG_ALIGN(r->header.nlmsg_len);
     struct rtattr *a = (struct rtattr *)(void *)((char *)r + at);
@@ -296,8 +297,9 @@ int main(int argc, char **argv)
     }
     /* NAME becomes part of a file name inside the run folder and nothing else. */
     if (name && (!*name || strchr(name, '/') || strlen(name) > NAME_MAX - 8)) {
-        fprintf(stderr, "fake-pppd: invalid link name \"%s\": give a name of 1 to %d bytes "
-                        "without '/'\n",
+        fprintf(stderr,
+                "fake-pppd: invalid link name \"%s\": give a name of 1 to %d bytes "
+                "without '/'\n",
                 name, NAME_MAX - 8);
         return 2;
     }
@@ -375,8 +377,9 @@ int main(int argc, char **argv)
         r = write_pid_file(link_path, content);
     }
     if (r != 0) {
-        fprintf(stderr, "fake-pppd: cannot write the pid files in %s: %s\n"
-                        "fake-pppd: set DIALPROBE_RUNDIR to a folder you may write to\n",
+        fprintf(stderr,
+                "fake-pppd: cannot write the pid files in %s: %s\n"
+                "fake-pppd: set DIALPROBE_RUNDIR to a folder you may write to\n",
                 dir, strerror(-r));
         if (unit_path)
             unlink(unit_path);

@@ -12,7 +12,8 @@
 
 /* The connection the last successful probe found. NetworkManager's source keeps its own state
  * (networkmanager.c); nothing else outlives a call. */
-static struct {
+static struct
+{
     enum dp_source source;
     char *key; /* NetworkManager: active connection object; pppd: pid file name */
     pid_t pid;
@@ -54,8 +55,7 @@ const struct ifaddrs *dp_interfaces(struct dp_listing *listing)
     return listing->interfaces_read == 1 ? listing->interfaces : NULL;
 }
 
-int dp_interface_ipv4(struct dp_listing *listing, const char *ifname,
-                      char address[DP_IPV4_TEXT])
+int dp_interface_ipv4(struct dp_listing *listing, const char *ifname, char address[DP_IPV4_TEXT])
 {
     int present = 0;
     for (const struct ifaddrs *i = dp_interfaces(listing); i; i = i->ifa_next) {

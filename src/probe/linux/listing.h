@@ -14,7 +14,8 @@ enum dp_source {
     DP_SOURCE_PPPD,
 };
 
-struct dp_connection {
+struct dp_connection
+{
     enum dp_source source;
     char *name; /* entry name, owned */
 
@@ -32,10 +33,11 @@ struct dp_connection {
     /* Both: the interface that carries the address; "" while pppd has no interface yet or
      * NetworkManager names none. */
     char ifname[IF_NAMESIZE];
-    unsigned ifindex;         /* 0 when the interface does not exist */
+    unsigned ifindex; /* 0 when the interface does not exist */
 };
 
-struct dp_listing {
+struct dp_listing
+{
     int count;
     struct dp_connection connections[DP_MAX_CONNECTIONS];
 
@@ -54,8 +56,7 @@ const struct ifaddrs *dp_interfaces(struct dp_listing *listing);
 
 /* The primary IPv4 address the kernel holds for the interface: 0 written, -1 the interface has
  * none, -2 no such interface here (or the interfaces cannot be read). */
-int dp_interface_ipv4(struct dp_listing *listing, const char *ifname,
-                      char address[DP_IPV4_TEXT]);
+int dp_interface_ipv4(struct dp_listing *listing, const char *ifname, char address[DP_IPV4_TEXT]);
 
 /* The remembered connection's key (see dp_remember) when it is one of that source's. */
 const char *dp_remembered_key(enum dp_source source);

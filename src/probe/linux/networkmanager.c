@@ -60,7 +60,8 @@ static const char *const dialup_types[] = {"gsm", "cdma", "pppoe", "bluetooth"};
 #define MAX_KNOWN (4 * DP_MAX_CONNECTIONS)
 
 /* One active connection as NetworkManager last described it. */
-struct nm_active {
+struct nm_active
+{
     char *path;
     /* Its device (the first, when it has several). */
     char *device;
@@ -85,7 +86,8 @@ struct nm_active {
 /* A device as NetworkManager last described it; devices are read once, and kept up to date by
  * their signals. */
 #define MAX_KEPT_DEVICES 64
-struct nm_device {
+struct nm_device
+{
     char *path;
     uint32_t metered;
     char ifname[IF_NAMESIZE]; /* IpInterface */
@@ -93,7 +95,8 @@ struct nm_device {
 };
 
 /* What outlives a probe. */
-static struct {
+static struct
+{
     sd_bus *bus;
     /* The signal subscriptions NetworkManager's answer confirmed; the kept state is trusted
      * only once all of them are in place, and never after one was refused. */
@@ -210,8 +213,7 @@ static int apply_active_list(sd_bus_message *m)
 /* Walks an a{sv} of properties, handing each entry to read_entry, which reads or skips its
  * variant and returns 0, or -1 when it cannot take the entry. The texts stay owned by the
  * message. */
-typedef int (*entry_reader)(sd_bus_message *m, const char *key, const char *contents,
-                            void *target);
+typedef int (*entry_reader)(sd_bus_message *m, const char *key, const char *contents, void *target);
 
 static int read_props(sd_bus_message *m, entry_reader read_entry, void *target)
 {
@@ -249,8 +251,7 @@ static int apply_changes(sd_bus_message *m, entry_reader apply, void *target)
     return r < 0 ? -1 : 0;
 }
 
-static int manager_change(sd_bus_message *m, const char *key, const char *contents,
-                          void *target)
+static int manager_change(sd_bus_message *m, const char *key, const char *contents, void *target)
 {
     (void)target;
     uint64_t serial = 0;
@@ -266,8 +267,7 @@ static int manager_change(sd_bus_message *m, const char *key, const char *conten
     return sd_bus_message_exit_container(m);
 }
 
-static int active_change(sd_bus_message *m, const char *key, const char *contents,
-                         void *target)
+static int active_change(sd_bus_message *m, const char *key, const char *contents, void *target)
 {
     struct nm_active *a = target;
     int mine = strcmp(key, "State") == 0 || strcmp(key, "Id") == 0 ||
@@ -342,14 +342,14 @@ static void forget_devices(void)
     nm.device_count = 0;
 }
 
-struct device_update {
+struct device_update
+{
     struct nm_device *device;
     int changed;
 };
 
 /* A change of a kept device. */
-static int device_change(sd_bus_message *m, const char *key, const char *contents,
-                         void *target)
+static int device_change(sd_bus_message *m, const char *key, const char *contents, void *target)
 {
     struct device_update *u = target;
     int metered = strcmp(key, "Metered") == 0;
@@ -426,7 +426,8 @@ static int newer_than(sd_bus_message *m, uint64_t *kept)
 }
 
 /* One signal subscription; userdata of its handler. */
-struct watch {
+struct watch
+{
     const char *rule;
     sd_bus_message_handler_t handler;
     entry_reader apply; /* for on_properties_changed */
@@ -487,8 +488,8 @@ static int on_watch_installed(sd_bus_message *m, void *userdata, sd_bus_error *e
     return 0;
 }
 
-#define CHANGED_RULE(path_kind, path, iface)                                                    \
-    "type='signal',sender='" NM_SERVICE "',interface='" PROPERTIES_IFACE                        \
+#define CHANGED_RULE(path_kind, path, iface)                                                       \
+    "type='signal',sender='" NM_SERVICE "',interface='" PROPERTIES_IFACE                           \
     "',member='PropertiesChanged'," path_kind "='" path "',arg0='" iface "'"
 
 static const struct watch watches[] = {
@@ -566,8 +567,7 @@ static sd_bus *kept_bus(void)
 
 static int state_trusted(void)
 {
-    return nm.fresh && !nm.untracked && !nm.watch_refused &&
-           nm.watches_confirmed == WATCH_COUNT;
+    return nm.fresh && !nm.untracked && !nm.watch_refused && nm.watches_confirmed == WATCH_COUNT;
 }
 
 /* ---- Reading NetworkManager's state ----------------------------------------------------- */
@@ -575,8 +575,8 @@ static int state_trusted(void)
 /* A method call to NetworkManager that waits at most timeout microseconds; error receives the
  * failure's name. */
 static int callv(sd_bus *bus, const char *path, const char *iface, const char *member,
-                 uint64_t timeout, sd_bus_message **reply, sd_bus_error *error,
-                 const char *types, va_list ap)
+                 uint64_t timeout, sd_bus_message **reply, sd_bus_error *error, const char *types,
+                 va_list ap)
 {
     if (timeout == 0)
         return -ETIMEDOUT;
@@ -593,8 +593,8 @@ static int callv(sd_bus *bus, const char *path, const char *iface, const char *m
 }
 
 static int call(sd_bus *bus, const char *path, const char *iface, const char *member,
-                uint64_t timeout, sd_bus_message **reply, sd_bus_error *error,
-                const char *types, ...)
+                uint64_t timeout, sd_bus_message **reply, sd_bus_error *error, const char *types,
+                ...)
 {
     va_list ap;
     va_start(ap, types);
@@ -642,7 +642,8 @@ static enum read_result read_call(struct dp_listing *listing, int *service_missi
 }
 
 /* What one read of a connection's or a device's properties gave. */
-struct active_props {
+struct active_props
+{
     const char *id;
     const char *type;
     const char *ip4_config;
@@ -651,15 +652,15 @@ struct active_props {
     int device_count;
 };
 
-struct device_props {
+struct device_props
+{
     uint32_t metered;
     const char *ip_interface;
 };
 
 /* Reads a variant's text of the type given into *text when the variant holds that type; skips
  * it otherwise. */
-static int read_variant_text(sd_bus_message *m, const char *contents, char type,
-                             const char **text)
+static int read_variant_text(sd_bus_message *m, const char *contents, char type, const char **text)
 {
     const char want[2] = {type, '\0'};
     if (strcmp(contents, want) == 0)
@@ -983,8 +984,7 @@ static int refresh(struct dp_listing *listing)
 static int read_new(struct dp_listing *listing)
 {
     struct nm_active *readings = NULL;
-    int count = read_actives(listing, (const char *const *)nm.new_paths, nm.new_count,
-                             &readings);
+    int count = read_actives(listing, (const char *const *)nm.new_paths, nm.new_count, &readings);
     if (count < 0)
         return -1;
     forget_new();
@@ -1023,7 +1023,7 @@ int dp_nm_enumerate(struct dp_listing *listing)
     else if (nm.new_count > 0 && read_new(listing) != 0)
         r = -1;
     if (r != 0) {
-        stale(); /* read again, all of it, by the next probe */
+        stale();  /* read again, all of it, by the next probe */
         return 0; /* NetworkManager did not answer in time: nothing listed this time */
     }
 
@@ -1034,8 +1034,7 @@ int dp_nm_enumerate(struct dp_listing *listing)
     if (first && append(listing, first) != 0)
         return -1;
     for (int i = 0; i < nm.count; i++)
-        if (nm.active[i].listed && &nm.active[i] != first &&
-            append(listing, &nm.active[i]) != 0)
+        if (nm.active[i].listed && &nm.active[i] != first && append(listing, &nm.active[i]) != 0)
             return -1;
     return 0;
 }
@@ -1045,8 +1044,7 @@ enum dp_state dp_nm_state(struct dp_listing *listing, const struct dp_connection
     (void)listing;
     if (c->nm_state < 0)
         return DP_STATE_UNREADABLE;
-    return c->nm_state == NM_ACTIVE_STATE_ACTIVATED ? DP_STATE_CONNECTED
-                                                    : DP_STATE_NOT_CONNECTED;
+    return c->nm_state == NM_ACTIVE_STATE_ACTIVATED ? DP_STATE_CONNECTED : DP_STATE_NOT_CONNECTED;
 }
 
 int dp_nm_ipv4(struct dp_listing *listing, const struct dp_connection *c,
@@ -1071,8 +1069,8 @@ int dp_nm_deactivate(const char *active_connection)
     if (!bus)
         return 1;
     sd_bus_error error = SD_BUS_ERROR_NULL;
-    int r = call(bus, NM_PATH, NM_IFACE, "DeactivateConnection", HANG_UP_TIMEOUT_USEC, NULL,
-                 &error, "o", active_connection);
+    int r = call(bus, NM_PATH, NM_IFACE, "DeactivateConnection", HANG_UP_TIMEOUT_USEC, NULL, &error,
+                 "o", active_connection);
     /* Already down (NetworkManager or the user ended it meanwhile): nothing left to refuse. */
     int gone = r < 0 && sd_bus_error_has_name(&error, NM_IFACE ".ConnectionNotActive");
     sd_bus_error_free(&error);

@@ -269,8 +269,8 @@ int dp_pppd_enumerate(struct dp_listing *listing)
             char ifname[IF_NAMESIZE];
             /* A pid file naming something else than a pppd (planted, or left behind by a pppd
              * whose pid was handed on) is no link. */
-            if (read_pid_file(dir_fd, e->d_name, &pid, ifname, NULL) != 0 ||
-                !process_alive(pid) || !is_pppd(pid)) {
+            if (read_pid_file(dir_fd, e->d_name, &pid, ifname, NULL) != 0 || !process_alive(pid) ||
+                !is_pppd(pid)) {
                 free(link_name);
                 continue;
             }

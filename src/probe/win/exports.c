@@ -16,7 +16,8 @@
  */
 static WCHAR text_buffer[129];
 
-struct caller_texts {
+struct caller_texts
+{
     BSTR *entry_name;
     BSTR *ip_address;
 };

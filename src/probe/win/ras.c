@@ -11,7 +11,8 @@
 #include <string.h>
 
 /* RASCONNA with entry name, device type and device name: 412 bytes. */
-typedef struct {
+typedef struct
+{
     DWORD dwSize;
     HRASCONN hrasconn;
     CHAR szEntryName[RAS_MaxEntryName + 1];
@@ -20,7 +21,8 @@ typedef struct {
 } dp_rasconn;
 
 /* RASCONNSTATUSA: 160 bytes. */
-typedef struct {
+typedef struct
+{
     DWORD dwSize;
     RASCONNSTATE rasconnstate;
     DWORD dwError;
@@ -29,7 +31,8 @@ typedef struct {
 } dp_rasconnstatus;
 
 /* RASPPPIPA with the client and server addresses: 40 bytes. */
-typedef struct {
+typedef struct
+{
     DWORD dwSize;
     DWORD dwError;
     CHAR szIpAddress[RAS_MaxIpAddress + 1];
@@ -44,7 +47,8 @@ _Static_assert(RASP_PppIp == 0x8021, "RASP_PppIp");
 
 #define ENUM_BYTES (DP_MAX_CONNECTIONS * sizeof(dp_rasconn)) /* 26368 */
 
-struct dp_listing {
+struct dp_listing
+{
     dp_rasconn *connections;
     DWORD count;
 };
@@ -100,8 +104,7 @@ int dp_connection_ipv4(struct dp_listing *listing, int index, char address[DP_IP
     memset(&ip, 0, sizeof ip);
     ip.dwSize = sizeof ip;
     DWORD bytes = sizeof ip;
-    if (RasGetProjectionInfoA(listing->connections[index].hrasconn, RASP_PppIp, &ip, &bytes) !=
-            0 ||
+    if (RasGetProjectionInfoA(listing->connections[index].hrasconn, RASP_PppIp, &ip, &bytes) != 0 ||
         ip.dwError != 0)
         return -1;
     memcpy(address, ip.szIpAddress, DP_IPV4_TEXT - 1);

@@ -41,7 +41,8 @@ QString askPassword(QWidget *parent, const QString &text)
 
 void showCancelled(QWidget *parent)
 {
-    ShowMessage(parent, QMessageBox::Information, Texts::tr("Quorvel"), Texts::tr("Password change canceled"));
+    ShowMessage(parent, QMessageBox::Information, Texts::tr("Quorvel"),
+                Texts::tr("Password change canceled"));
 }
 
 } // namespace
@@ -54,8 +55,9 @@ void ChangePassword(Engine &engine, QWidget *parent)
         ShowMessageWithoutBeep(
             parent, QMessageBox::Information, Texts::tr("Quorvel"),
             Texts::tr("Currently, the only existant user is ") + SupervisorName +
-                Texts::tr(". Passwords are not used when the only existant user is Supervisor. You can "
-                   "add users in the Admin tab of the setup."));
+                Texts::tr(
+                    ". Passwords are not used when the only existant user is Supervisor. You can "
+                    "add users in the Admin tab of the setup."));
         return;
     }
     const QString user = IdentifyUser(engine, parent);
@@ -63,29 +65,31 @@ void ChangePassword(Engine &engine, QWidget *parent)
         return;
 
     for (;;) {
-        const QString first =
-            askPassword(parent, user + QStringLiteral(", ") + Texts::tr("please enter your new password"));
+        const QString first = askPassword(parent, user + QStringLiteral(", ") +
+                                                      Texts::tr("please enter your new password"));
         if (first.isEmpty()) {
             showCancelled(parent);
             return;
         }
-        const QString second = askPassword(parent, user + QStringLiteral(", ") +
-                                                       Texts::tr("please re-enter your new password"));
+        const QString second = askPassword(
+            parent, user + QStringLiteral(", ") + Texts::tr("please re-enter your new password"));
         if (second.isEmpty()) {
             showCancelled(parent);
             return;
         }
         if (first == second) {
             if (!SetUserPassword(engine.settings(), user, first)) {
-                ShowMessage(parent, QMessageBox::Critical, Texts::tr("Error"),
-                            Texts::tr("Couldn't modify the password") + QStringLiteral("\n\n") +
-                                Texts::tr("The settings file could not be written; the old password "
-                                   "is still in force. Check that the disk is not full, then "
-                                   "try again."));
+                ShowMessage(
+                    parent, QMessageBox::Critical, Texts::tr("Error"),
+                    Texts::tr("Couldn't modify the password") + QStringLiteral("\n\n") +
+                        Texts::tr("The settings file could not be written; the old password "
+                                  "is still in force. Check that the disk is not full, then "
+                                  "try again."));
             }
             return;
         }
-        ShowMessage(parent, QMessageBox::Warning, Texts::tr("Quorvel"),
-                    Texts::tr("You made an error while re-entering the password, please retry again"));
+        ShowMessage(
+            parent, QMessageBox::Warning, Texts::tr("Quorvel"),
+            Texts::tr("You made an error while re-entering the password, please retry again"));
     }
 }

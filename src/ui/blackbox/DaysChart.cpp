@@ -66,8 +66,7 @@ QString DaysChart::dayText(QDate day) const
 {
     return tr("%1 %2: %3")
         .arg(locale().dayName(day.dayOfWeek(), QLocale::ShortFormat),
-             locale().toString(day, QLocale::ShortFormat),
-             FormatHmsCapped(m_series.seconds(day)));
+             locale().toString(day, QLocale::ShortFormat), FormatHmsCapped(m_series.seconds(day)));
 }
 
 QString DaysChart::summary() const

@@ -53,8 +53,8 @@ void DesktopNotice::fallBack(const QString &title, const QString &text, int mill
     // An icon shown as a StatusNotifierItem hands its balloon to the same notification service
     // that did not answer: only an XEmbed icon draws a balloon of its own.
     QSystemTrayIcon *tray = m_shownTray ? m_shownTray() : nullptr;
-    const bool balloon = tray && QSystemTrayIcon::supportsMessages() &&
-                         !TrayWatcher::StatusNotifierHostRegistered();
+    const bool balloon =
+        tray && QSystemTrayIcon::supportsMessages() && !TrayWatcher::StatusNotifierHostRegistered();
     if (balloon) {
         tray->showMessage(title, text, QSystemTrayIcon::Warning, milliseconds);
         Q_EMIT sent(Way::Balloon);

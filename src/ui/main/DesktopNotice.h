@@ -21,8 +21,7 @@ public:
     Q_ENUM(Way)
 
     // shownTray: the tray icon while a notification area shows it, else null.
-    explicit DesktopNotice(std::function<QSystemTrayIcon *()> shownTray,
-                           QObject *parent = nullptr);
+    explicit DesktopNotice(std::function<QSystemTrayIcon *()> shownTray, QObject *parent = nullptr);
 
     void send(const QString &title, const QString &text, int milliseconds);
 

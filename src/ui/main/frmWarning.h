@@ -15,8 +15,8 @@ class QTimer;
 
 // The three limit warnings (frmSession, frmJour, frmMois) are one window told apart by a row of
 // WarningKinds. The tick that shows one hangs the line up; it stays above every window without
-// taking the focus, beeps when it becomes active, blinks its caption, and closes only through OK (and
-// Escape for the session and day warnings).
+// taking the focus, beeps when it becomes active, blinks its caption, and closes only through OK
+// (and Escape for the session and day warnings).
 class frmWarning : public QDialog
 {
     Q_OBJECT

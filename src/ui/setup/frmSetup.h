@@ -102,8 +102,7 @@ private:
     std::optional<QString> needUser(const QString &message);
     std::optional<QString> needIsp(const QString &message);
     // A dialog on the selected user and ISP (time limit, adjustment, reset), after both checks.
-    template <class PairDialog>
-    void openForPair(const QString &noUser, const QString &noIsp);
+    template <class PairDialog> void openForPair(const QString &noUser, const QString &noIsp);
 
     Engine &m_engine;
     QWidget *m_mainWindow;

@@ -71,7 +71,7 @@ void tst_NoticePath::limitNoticeGoesOneWay()
     f.probe.up(Isp);
     f.ticks(99);
     QCOMPARE(f.window.notice(), nullptr); // no notice yet
-    f.ticks(1); // five minutes left
+    f.ticks(1);                           // five minutes left
     QVERIFY(f.window.notice());
     QSignalSpy sent(f.window.notice(), &DesktopNotice::sent);
     QVERIFY(sent.wait(10000));

@@ -208,10 +208,9 @@ void tst_Printing::frozenServerStopsNothing()
 
     int hangUpsWhenToldSo = -1;
     ModalAnswerer answers;
-    answers.thenSkipping([](QWidget *shown) { return !qobject_cast<QMessageBox *>(shown); },
-                         [](QWidget *box) {
-                             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
-                         });
+    answers.thenSkipping(
+        [](QWidget *shown) { return !qobject_cast<QMessageBox *>(shown); },
+        [](QWidget *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click(); });
     answers.thenSkipping([](QWidget *shown) { return !qobject_cast<QMessageBox *>(shown); },
                          [&](QWidget *box) {
                              hangUpsWhenToldSo = f.probe.hangUps();

@@ -780,7 +780,8 @@ void tst_Setup::billingDateWriteFailureIsTold()
     QVERIFY(other.open(f.dir.path() + QStringLiteral("/settings.sqlite")) ==
             SettingsStore::OpenResult::Opened);
     auto hold = std::make_unique<SettingsStore::Transaction>(other);
-    QVERIFY(other.PutValue(QStringLiteral("Elsewhere"), QStringLiteral("Key"), QStringLiteral("1")));
+    QVERIFY(
+        other.PutValue(QStringLiteral("Elsewhere"), QStringLiteral("Key"), QStringLiteral("1")));
 
     ModalAnswerer answers;
     QPointer<frmResetDate> dialog;

@@ -174,7 +174,8 @@ void tst_TickWindows::billingPromptLeftOpenWithTheRealTimer()
     QVERIFY(promptOpen);
     QCOMPARE(linesWhileOpen.size(), 1); // the connection ended while the prompt was open
     // About 7 seconds; a loaded machine may fire a little late, never many seconds.
-    QVERIFY2(dayTimeWhileOpen >= 5 && dayTimeWhileOpen <= 9, qPrintable(QString::number(dayTimeWhileOpen)));
+    QVERIFY2(dayTimeWhileOpen >= 5 && dayTimeWhileOpen <= 9,
+             qPrintable(QString::number(dayTimeWhileOpen)));
     QCOMPARE(f.logLines(Sup, Isp), linesWhileOpen);
     QVERIFY2(linesWhileOpen.value(0).contains(DurationPhrase(dayTimeWhileOpen)),
              qPrintable(linesWhileOpen.value(0)));
@@ -370,8 +371,8 @@ void tst_TickWindows::problemDoesNotWait()
     f.window.ShowProblem(EngineWindows::Problem::BlackBoxLine, text);
     QMessageBox *shown = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible() &&
-                                                          box->text() == text)
+        if (auto *box = qobject_cast<QMessageBox *>(top);
+            box && box->isVisible() && box->text() == text)
             shown = box;
     }
     QVERIFY(shown);

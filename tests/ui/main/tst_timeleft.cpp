@@ -57,10 +57,13 @@ void tst_TimeLeft::captionAfterTheLineDrops_data()
     QTest::addColumn<int>("tooltip");
     QTest::addColumn<QString>("whileTimed");
     QTest::addColumn<QString>("afterwards");
-    QTest::newRow("session") << 1 << "S: 000:00:04 - 000:08:16 left (day)" << "S: 000:00:04";
+    QTest::newRow("session") << 1 << "S: 000:00:04 - 000:08:16 left (day)"
+                             << "S: 000:00:04";
     // No ISP is current any more: the day counter of none reads 0.
-    QTest::newRow("day") << 2 << "D: 000:01:44 - 000:08:16 left (day)" << "D: 000:00:00";
-    QTest::newRow("none") << 4 << "Quorvel 3.0 - 000:08:16 left (day)" << "Quorvel 3.0";
+    QTest::newRow("day") << 2 << "D: 000:01:44 - 000:08:16 left (day)"
+                         << "D: 000:00:00";
+    QTest::newRow("none") << 4 << "Quorvel 3.0 - 000:08:16 left (day)"
+                          << "Quorvel 3.0";
 }
 
 void tst_TimeLeft::captionAfterTheLineDrops()
