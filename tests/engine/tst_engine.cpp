@@ -14,6 +14,12 @@ using Warning = EngineWindows::Warning;
 Q_DECLARE_METATYPE(QList<Warning>)
 Q_DECLARE_METATYPE(Warning)
 
+namespace {
+const QString S = SupervisorName;
+const QString A = QStringLiteral("Alpha");
+const QString B = QStringLiteral("Beta");
+} // namespace
+
 class tst_Engine : public QObject
 {
     Q_OBJECT
@@ -51,6 +57,11 @@ private Q_SLOTS:
     void idleTicksWriteNothing();
     void unreadableValueSkipsOnlyItsStep();
     void firingsWithoutWindowsAnswerNo();
+    void linkSwitchBetweenTicks_data();
+    void linkSwitchBetweenTicks();
+    void lastSessionTimeGoesToItsOwnPair();
+    void quitWhileTheTickWaits_data();
+    void quitWhileTheTickWaits();
 };
 
 void tst_Engine::trimTrailing_data()
@@ -694,6 +705,112 @@ void tst_Engine::firingsWithoutWindowsAnswerNo()
     f.ticks(3);
     QVERIFY(!f.engine.state().TimingActive);
     QCOMPARE(f.isp(&Settings::GetTotalDayTime, QStringLiteral("MyISP")), 0);
+}
+
+// Two links one after the other, the second seen on the tick after the first was: two
+// connections, each with its own counts, start values and line.
+void tst_Engine::linkSwitchBetweenTicks_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("secondAddress");
+    QTest::newRow("another link") << B << QStringLiteral("192.0.2.1");
+    QTest::newRow("the same link dialled again") << A << QStringLiteral("192.0.2.9");
+}
+
+void tst_Engine::linkSwitchBetweenTicks()
+{
+    QFETCH(QString, second);
+    QFETCH(QString, secondAddress);
+    EngineFixture f;
+    f.addIsp(A);
+    f.addIsp(B);
+    f.settings.SetDayTime(S, B, 100);
+    f.settings.SetBillingPeriodTime(S, B, 1000);
+    f.settings.SetTotalDayTime(B, 500);
+    f.settings.SetDayNbConnect(S, B, 3);
+
+    f.probe.up(A, QStringLiteral("192.0.2.1"));
+    f.ticks(5);
+    f.probe.up(second, secondAddress);
+    f.ticks(3);
+    f.probe.down();
+    f.ticks(1);
+
+    const QStringList firstLine{QStringLiteral("- 3/10/26   9:15:02 AM   9:15:07 AM  5 seconds. ")};
+    const QString secondLine = QStringLiteral("- 3/10/26   9:15:07 AM   9:15:10 AM  3 seconds. ");
+    if (second == B) {
+        QCOMPARE(f.logLines(S, A), firstLine);
+        QCOMPARE(f.logLines(S, B), QStringList{secondLine});
+        QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 5);
+        QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), 1);
+        // B's stored counters are kept and grow by its own connection only.
+        QCOMPARE(f.pair(&Settings::GetDayTime, S, B), 103);
+        QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, B), 1003);
+        QCOMPARE(f.isp(&Settings::GetTotalDayTime, B), 503);
+        QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, B), 4);
+    } else {
+        QCOMPARE(f.logLines(S, A), firstLine + QStringList{secondLine});
+        QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 8);
+        QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), 2);
+    }
+    QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, second), second == A ? 5 : 0);
+    QVERIFY(f.windows.setupEnabled);
+}
+
+void tst_Engine::lastSessionTimeGoesToItsOwnPair()
+{
+    EngineFixture f;
+    f.addIsp(A);
+    f.addIsp(B);
+    f.probe.up(A);
+    f.ticks(7);
+    f.probe.down();
+    f.ticks(1);
+    f.probe.up(B);
+    f.ticks(2);
+    QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, A), 7);
+    QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, B), 0);
+}
+
+// The program ends while the tick waits on the timing question or the login of a second
+// connection: nothing is counted for it, and no "*" line carries the first connection's length.
+void tst_Engine::quitWhileTheTickWaits_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::newRow("at the timing question") << true;
+    QTest::newRow("at the login") << false;
+}
+
+void tst_Engine::quitWhileTheTickWaits()
+{
+    QFETCH(bool, question);
+    EngineFixture f;
+    const QString user = question ? S : QStringLiteral("Ann");
+    if (question)
+        f.settings.SetAskBeforeTiming(1);
+    else
+        f.addUser(user);
+    f.addIsp(A);
+    f.windows.loginAs = user;
+    f.probe.up(A);
+    f.ticks(7);
+    f.probe.down();
+    f.ticks(1);
+    const QStringList oneLine = f.logLines(user, A);
+    QCOMPARE(oneLine.size(), 1);
+
+    f.windows.whileModal = [&] { f.engine.EndTimingForQuit(); };
+    f.probe.up(A);
+    f.ticks(1);
+    f.windows.whileModal = nullptr;
+    f.ticks(3); // firings that come before the program has gone do nothing
+
+    QCOMPARE(question ? f.windows.questions.size() : f.windows.logins, 2);
+    QCOMPARE(f.logLines(user, A), oneLine);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, user, A), 1);
+    QCOMPARE(f.pair(&Settings::GetDayTime, user, A), 7);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, A), 7);
+    QCOMPARE(f.settings.GetTimedUser().value(), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_Engine)

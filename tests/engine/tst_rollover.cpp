@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 namespace {
 const QString S = SupervisorName;
 const QString A = QStringLiteral("Alpha");
@@ -38,6 +40,9 @@ private Q_SLOTS:
     void unreadableLastExecDateIsReplaced();
     void clockSetBackRollsNothingTwice_data();
     void clockSetBackRollsNothingTwice();
+    void quitDuringNewPeriodMessage_data();
+    void quitDuringNewPeriodMessage();
+    void dayRollWithTheUserListUnreadable();
 };
 
 void tst_Rollover::acrossMidnight()
@@ -440,6 +445,95 @@ void tst_Rollover::clockSetBackRollsNothingTwice()
     QCOMPARE(f.windows.newPeriodMessages.size(), periodBegins ? 1 : 0);
     QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), periodTime);
     QCOMPARE(f.settings.GetLastExecDate().value(), rolledDay.addDays(1).toString(Qt::ISODate));
+}
+
+void tst_Rollover::quitDuringNewPeriodMessage_data()
+{
+    QTest::addColumn<bool>("timedBefore");
+    QTest::newRow("a connection timed across the new period") << true;
+    QTest::newRow("a connection whose first tick brings the message") << false;
+}
+
+void tst_Rollover::quitDuringNewPeriodMessage()
+{
+    QFETCH(bool, timedBefore);
+    EngineFixture f(at(2026, 5, 31, 23, 59, 58));
+    f.addIsp(A, 1);
+    if (timedBefore)
+        f.probe.up(A);
+    f.ticks(2); // 23:59:58 and 23:59:59
+    f.probe.up(A);
+    f.windows.whileModal = [&] { f.engine.EndTimingForQuit(); };
+    f.ticks(1); // midnight: the new period's message, and the program ends meanwhile
+    f.windows.whileModal = nullptr;
+    f.ticks(3);
+
+    QCOMPARE(f.windows.newPeriodMessages.size(), 1);
+    // Rolled once, before the message; nothing counted into the new period.
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 0);
+    QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, A), timedBefore ? 2 : 0);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodNbConnect, S, A), 0);
+    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, A), 0);
+    // The new period's log: the "*" line of the counted connection only.
+    const QStringList expected =
+        timedBefore
+            ? QStringList{QStringLiteral("- 6/1/26   11:59:58 PM   12:00:00 AM  2 seconds. *")}
+            : QStringList{};
+    QCOMPARE(f.logLines(S, A), expected);
+    QVERIFY(f.logLines(S, A, true).isEmpty());
+}
+
+namespace {
+// Every connection opened while it is registered reads no text longer than 1000 bytes: a long
+// stored value then fails its read (SQLITE_TOOBIG), while short ones read as usual.
+int limitTextLength(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1000);
+    return SQLITE_OK;
+}
+using AutoExtension = void (*)();
+} // namespace
+
+// The user list cannot be read at midnight: the ISPs' day totals still roll.
+void tst_Rollover::dayRollWithTheUserListUnreadable()
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/settings.sqlite");
+    {
+        SettingsStore writer;
+        QCOMPARE(writer.open(file), SettingsStore::OpenResult::Created);
+        Settings settings(writer);
+        QVERIFY(settings.SetUserList(S + QStringLiteral("\\") + QString(2000, QLatin1Char('u')) +
+                                     QStringLiteral("\\")));
+        QVERIFY(settings.SetIspList(IspToken(A) + QStringLiteral("\\")));
+        QVERIFY(settings.SetTotalDayTime(A, 50));
+        QVERIFY(settings.SetDayTime(S, A, 40));
+    }
+    const auto extension = reinterpret_cast<AutoExtension>(&limitTextLength);
+    QCOMPARE(sqlite3_auto_extension(extension), SQLITE_OK);
+    SettingsStore store;
+    const auto opened = store.open(file);
+    sqlite3_cancel_auto_extension(extension);
+    QCOMPARE(opened, SettingsStore::OpenResult::Opened);
+    Settings settings(store);
+    QVERIFY(!settings.GetUserList());
+    NameLists names(settings);
+    BlackBox blackBox(settings, names, dir.path() + QStringLiteral("/blackbox"));
+    FakeClock clock(at(2026, 3, 10, 23, 59, 59));
+    FakeProbe probe;
+    RecordingWindows windows;
+    Engine engine(settings, names, blackBox, clock, probe);
+    engine.setWindows(&windows);
+    engine.BeginStartup();
+    engine.tick();
+    clock.advance(1);
+    engine.tick(); // midnight
+
+    QCOMPARE(settings.GetLastTotalDayTime(A).value_or(-1), 50);
+    QCOMPARE(settings.GetTotalDayTime(A).value_or(-1), 0);
+    QCOMPARE(settings.GetLastExecDate().value_or(QString()), QStringLiteral("2026-03-11"));
+    // The pairs could not be walked: they keep their values for a later roll to find.
+    QCOMPARE(settings.GetDayTime(S, A).value_or(-1), 40);
 }
 
 QTEST_GUILESS_MAIN(tst_Rollover)

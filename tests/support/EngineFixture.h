@@ -44,12 +44,18 @@ struct EngineFixture
             qFatal("cannot open the test store: %s", qPrintable(store.lastError()));
         engine.setWindows(&windows);
         engine.BeginStartup();
-        if (supervisor == Supervisor::Written) {
-            static_cast<void>(blackBox.CreateUserFolder(SupervisorName));
-            settings.SetUserList(
-                NameLists::Appended(settings.GetUserList().value_or(QString()), SupervisorName));
-            settings.SetPassword(SupervisorName, QString());
-        }
+        if (supervisor == Supervisor::Written)
+            writeSupervisor();
+    }
+
+    // The Supervisor's account as the accounts layer makes it at start; again after the store
+    // was opened on another file.
+    void writeSupervisor()
+    {
+        static_cast<void>(blackBox.CreateUserFolder(SupervisorName));
+        settings.SetUserList(
+            NameLists::Appended(settings.GetUserList().value_or(QString()), SupervisorName));
+        settings.SetPassword(SupervisorName, QString());
     }
 
     void addUser(const QString &user)

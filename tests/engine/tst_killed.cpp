@@ -1,0 +1,88 @@
+#include "EngineFixture.h"
+#include "KilledChild.h"
+
+#include <QtTest>
+
+namespace {
+const QString S = SupervisorName;
+const QString A = QStringLiteral("Alpha");
+const QSize Screen(1920 * 15, 1080 * 15);
+const QSize Window(224 * 15, 88 * 15);
+
+QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s));
+}
+} // namespace
+
+// The program killed in the middle of a story (as kill -9 or a power loss would leave it), then
+// started again over the same store and Black box.
+class tst_Killed : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void killDuringNewPeriodMessageRollsOnce();
+    void killDuringTimingLeavesStarLine();
+};
+
+// Killed while the new-period message is open, then started again the same night: nothing is
+// rolled a second time, and last period's log survives.
+void tst_Killed::killDuringNewPeriodMessageRollsOnce()
+{
+    EngineFixture f(at(2026, 5, 31, 23, 59, 59));
+    f.addIsp(A, 1);
+    f.settings.SetLastExecDate(QStringLiteral("2026-05-31"));
+    f.settings.SetDayTime(S, A, 100);
+    f.settings.SetBillingPeriodTime(S, A, 1000);
+    f.settings.SetTotalBillingPeriodTime(A, 1000);
+    f.blackBox.WriteBlackBoxLine(S, A, QDate(2026, 5, 20), QTime(8, 0), QTime(8, 1), 60, QString());
+    const QStringList mayLines = f.logLines(S, A);
+
+    QVERIFY(runKilled(f, [&] {
+        f.windows.whileModal = [] { die(); };
+        f.ticks(1);
+        f.ticks(1); // midnight: the day rolls, the period begins, the message opens
+    }));
+
+    f.clock.setNow(at(2026, 6, 1, 0, 5, 0));
+    f.engine.BeginStartup();
+    f.engine.CheckLastRun(Screen, Window);
+
+    QVERIFY(f.windows.newPeriodMessages.isEmpty());
+    QCOMPARE(f.pair(&Settings::GetLastDayTime, S, A), 100);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 0);
+    QCOMPARE(f.pair(&Settings::GetLastBillingPeriodTime, S, A), 1000);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 0);
+    QCOMPARE(f.isp(&Settings::GetLastTotalBillingPeriodTime, A), 1000);
+    QCOMPARE(f.logLines(S, A, true), mayLines);
+    QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2026-06-01"));
+}
+
+// Killed while a connection is timed: the next start writes its line, once, marked "*".
+void tst_Killed::killDuringTimingLeavesStarLine()
+{
+    EngineFixture f;
+    f.addIsp(A);
+    QVERIFY(runKilled(f, [&] {
+        f.probe.up(A);
+        f.ticks(5); // 9:15:02 to 9:15:06
+        die();
+    }));
+    const QStringList star{QStringLiteral("- 3/10/26   9:15:02 AM   9:15:06 AM  5 seconds. *")};
+
+    f.clock.setNow(at(2026, 3, 10, 9, 30, 0));
+    f.engine.BeginStartup();
+    f.engine.CheckLastRun(Screen, Window);
+    QCOMPARE(f.logLines(S, A), star);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 5);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), 1);
+    QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, A), 5);
+
+    // A second start (or a clean one) writes nothing more.
+    f.engine.CheckLastRun(Screen, Window);
+    QCOMPARE(f.logLines(S, A), star);
+}
+
+QTEST_GUILESS_MAIN(tst_Killed)
+#include "tst_killed.moc"
