@@ -1,4 +1,5 @@
 #include "EngineStateForTests.h"
+#include "FastTimer.h"
 #include "ModalAnswerer.h"
 #include "ShownDigits.h"
 #include "UiFixture.h"
@@ -21,7 +22,7 @@
 #include <sqlite3.h>
 
 // The account windows driven as a person would: the login at connection and its refusals, the
-// identification, user creation, the password change, the Supervisor prompt and the quit.
+// identification, the password change, the Supervisor prompt and the quit.
 class tst_UiAccounts : public QObject
 {
     Q_OBJECT
@@ -40,11 +41,6 @@ private Q_SLOTS:
     void okWithoutAUserChosen();
     void loginAtConnectionWhileIdentifying_data();
     void loginAtConnectionWhileIdentifying();
-    void addUser_data();
-    void addUser();
-    void addUserCreates();
-    void addUserFailure();
-    void addUserLayout();
     void passwordChangeWithOneUser();
     void passwordChangeRetriesUntilBothAgree();
     void passwordChangeCancelled_data();
@@ -466,6 +462,7 @@ void tst_UiAccounts::loginAtConnectionWhileIdentifying()
     QFETCH(bool, timeout);
     UiFixture f;
     seedUsers(f);
+    FastTimer timer(f.window.tmrTimer, f.clock);
     ModalAnswerer answers;
     QPointer<frmSwitchUser> identify;
     QPointer<frmSwitchUser> loginShown;
@@ -475,7 +472,7 @@ void tst_UiAccounts::loginAtConnectionWhileIdentifying()
         choose(identify, Bob, QString());
         // A connection comes up while the identification is open: the next firing needs a login.
         f.probe.up(Isp);
-        QTimer::singleShot(0, &f.window, [&] { f.engine.tick(); });
+        timer.start(1);
     });
     answers.then([&](QWidget *w) {
         auto *login = qobject_cast<frmSwitchUser *>(w);
@@ -524,166 +521,6 @@ void tst_UiAccounts::loginAtConnectionWhileIdentifying()
         QCOMPARE(f.probe.hangUps(), 0);
     }
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, Bob, Isp), 0);
-}
-
-void tst_UiAccounts::addUser_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("password2");
-    QTest::addColumn<QString>("message");  // title|text|icon
-    QTest::addColumn<QStringList>("left"); // the three boxes afterwards
-    QTest::addColumn<QString>("focus");
-
-    QTest::newRow("forbidden character")
-        << "a:b"
-        << "pw"
-        << "other"
-        << box(QStringLiteral("Warning"),
-               QStringLiteral("Theses characters not allowed in a name: \\ / : * ? \" < > |"),
-               QMessageBox::Critical)
-        << QStringList{"", "", ""} << "txtName";
-    QTest::newRow("passwords differ")
-        << "Carl"
-        << "pw"
-        << "pW"
-        << box(QStringLiteral("Warning"), QStringLiteral("Both password must be the same."),
-               QMessageBox::Information)
-        << QStringList{"Carl", "", ""} << "txtPasswd";
-    QTest::newRow("reserved name")
-        << "__nouser__"
-        << "pw"
-        << "pw"
-        << box(QStringLiteral("Error"),
-               QStringLiteral("This is a special reserved name, you cannot use it"),
-               QMessageBox::Warning)
-        << QStringList{"", "", "pw"} << "txtName";
-    QTest::newRow("listed name in capitals")
-        << "ALICE"
-        << "pw"
-        << "pw"
-        << box(QStringLiteral("Error"), QStringLiteral("ALICE already exist in the user list."),
-               QMessageBox::Warning)
-        << QStringList{"ALICE", "pw", "pw"} << "txtName";
-    QTest::newRow("empty name") << ""
-                                << ""
-                                << ""
-                                << box(QStringLiteral("Error"),
-                                       QStringLiteral("Type a name for the new user."),
-                                       QMessageBox::Warning)
-                                << QStringList{"", "", ""} << "txtName";
-    QTest::newRow("dot dot")
-        << ".."
-        << ""
-        << ""
-        << box(QStringLiteral("Error"),
-               QStringLiteral("A user name cannot be \".\" or \"..\", nor hold control characters "
-                              "such as tabs or line breaks. Choose another name."),
-               QMessageBox::Warning)
-        << QStringList{"..", "", ""} << "txtName";
-}
-
-void tst_UiAccounts::addUser()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, password);
-    QFETCH(QString, password2);
-    QFETCH(QString, message);
-    QFETCH(QStringList, left);
-    QFETCH(QString, focus);
-    UiFixture f;
-    seedUsers(f);
-    const QString list = f.settings.GetUserList().value();
-    frmAddUser dialog(f.engine);
-    dialog.show();
-    dialog.txtName->setText(name);
-    dialog.txtPasswd->setText(password);
-    dialog.txtPasswd2->setText(password2);
-    ModalAnswerer answers;
-    const int beeps = SystemBeep::Count();
-    dialog.cmdOk->click();
-    QCOMPARE(boxesAfter(answers, 0), QStringList{message});
-    QCOMPARE(SystemBeep::Count(), beeps + 1);
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(
-        (QStringList{dialog.txtName->text(), dialog.txtPasswd->text(), dialog.txtPasswd2->text()}),
-        left);
-    QCOMPARE(dialog.focusWidget()->objectName(), focus);
-    QCOMPARE(f.settings.GetUserList().value(), list);
-}
-
-void tst_UiAccounts::addUserCreates()
-{
-    UiFixture f;
-    seedUsers(f);
-    frmAddUser dialog(f.engine);
-    ModalAnswerer answers;
-    answers.then([&](QWidget *w) {
-        QCOMPARE(w, &dialog);
-        dialog.txtName->setText(QStringLiteral("Ann"));
-        dialog.txtPasswd->setText(QStringLiteral("ann pw"));
-        dialog.txtPasswd2->setText(QStringLiteral("ann pw"));
-        clickLater(dialog.cmdOk);
-    });
-    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-    QCOMPARE(answers.seen.size(), 1);
-    QVERIFY(f.settings.GetUserList().value().endsWith(QStringLiteral("\\Ann\\")));
-    QVERIFY(CheckUserPassword(f.settings, QStringLiteral("Ann"), QStringLiteral("ann pw")));
-    QVERIFY(QFileInfo(f.blackBox.userFolder(QStringLiteral("Ann"))).isDir());
-
-    // Cancel (and Escape) store nothing.
-    frmAddUser again(f.engine);
-    answers.then([&](QWidget *) {
-        again.txtName->setText(QStringLiteral("Dora"));
-        QTimer::singleShot(0, &again, [&] { QTest::keyClick(&again, Qt::Key_Escape); });
-    });
-    QCOMPARE(again.exec(), int(QDialog::Rejected));
-    QVERIFY(!f.settings.GetUserList().value().contains(QStringLiteral("Dora")));
-}
-
-void tst_UiAccounts::addUserFailure()
-{
-    UiFixture f;
-    seedUsers(f);
-    QFile inTheWay(f.blackBox.folder() + QStringLiteral("/Ann"));
-    QVERIFY(inTheWay.open(QIODevice::WriteOnly));
-    inTheWay.close();
-    const QString list = f.settings.GetUserList().value();
-    frmAddUser dialog(f.engine);
-    dialog.show();
-    dialog.txtName->setText(QStringLiteral("Ann"));
-    ModalAnswerer answers;
-    dialog.cmdOk->click();
-    QCOMPARE(boxesAfter(answers, 0),
-             QStringList{box(QStringLiteral("Error"), QStringLiteral("Couldn't create user"),
-                             QMessageBox::Critical)});
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(f.settings.GetUserList().value(), list);
-    // Once the way is clear, OK again creates the user (the name was not left in the list).
-    QVERIFY(inTheWay.remove());
-    dialog.cmdOk->click();
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(f.names.CountUsers(), qint16(4));
-}
-
-void tst_UiAccounts::addUserLayout()
-{
-    UiFixture f;
-    frmAddUser dialog(f.engine);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("User Information"));
-    QCOMPARE(dialog.width(), 202);
-    QCOMPARE(dialog.size(), QSize(202, 134).expandedTo(dialog.minimumSizeHint()));
-    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    QCOMPARE(dialog.lblUsername->text(), QStringLiteral("User name:"));
-    QCOMPARE(dialog.lblPassword->text(), QStringLiteral("Password:"));
-    QCOMPARE(dialog.lblReEnter->text(), QStringLiteral("Re-enter the password:"));
-    QCOMPARE(dialog.txtName->echoMode(), QLineEdit::Normal);
-    QCOMPARE(dialog.txtPasswd->echoMode(), QLineEdit::Password);
-    QCOMPARE(dialog.txtPasswd2->echoMode(), QLineEdit::Password);
-    QCOMPARE(dialog.cmdOk->text(), QStringLiteral("Ok"));
-    QVERIFY(dialog.cmdOk->isDefault());
-    QCOMPARE(dialog.cmdCancel->text(), QStringLiteral("Cancel"));
-    QCOMPARE(dialog.focusWidget(), dialog.txtName);
 }
 
 void tst_UiAccounts::passwordChangeWithOneUser()

@@ -1,5 +1,5 @@
+#include "CoreFixture.h"
 #include "ModalAnswerer.h"
-#include "UiFixture.h"
 #include "platform/Autostart.h"
 #include "ui/setup/frmSetup.h"
 
@@ -41,11 +41,12 @@ void tst_SetupAutostart::cleanup()
 
 void tst_SetupAutostart::saveWritesAndRemovesTheEntry()
 {
-    UiFixture f;
+    CoreFixture f;
+    QWidget mainWindow; // frmSetup keeps it on top when asked
     const QString entry = Autostart().userEntryPath();
     QVERIFY(entry.startsWith(m_config->path()));
     {
-        frmSetup setup(f.engine, &f.window);
+        frmSetup setup(f.engine, &mainWindow);
         QVERIFY(setup.chkAutostart);
         QCOMPARE(setup.chkAutostart->parentWidget()->objectName(), QStringLiteral("tabMisc"));
         QVERIFY(!setup.chkAutostart->isChecked());
@@ -56,7 +57,7 @@ void tst_SetupAutostart::saveWritesAndRemovesTheEntry()
     }
     QVERIFY(Autostart().isEnabled());
     {
-        frmSetup setup(f.engine, &f.window);
+        frmSetup setup(f.engine, &mainWindow);
         QVERIFY(setup.chkAutostart->isChecked());
         setup.chkAutostart->setChecked(false);
         setup.cmdEnregistrer->click();
@@ -66,8 +67,9 @@ void tst_SetupAutostart::saveWritesAndRemovesTheEntry()
 
 void tst_SetupAutostart::cancelChangesNothing()
 {
-    UiFixture f;
-    frmSetup setup(f.engine, &f.window);
+    CoreFixture f;
+    QWidget mainWindow; // frmSetup keeps it on top when asked
+    frmSetup setup(f.engine, &mainWindow);
     setup.chkAutostart->setChecked(true);
     setup.cmdAnnuler->click();
     QVERIFY(!QFile::exists(Autostart().userEntryPath()));
@@ -75,14 +77,15 @@ void tst_SetupAutostart::cancelChangesNothing()
 
 void tst_SetupAutostart::unwritableFolderIsTold()
 {
-    UiFixture f;
+    CoreFixture f;
+    QWidget mainWindow; // frmSetup keeps it on top when asked
     // The autostart folder is a file: the entry cannot be written.
     QFile blocker(m_config->filePath(QStringLiteral("autostart")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ModalAnswerer answers;
     answers.thenPress(QMessageBox::Ok);
-    frmSetup setup(f.engine, &f.window);
+    frmSetup setup(f.engine, &mainWindow);
     setup.chkAutostart->setChecked(true);
     setup.cmdEnregistrer->click();
     QCOMPARE(answers.seen.size(), 1);

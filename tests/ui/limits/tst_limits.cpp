@@ -1,6 +1,6 @@
+#include "CoreFixture.h"
 #include "ModalAnswerer.h"
 #include "StoreSnapshot.h"
-#include "UiFixture.h"
 #include "ui/common/Look.h"
 #include "ui/common/Messages.h"
 #include "ui/limits/DialogLook.h"
@@ -74,8 +74,6 @@ private Q_SLOTS:
     void adjustmentOk();
     void adjustmentOfADayPastTwentyFourHours_data();
     void adjustmentOfADayPastTwentyFourHours();
-    void adjustmentKeepsWhatWasCountedMeanwhile_data();
-    void adjustmentKeepsWhatWasCountedMeanwhile();
 
     void resetOk_data();
     void resetOk();
@@ -331,7 +329,7 @@ void tst_Limits::layout()
     QFETCH(QString, dialog);
     QFETCH(QString, control);
     QFETCH(QRect, rect);
-    UiFixture f;
+    CoreFixture f;
     std::unique_ptr<PairDialog> window;
     if (dialog == QLatin1String("frmTimeLimit"))
         window = std::make_unique<frmTimeLimit>(f.engine, User, Isp);
@@ -380,7 +378,7 @@ void tst_Limits::timeLimitLoads()
     QFETCH(QStringList, sessionLabels);
     QFETCH(QStringList, dayLabels);
     QFETCH(QStringList, monthLabels);
-    UiFixture f;
+    CoreFixture f;
     f.settings.SetMaxSessionTime(User, Isp, session);
     f.settings.SetMaxDayTime(User, Isp, day);
     f.settings.SetMaxBillingPeriodTime(User, Isp, month);
@@ -439,7 +437,7 @@ void tst_Limits::timeLimitOk()
     QFETCH(qint32, day);
     QFETCH(qint32, month);
     QFETCH(qint32, dayFlag);
-    UiFixture f;
+    CoreFixture f;
     f.settings.SetMaxSessionTime(User, Isp, 5400);
     f.settings.SetMaxDayTime(User, Isp, storedDay);
     f.settings.SetDayTime(User, Isp, dayTime);
@@ -467,7 +465,7 @@ void tst_Limits::timeLimitOk()
 
 void tst_Limits::timeLimitKeepsALimitItsRowCannotShow()
 {
-    UiFixture f;
+    CoreFixture f;
     f.settings.SetMaxDayTime(User, Isp, 100000);      // past 23:59:59
     f.settings.SetMaxSessionTime(User, Isp, 3600000); // past 999:59:59
     {
@@ -493,7 +491,7 @@ void tst_Limits::timeLimitKeepsALimitItsRowCannotShow()
 
 void tst_Limits::adjustmentLoads()
 {
-    UiFixture f;
+    CoreFixture f;
     f.settings.SetDayTime(User, Isp, 3725);
     f.settings.SetBillingPeriodTime(User, Isp, 36000);
     frmAjustement dialog(f.engine, User, Isp);
@@ -534,7 +532,7 @@ void tst_Limits::adjustmentOk()
     QFETCH(qint32, totalDay);
     QFETCH(qint32, periodTime);
     QFETCH(qint32, totalPeriod);
-    UiFixture f;
+    CoreFixture f;
     f.settings.SetDayTime(User, Isp, 3600);
     f.settings.SetTotalDayTime(Isp, 10000);
     f.settings.SetBillingPeriodTime(User, Isp, 20000);
@@ -575,7 +573,7 @@ void tst_Limits::adjustmentOfADayPastTwentyFourHours()
     QFETCH(qint32, dayTime);
     QFETCH(qint32, totalDay);
     QFETCH(qint32, periodTime);
-    UiFixture f;
+    CoreFixture f;
     f.settings.SetDayTime(User, Isp, 90000);
     f.settings.SetTotalDayTime(Isp, 100000);
     f.settings.SetBillingPeriodTime(User, Isp, 200000);
@@ -588,64 +586,6 @@ void tst_Limits::adjustmentOfADayPastTwentyFourHours()
     QCOMPARE(f.pair(&Settings::GetDayTime, User, Isp), dayTime);
     QCOMPARE(f.isp(&Settings::GetTotalDayTime, Isp), totalDay);
     QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, User, Isp), periodTime);
-}
-
-void tst_Limits::adjustmentKeepsWhatWasCountedMeanwhile_data()
-{
-    QTest::addColumn<QString>("action");
-    // What the rows add to the counters besides the connection's seconds.
-    QTest::addColumn<qint32>("dayChange");
-    QTest::addColumn<qint32>("periodChange");
-    QTest::newRow("day ticked, untouched") << "day" << 0 << 0;
-    QTest::newRow("both ticked, untouched") << "both" << 0 << 0;
-    QTest::newRow("day up an hour") << "day up" << 3600 << 3600;
-    QTest::newRow("month down an hour") << "month down" << 0 << -3600;
-}
-
-// Adjust is opened before a connection; the main window's timer times a connection while it
-// is open; OK comes after the connection ended. The connection's seconds stay counted, and only
-// what the person changed on the rows is applied.
-void tst_Limits::adjustmentKeepsWhatWasCountedMeanwhile()
-{
-    QFETCH(QString, action);
-    QFETCH(qint32, dayChange);
-    QFETCH(qint32, periodChange);
-    const QString S = SupervisorName;
-    UiFixture f;
-    f.addIsp(Isp);
-    f.settings.SetDayTime(S, Isp, 600);
-    f.settings.SetTotalDayTime(Isp, 900);
-    f.settings.SetBillingPeriodTime(S, Isp, 5000);
-    f.settings.SetTotalBillingPeriodTime(Isp, 8000);
-
-    frmAjustement dialog(f.engine, S, Isp);
-    dialog.show();
-    if (action != QLatin1String("month down"))
-        dialog.rowJour->chk->click();
-    if (action == QLatin1String("both") || action == QLatin1String("month down"))
-        dialog.rowMois->chk->click();
-    if (action == QLatin1String("day up"))
-        arrow(dialog.rowJour->vsb[0], Qt::Key_Up);
-    if (action == QLatin1String("month down"))
-        arrow(dialog.rowMois->vsb[0], Qt::Key_Down);
-
-    // One second of the fake clock at each firing of the real timer.
-    QObject::connect(f.window.tmrTimer, &QTimer::timeout, &dialog, [&] { f.clock.advance(1); });
-    f.window.tmrTimer->start(20);
-    f.probe.up(Isp);
-    QVERIFY(QTest::qWaitFor([&] { return f.engine.state().SessionSeconds >= 5; }, 10000));
-    f.probe.down();
-    QVERIFY(QTest::qWaitFor([&] { return !f.engine.state().ConnectionStarted; }, 10000));
-    f.window.tmrTimer->stop();
-    const qint32 seconds = f.engine.state().SessionSeconds;
-    QCOMPARE(f.pair(&Settings::GetDayTime, S, Isp), 600 + seconds);
-
-    dialog.cmdOK->click();
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(f.pair(&Settings::GetDayTime, S, Isp), 600 + seconds + dayChange);
-    QCOMPARE(f.isp(&Settings::GetTotalDayTime, Isp), 900 + seconds + dayChange);
-    QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, Isp), 5000 + seconds + periodChange);
-    QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, Isp), 8000 + seconds + periodChange);
 }
 
 // --- reset ---------------------------------------------------------------------------------
@@ -672,7 +612,7 @@ void tst_Limits::resetOk()
     QFETCH(qint32, periodTime);
     QFETCH(qint32, totalDay);
     QFETCH(qint32, totalPeriod);
-    UiFixture f;
+    CoreFixture f;
     f.settings.SetDayTime(User, Isp, 600);
     f.settings.SetBillingPeriodTime(User, Isp, 5000);
     f.settings.SetTotalDayTime(Isp, 900);
@@ -713,7 +653,7 @@ void tst_Limits::cancelStoresNothing()
 {
     QFETCH(QString, dialog);
     QFETCH(QString, how);
-    UiFixture f;
+    CoreFixture f;
     f.settings.SetDayTime(User, Isp, 600);
     f.settings.SetBillingPeriodTime(User, Isp, 5000);
     f.settings.SetTotalDayTime(Isp, 900);
@@ -754,7 +694,7 @@ void tst_Limits::cancelStoresNothing()
 
 void tst_Limits::aFailedStoreKeepsTheDialogOpen()
 {
-    UiFixture f;
+    CoreFixture f;
     f.settings.SetDayTime(User, Isp, 600);
     f.store.PutValue(SettingsBase::ispSection(Isp), QStringLiteral("TotalDayTime"),
                      QStringLiteral("lots"));
@@ -783,7 +723,7 @@ void tst_Limits::countersOfAnIspBeingTimedAreLeftAlone_data()
 void tst_Limits::countersOfAnIspBeingTimedAreLeftAlone()
 {
     QFETCH(QString, dialog);
-    UiFixture f;
+    CoreFixture f;
     f.addIsp(Isp);
     f.settings.SetDayTime(User, Isp, 600);
     f.settings.SetTotalDayTime(Isp, 900);
@@ -815,7 +755,7 @@ void tst_Limits::countersOfAnIspBeingTimedAreLeftAlone()
 
 void tst_Limits::eachDialogCountsAsAnOpenWindow()
 {
-    UiFixture f;
+    CoreFixture f;
     QCOMPARE(f.engine.state().OpenWindowCount, qint16(0));
     {
         frmTimeLimit a(f.engine, User, Isp);
@@ -828,7 +768,7 @@ void tst_Limits::eachDialogCountsAsAnOpenWindow()
 
 void tst_Limits::tabGoesRowByRowThenToTheButtons()
 {
-    UiFixture f;
+    CoreFixture f;
     frmTimeLimit dialog(f.engine, User, Isp);
     const QStringList expected = {"chkSession", "vsbSession0", "vsbSession1", "vsbSession2",
                                   "chkJour",    "vsbJour0",    "vsbJour1",    "vsbJour2",

@@ -1,5 +1,5 @@
 // The lead time of the notices before a limit in Setup's Misc tab.
-#include "UiFixture.h"
+#include "CoreFixture.h"
 #include "engine/SetupOptions.h"
 #include "ui/setup/frmSetup.h"
 
@@ -36,11 +36,12 @@ void tst_SetupNotice::shownAndStored()
     QFETCH(int, shown);
     QFETCH(QString, text);
     QFETCH(int, typed);
-    UiFixture f;
+    CoreFixture f;
+    QWidget mainWindow; // frmSetup keeps it on top when asked
     f.engine.CheckLastRun(QSize(15000, 12000), QSize(3360, 1320));
     if (stored != -999)
         f.settings.SetLimitNoticeMinutes(stored);
-    frmSetup setup(f.engine, &f.window);
+    frmSetup setup(f.engine, &mainWindow);
     QVERIFY(setup.spnNotice);
     QCOMPARE(setup.lblNotice->buddy(), setup.spnNotice);
     QCOMPARE(setup.spnNotice->value(), shown);
@@ -52,9 +53,10 @@ void tst_SetupNotice::shownAndStored()
 
 void tst_SetupNotice::cancelStoresNothing()
 {
-    UiFixture f;
+    CoreFixture f;
+    QWidget mainWindow; // frmSetup keeps it on top when asked
     f.engine.CheckLastRun(QSize(15000, 12000), QSize(3360, 1320));
-    frmSetup setup(f.engine, &f.window);
+    frmSetup setup(f.engine, &mainWindow);
     setup.spnNotice->setFocus();
     QTest::keyClick(setup.spnNotice, Qt::Key_Up);
     QCOMPARE(setup.spnNotice->value(), 6);
