@@ -1,3 +1,4 @@
+#include "FastTimer.h"
 #include "ModalAnswerer.h"
 #include "StoreSnapshot.h"
 #include "UiFixture.h"
@@ -199,11 +200,12 @@ void tst_Setup::setupButtonStaysDisabledForAConnectionTimedMeanwhile()
     UiFixture f;
     f.addIsp(Isp);
     f.window.show();
+    FastTimer timer(f.window.tmrTimer, f.clock);
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
         // A connection comes up and is timed while the dialog is open.
         f.probe.up(Isp);
-        f.ticks(2);
+        QVERIFY(timer.run(2));
         static_cast<frmSetup *>(w)->cmdAnnuler->click();
     });
     f.window.cmdSetup->click();

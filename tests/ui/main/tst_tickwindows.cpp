@@ -1,3 +1,4 @@
+#include "FastTimer.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
 #include "base/DurationFormat.h"
@@ -52,26 +53,31 @@ void tst_TickWindows::timingQuestion()
     f.addIsp(Isp);
     f.settings.SetAskBeforeTiming(1);
     f.probe.up(Isp);
+    FastTimer timer(f.window.tmrTimer, f.clock);
     ModalAnswerer answers;
-    int ticksWhileOpen = 0;
+    int firingsWhileOpen = -1;
     answers.then([&](QWidget *w) {
         // Firings while the question is open do nothing.
-        for (int i = 0; i < 3; ++i) {
-            f.engine.tick();
-            ++ticksWhileOpen;
-        }
+        const int before = timer.fired();
+        QVERIFY(timer.run(3));
+        firingsWhileOpen = timer.fired() - before;
+        QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 0);
         qobject_cast<QMessageBox *>(w)->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
     });
     const int beeps = SystemBeep::Count();
-    f.ticks(3);
-    QCOMPARE(ticksWhileOpen, 3);
+    QVERIFY(timer.run(1)); // the first firing asks
+    QVERIFY(timer.run(2));
+    QCOMPARE(firingsWhileOpen, 3);
     QCOMPARE(answers.seen.size(), 1); // asked once for the connection
     QCOMPARE(answers.seen[0].title, QStringLiteral("Quorvel"));
     QCOMPARE(answers.seen[0].text,
              QStringLiteral("A connection was detected, do you want to time it ?"));
     QCOMPARE(answers.seen[0].icon, QMessageBox::Question);
     QVERIFY(SystemBeep::Count() > beeps);
-    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), yes ? 3 : 0);
+    // Yes times the connection from the tick that saw it: the seconds the question was open
+    // count once it is answered (6 firings in all), No counts none.
+    QCOMPARE(timer.fired(), 6);
+    QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), yes ? 6 : 0);
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, Sup, Isp), yes ? 1 : 0);
 }
 
@@ -104,23 +110,20 @@ void tst_TickWindows::billingPromptKeepsCountingAndOpensOnce()
 {
     UiFixture f;
     f.probe.up(Isp);
+    FastTimer timer(f.window.tmrTimer, f.clock);
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
         // While the prompt is open the tick counts and stores, and does not open it again.
-        for (int i = 0; i < 4; ++i) {
-            f.clock.advance(1);
-            f.engine.tick();
-        }
+        QVERIFY(timer.run(4));
         QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 5);
         QCOMPARE(f.window.imgNum[6]->digit(), 5);
         // The line drops meanwhile: the prompt still stores for the ISP it was opened for.
         f.probe.down();
-        f.clock.advance(1);
-        f.engine.tick();
+        QVERIFY(timer.run(1));
         static_cast<frmResetDate *>(w)->hsbDate->setValue(20);
         static_cast<frmResetDate *>(w)->cmdOK->click();
     });
-    f.ticks(1);
+    QVERIFY(timer.run(1)); // the first firing opens the prompt
     QCOMPARE(answers.seen.size(), 1);
     QCOMPARE(f.isp(&Settings::GetResetDate, Isp), 20);
     QVERIFY(!f.names.IsNewIsp(Isp));
