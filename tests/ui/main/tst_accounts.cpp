@@ -237,11 +237,14 @@ void tst_UiAccounts::loginAtConnection()
     // A refusal charges what its line says, however long the person took.
     const int charge = 15;
 
-    UiFixture f;
+    // The main window's timer runs: its first firing moves the clock to 9:15:02 and sees the
+    // connection; it fires on while the login is open.
+    UiFixture f(QDateTime(QDate(2026, 3, 10), QTime(9, 15, 1)));
     seedUsers(f);
     seedCounters(f);
     f.probe.refuseHangUp(refuseHangUp);
     f.probe.up(Isp);
+    FastTimer timer(f.window.tmrTimer, f.clock);
     ModalAnswerer answers;
     QPointer<frmSwitchUser> login;
     answers.then([&](QWidget *w) {
@@ -249,7 +252,7 @@ void tst_UiAccounts::loginAtConnection()
         QVERIFY(login);
         QCOMPARE(login->use(), frmSwitchUser::Use::LoginAtConnection);
         choose(login, user, password);
-        f.clock.advance(waited);
+        QVERIFY(timer.run(waited)); // the person takes that long
         switch (action) {
         case Action::Ok:
         case Action::TimeoutAfterOk:
@@ -272,14 +275,14 @@ void tst_UiAccounts::loginAtConnection()
             // and a minute with the message open changes nothing.
             QVERIFY(!f.probe.isUp());
             QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), 100 + charge);
-            f.clock.advance(60);
+            QVERIFY(timer.run(60));
             // The time-out was stopped, and a firing now does nothing.
             QVERIFY(!login->tmrTimeout->isActive());
             fireTimeoutLater(login);
             clickLater(qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok));
         });
     }
-    f.engine.tick();
+    QVERIFY(timer.run(1));
 
     QVERIFY(!login);
     QCOMPARE(boxesAfter(answers), boxes);
@@ -399,9 +402,10 @@ void tst_UiAccounts::identifyShowsFiguresOfAnUntimedConnection()
     // A connection up that is not timed (the timing question was answered No).
     f.settings.SetAskBeforeTiming(1);
     f.probe.up(Isp);
+    FastTimer timer(f.window.tmrTimer, f.clock);
     ModalAnswerer answers;
     answers.thenPress(QMessageBox::No);
-    f.engine.tick();
+    QVERIFY(timer.run(1));
     QVERIFY(f.engine.state().Connected);
     QVERIFY(!f.engine.state().TimingActive);
     answers.then([&](QWidget *w) {
@@ -799,12 +803,13 @@ void tst_UiAccounts::quitAsksTheSupervisor()
     seedUsers(f);
     // alice is being timed.
     f.probe.up(Isp);
+    FastTimer timer(f.window.tmrTimer, f.clock);
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
         choose(qobject_cast<frmSwitchUser *>(w), Alice, QStringLiteral("alice-pw"));
         clickLater(qobject_cast<frmSwitchUser *>(w)->cmdOK);
     });
-    f.ticks(5);
+    QVERIFY(timer.run(5)); // the first firing asks for the login
     QCOMPARE(f.engine.state().CurrentUser, Alice);
     QSignalSpy ended(&f.window, &frmQuorvel::programEnded);
 
@@ -828,7 +833,7 @@ void tst_UiAccounts::quitAsksTheSupervisor()
         // Refused: everything goes on as before.
         QVERIFY(f.engine.state().TimingActive);
         QCOMPARE(f.logLines(Alice, Isp), QStringList());
-        f.ticks(1);
+        QVERIFY(timer.run(1));
         QCOMPARE(f.pair(&Settings::GetDayTime, Alice, Isp), 6);
     }
 }
