@@ -1,4 +1,5 @@
 #include "EngineStateForTests.h"
+#include "FastTimer.h"
 #include "ModalAnswerer.h"
 #include "UiFixture.h"
 #include "accounts/Passwords.h"
@@ -87,6 +88,7 @@ void tst_BlackBoxButton::identifyingAsAnotherUserWhileTimed()
     QVERIFY(SetUserPassword(f.settings, Sup, QStringLiteral("boss")));
     // A connection timed for the Supervisor (the login at connection answered as the Supervisor).
     f.probe.up(Isp);
+    FastTimer timer(f.window.tmrTimer, f.clock);
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
         auto *login = qobject_cast<frmSwitchUser *>(w);
@@ -97,7 +99,7 @@ void tst_BlackBoxButton::identifyingAsAnotherUserWhileTimed()
         login->txtPasswd->setText(QStringLiteral("boss"));
         clickLater(login->cmdOK);
     });
-    f.ticks(10);
+    QVERIFY(timer.run(10));
     QCOMPARE(f.engine.state().CurrentUser, Sup);
     QVERIFY(f.engine.state().TimingActive);
     const qint32 dayBefore = f.pair(&Settings::GetDayTime, Sup, Isp);
@@ -112,7 +114,7 @@ void tst_BlackBoxButton::identifyingAsAnotherUserWhileTimed()
         QCOMPARE(viewer->viewingUser(), Ann);
         QVERIFY(!viewer->lstUser->isEnabled());
         QCOMPARE(viewer->shownUser(), Ann);
-        f.ticks(20);
+        QVERIFY(timer.run(20));
         QCOMPARE(f.engine.state().CurrentUser, Sup);
         viewed = true;
         clickLater(viewer->cmdOK);
@@ -127,7 +129,7 @@ void tst_BlackBoxButton::identifyingAsAnotherUserWhileTimed()
     QCOMPARE(f.pair(&Settings::GetDayTime, Sup, Isp), dayBefore + 20);
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, Sup, Isp), 1);
     f.probe.down();
-    f.ticks(1);
+    QVERIFY(timer.run(1));
     QCOMPARE(f.logLines(Sup, Isp).size(), 1);
     QVERIFY(f.logLines(Sup, Isp).first().endsWith(QStringLiteral("30 seconds. ")));
     QCOMPARE(f.logLines(Ann, Isp), QStringList());

@@ -85,6 +85,7 @@ void tst_TickWindows::billingPromptForNewIsp()
 {
     UiFixture f;
     f.probe.up(Isp);
+    FastTimer timer(f.window.tmrTimer, f.clock);
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
         auto *dialog = qobject_cast<frmResetDate *>(w);
@@ -97,12 +98,12 @@ void tst_TickWindows::billingPromptForNewIsp()
         dialog->hsbDate->setValue(12);
         dialog->cmdOK->click();
     });
-    f.ticks(1);
+    QVERIFY(timer.run(1));
     QCOMPARE(answers.seen.size(), 1);
     QCOMPARE(f.isp(&Settings::GetResetDate, Isp), 12);
     QVERIFY(!f.names.IsNewIsp(Isp));
     QCOMPARE(f.engine.state().OpenWindowCount, qint16(0));
-    f.ticks(3);
+    QVERIFY(timer.run(3));
     QCOMPARE(answers.seen.size(), 1); // not asked again
 }
 
@@ -328,6 +329,7 @@ void tst_TickWindows::outsideNamesShowAsPlainText()
     UiFixture f;
     const QString isp = QStringLiteral("<b>Bold</b> &amp; <i>co</i>");
     f.probe.up(isp);
+    FastTimer timer(f.window.tmrTimer, f.clock);
     QString shownLabel;
     Qt::TextFormat labelFormat = Qt::AutoText;
     ModalAnswerer answers;
@@ -337,7 +339,7 @@ void tst_TickWindows::outsideNamesShowAsPlainText()
         labelFormat = dialog->lblBill->textFormat();
         dialog->cmdOK->click();
     });
-    f.ticks(1);
+    QVERIFY(timer.run(1));
     QCOMPARE(shownLabel, Engine::NewIspLabel(isp));
     QCOMPARE(labelFormat, Qt::PlainText);
 
