@@ -50,7 +50,6 @@ private Q_SLOTS:
     void linkGoneDuringTheLogin();
     void userListUnreadableAsksForALogin();
     void dayWarningOncePerDay();
-    void lastSessionTimeOfPreviousConnection();
     void quitWritesStarLine();
     void refreshCaptionAndTooltip_data();
     void refreshCaptionAndTooltip();
@@ -59,6 +58,7 @@ private Q_SLOTS:
     void firingsWithoutWindowsAnswerNo();
     void linkSwitchBetweenTicks_data();
     void linkSwitchBetweenTicks();
+    void lastSessionTimeGoesToItsOwnPair_data();
     void lastSessionTimeGoesToItsOwnPair();
     void quitWhileTheTickWaits_data();
     void quitWhileTheTickWaits();
@@ -439,23 +439,6 @@ void tst_Engine::dayWarningOncePerDay()
     QCOMPARE(f.windows.warnings, (QList<Warning>{Warning::Day, Warning::Day}));
 }
 
-void tst_Engine::lastSessionTimeOfPreviousConnection()
-{
-    EngineFixture f;
-    const QString isp = QStringLiteral("MyISP");
-    f.addIsp(isp);
-    f.probe.up(isp);
-    f.ticks(7);
-    f.probe.down();
-    f.ticks(1);
-    QCOMPARE(f.pair(&Settings::GetLastSessionTime, SupervisorName, isp), 0);
-    f.probe.up(isp);
-    f.ticks(1);
-    QCOMPARE(f.pair(&Settings::GetLastSessionTime, SupervisorName, isp), 7);
-    QCOMPARE(f.pair(&Settings::GetDayNbConnect, SupervisorName, isp), 2);
-    QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, isp), 8);
-}
-
 void tst_Engine::quitWritesStarLine()
 {
     EngineFixture f;
@@ -757,8 +740,20 @@ void tst_Engine::linkSwitchBetweenTicks()
     QVERIFY(f.windows.setupEnabled);
 }
 
+// A connection's length is its pair's last session time once the next connection begins, the
+// same ISP's or another's; the other pair's is left alone.
+void tst_Engine::lastSessionTimeGoesToItsOwnPair_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("secondTicks");
+    QTest::newRow("the same ISP dialled again") << A << 1;
+    QTest::newRow("another ISP") << B << 2;
+}
+
 void tst_Engine::lastSessionTimeGoesToItsOwnPair()
 {
+    QFETCH(QString, second);
+    QFETCH(int, secondTicks);
     EngineFixture f;
     f.addIsp(A);
     f.addIsp(B);
@@ -766,10 +761,13 @@ void tst_Engine::lastSessionTimeGoesToItsOwnPair()
     f.ticks(7);
     f.probe.down();
     f.ticks(1);
-    f.probe.up(B);
-    f.ticks(2);
+    QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, A), 0);
+    f.probe.up(second);
+    f.ticks(secondTicks);
     QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, A), 7);
     QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, B), 0);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), second == A ? 2 : 1);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), second == A ? 8 : 7);
 }
 
 // The program ends while the tick waits on the timing question or the login of a second
