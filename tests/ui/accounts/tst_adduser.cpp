@@ -1,3 +1,4 @@
+#include "AccountWindows.h"
 #include "CoreFixture.h"
 #include "ModalAnswerer.h"
 #include "accounts/Passwords.h"
@@ -11,35 +12,15 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+using namespace AccountWindows;
 
-const QString Isp = QStringLiteral("Demo ISP");
-const QString Sup = SupervisorName;
-const QString Alice = QStringLiteral("alice");
-const QString Bob = QStringLiteral("bob");
+namespace {
 
 // Clicks once the answer has returned, so that a message box the click opens is answered in
 // its own turn.
 void clickLater(QAbstractButton *button)
 {
     QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
-}
-
-// The message boxes seen from the first one on, as "title|text|icon".
-QStringList boxesAfter(const ModalAnswerer &answers, int first)
-{
-    QStringList out;
-    for (int i = first; i < answers.seen.size(); ++i) {
-        const ModalAnswerer::Seen &s = answers.seen[i];
-        out << s.title + QLatin1Char('|') + s.text.section(QLatin1Char('\n'), 0, 0) +
-                   QLatin1Char('|') + QString::number(int(s.icon));
-    }
-    return out;
-}
-
-QString box(const QString &title, const QString &text, QMessageBox::Icon icon)
-{
-    return title + QLatin1Char('|') + text + QLatin1Char('|') + QString::number(int(icon));
 }
 
 } // namespace
@@ -54,24 +35,7 @@ private Q_SLOTS:
     void addUserCreates();
     void addUserFailure();
     void addUserLayout();
-
-private:
-    void seedUsers(CoreFixture &f);
 };
-
-// Supervisor "boss", alice "alice-pw", bob without a password; the ISP known.
-void tst_AddUser::seedUsers(CoreFixture &f)
-{
-    f.addIsp(Isp);
-    f.addUser(Bob);
-    f.addUser(Alice);
-    // Hashed once for the whole run: each hash costs Argon2id's time and memory.
-    static const QString boss = HashPassword(QStringLiteral("boss")).value_or(QString());
-    static const QString alicePw = HashPassword(QStringLiteral("alice-pw")).value_or(QString());
-    QVERIFY(IsPasswordHash(boss) && IsPasswordHash(alicePw));
-    QVERIFY(f.settings.SetPassword(Sup, boss));
-    QVERIFY(f.settings.SetPassword(Alice, alicePw));
-}
 
 void tst_AddUser::addUser_data()
 {
@@ -86,7 +50,7 @@ void tst_AddUser::addUser_data()
         << "a:b"
         << "pw"
         << "other"
-        << box(QStringLiteral("Warning"),
+        << Box(QStringLiteral("Warning"),
                QStringLiteral("Theses characters not allowed in a name: \\ / : * ? \" < > |"),
                QMessageBox::Critical)
         << QStringList{"", "", ""} << "txtName";
@@ -94,14 +58,14 @@ void tst_AddUser::addUser_data()
         << "Carl"
         << "pw"
         << "pW"
-        << box(QStringLiteral("Warning"), QStringLiteral("Both password must be the same."),
+        << Box(QStringLiteral("Warning"), QStringLiteral("Both password must be the same."),
                QMessageBox::Information)
         << QStringList{"Carl", "", ""} << "txtPasswd";
     QTest::newRow("reserved name")
         << "__nouser__"
         << "pw"
         << "pw"
-        << box(QStringLiteral("Error"),
+        << Box(QStringLiteral("Error"),
                QStringLiteral("This is a special reserved name, you cannot use it"),
                QMessageBox::Warning)
         << QStringList{"", "", "pw"} << "txtName";
@@ -109,13 +73,13 @@ void tst_AddUser::addUser_data()
         << "ALICE"
         << "pw"
         << "pw"
-        << box(QStringLiteral("Error"), QStringLiteral("ALICE already exist in the user list."),
+        << Box(QStringLiteral("Error"), QStringLiteral("ALICE already exist in the user list."),
                QMessageBox::Warning)
         << QStringList{"ALICE", "pw", "pw"} << "txtName";
     QTest::newRow("empty name") << ""
                                 << ""
                                 << ""
-                                << box(QStringLiteral("Error"),
+                                << Box(QStringLiteral("Error"),
                                        QStringLiteral("Type a name for the new user."),
                                        QMessageBox::Warning)
                                 << QStringList{"", "", ""} << "txtName";
@@ -123,7 +87,7 @@ void tst_AddUser::addUser_data()
         << ".."
         << ""
         << ""
-        << box(QStringLiteral("Error"),
+        << Box(QStringLiteral("Error"),
                QStringLiteral("A user name cannot be \".\" or \"..\", nor hold control characters "
                               "such as tabs or line breaks. Choose another name."),
                QMessageBox::Warning)
@@ -139,7 +103,7 @@ void tst_AddUser::addUser()
     QFETCH(QStringList, left);
     QFETCH(QString, focus);
     CoreFixture f;
-    seedUsers(f);
+    SeedUsers(f);
     const QString list = f.settings.GetUserList().value();
     frmAddUser dialog(f.engine);
     dialog.show();
@@ -149,7 +113,7 @@ void tst_AddUser::addUser()
     ModalAnswerer answers;
     const int beeps = SystemBeep::Count();
     dialog.cmdOk->click();
-    QCOMPARE(boxesAfter(answers, 0), QStringList{message});
+    QCOMPARE(BoxesAfter(answers, 0), QStringList{message});
     QCOMPARE(SystemBeep::Count(), beeps + 1);
     QVERIFY(dialog.isVisible());
     QCOMPARE(
@@ -162,7 +126,7 @@ void tst_AddUser::addUser()
 void tst_AddUser::addUserCreates()
 {
     CoreFixture f;
-    seedUsers(f);
+    SeedUsers(f);
     frmAddUser dialog(f.engine);
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
@@ -191,7 +155,7 @@ void tst_AddUser::addUserCreates()
 void tst_AddUser::addUserFailure()
 {
     CoreFixture f;
-    seedUsers(f);
+    SeedUsers(f);
     QFile inTheWay(f.blackBox.folder() + QStringLiteral("/Ann"));
     QVERIFY(inTheWay.open(QIODevice::WriteOnly));
     inTheWay.close();
@@ -201,8 +165,8 @@ void tst_AddUser::addUserFailure()
     dialog.txtName->setText(QStringLiteral("Ann"));
     ModalAnswerer answers;
     dialog.cmdOk->click();
-    QCOMPARE(boxesAfter(answers, 0),
-             QStringList{box(QStringLiteral("Error"), QStringLiteral("Couldn't create user"),
+    QCOMPARE(BoxesAfter(answers, 0),
+             QStringList{Box(QStringLiteral("Error"), QStringLiteral("Couldn't create user"),
                              QMessageBox::Critical)});
     QVERIFY(dialog.isVisible());
     QCOMPARE(f.settings.GetUserList().value(), list);

@@ -1,6 +1,8 @@
+#include "AccountWindows.h"
 #include "EngineStateForTests.h"
 #include "FastTimer.h"
 #include "ModalAnswerer.h"
+#include "OtherConnection.h"
 #include "ShownDigits.h"
 #include "UiFixture.h"
 #include "accounts/Login.h"
@@ -21,8 +23,10 @@
 
 #include <sqlite3.h>
 
+using namespace AccountWindows;
+
 // The account windows driven as a person would: the login at connection and its refusals, the
-// identification, the password change, the Supervisor prompt and the quit.
+// identification, the password change and the quit with its Supervisor prompt.
 class tst_UiAccounts : public QObject
 {
     Q_OBJECT
@@ -31,14 +35,11 @@ public:
     Q_ENUM(Action)
 
 private Q_SLOTS:
-    void loginDialogLayout();
     void loginAtConnection_data();
     void loginAtConnection();
     void identifyOnly_data();
     void identifyOnly();
     void identifyShowsFiguresOfAnUntimedConnection();
-    void okWithoutAUserChosen_data();
-    void okWithoutAUserChosen();
     void loginAtConnectionWhileIdentifying_data();
     void loginAtConnectionWhileIdentifying();
     void passwordChangeWithOneUser();
@@ -46,25 +47,16 @@ private Q_SLOTS:
     void passwordChangeCancelled_data();
     void passwordChangeCancelled();
     void passwordChangeNotStored();
-    void userListUnreadable();
-    void supervisorPrompt_data();
-    void supervisorPrompt();
     void quitAsksTheSupervisor_data();
     void quitAsksTheSupervisor();
     void sessionEndNeverAsks();
     void blackBoxButtonIdentifiesFirst_data();
     void blackBoxButtonIdentifiesFirst();
-
-private:
-    void seedUsers(UiFixture &f);
 };
 
 namespace {
 
-const QString Isp = QStringLiteral("Demo ISP");
 const QString Sup = SupervisorName;
-const QString Alice = QStringLiteral("alice");
-const QString Bob = QStringLiteral("bob");
 
 // Clicks once the answer has returned, so that a message box the click opens is answered in
 // its own turn.
@@ -76,31 +68,6 @@ void clickLater(QAbstractButton *button)
 void fireTimeoutLater(frmSwitchUser *dialog)
 {
     QVERIFY(QMetaObject::invokeMethod(dialog->tmrTimeout, "timeout", Qt::QueuedConnection));
-}
-
-void choose(frmSwitchUser *dialog, const QString &user, const QString &password)
-{
-    const QList<QListWidgetItem *> items = dialog->lstUsers->findItems(user, Qt::MatchExactly);
-    QCOMPARE(items.size(), 1);
-    dialog->lstUsers->setCurrentItem(items.first());
-    dialog->txtPasswd->setText(password);
-}
-
-// The message boxes seen after the first window, as "title|text|icon".
-QStringList boxesAfter(const ModalAnswerer &answers, int first = 1)
-{
-    QStringList out;
-    for (int i = first; i < answers.seen.size(); ++i) {
-        const ModalAnswerer::Seen &s = answers.seen[i];
-        out << s.title + QLatin1Char('|') + s.text.section(QLatin1Char('\n'), 0, 0) +
-                   QLatin1Char('|') + QString::number(int(s.icon));
-    }
-    return out;
-}
-
-QString box(const QString &title, const QString &text, QMessageBox::Icon icon)
-{
-    return title + QLatin1Char('|') + text + QLatin1Char('|') + QString::number(int(icon));
 }
 
 void seedCounters(UiFixture &f)
@@ -115,59 +82,6 @@ void seedCounters(UiFixture &f)
 
 } // namespace
 
-// Supervisor "boss", alice "alice-pw", bob without a password; the ISP known.
-void tst_UiAccounts::seedUsers(UiFixture &f)
-{
-    f.addIsp(Isp);
-    f.addUser(Bob);
-    f.addUser(Alice);
-    // Hashed once for the whole run: each hash costs Argon2id's time and memory.
-    static const QString boss = HashPassword(QStringLiteral("boss")).value_or(QString());
-    static const QString alicePw = HashPassword(QStringLiteral("alice-pw")).value_or(QString());
-    QVERIFY(IsPasswordHash(boss) && IsPasswordHash(alicePw));
-    QVERIFY(f.settings.SetPassword(Sup, boss));
-    QVERIFY(f.settings.SetPassword(Alice, alicePw));
-}
-
-void tst_UiAccounts::loginDialogLayout()
-{
-    UiFixture f;
-    seedUsers(f);
-    f.addUser(QStringLiteral("Carol"));
-    frmSwitchUser login(f.engine, frmSwitchUser::Use::LoginAtConnection);
-    QCOMPARE(login.windowTitle(), QStringLiteral("Select a username"));
-    QVERIFY(login.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(!login.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    // The designed size, taller only where the font needs it.
-    QCOMPARE(login.width(), 232);
-    QCOMPARE(login.size(), QSize(232, 160).expandedTo(login.minimumSizeHint()));
-    QStringList names;
-    for (int i = 0; i < login.lstUsers->count(); ++i)
-        names << login.lstUsers->item(i)->text();
-    QCOMPARE(names, (QStringList{Alice, Bob, QStringLiteral("Carol"), Sup}));
-    QCOMPARE(login.lstUsers->currentRow(), 0);
-    QVERIFY(login.lstUsers->currentItem()->isSelected());
-    QCOMPARE(login.focusWidget(), login.txtPasswd);
-    QCOMPARE(login.txtPasswd->echoMode(), QLineEdit::Password);
-    QVERIFY(login.txtPasswd->text().isEmpty());
-    QVERIFY(login.cmdOK->isDefault());
-    QVERIFY(login.tmrTimeout->isActive());
-    QVERIFY(login.tmrTimeout->isSingleShot());
-    QCOMPARE(login.tmrTimeout->interval(), 30000);
-    for (const char *name : {"lblWho", "lstUsers", "lblPass", "txtPasswd", "cmdOK", "cmdAnnuler"})
-        QVERIFY2(login.findChild<QWidget *>(QLatin1String(name)), name);
-    // A click on the list sends the focus to the password.
-    login.show();
-    login.lstUsers->setFocus();
-    const QRect second = login.lstUsers->visualItemRect(login.lstUsers->item(1));
-    QTest::mouseClick(login.lstUsers->viewport(), Qt::LeftButton, {}, second.center());
-    QCOMPARE(login.lstUsers->currentRow(), 1);
-    QCOMPARE(login.focusWidget(), login.txtPasswd);
-
-    frmSwitchUser identify(f.engine, frmSwitchUser::Use::IdentifyOnly);
-    QVERIFY(!identify.tmrTimeout->isActive());
-}
-
 void tst_UiAccounts::loginAtConnection_data()
 {
     QTest::addColumn<QString>("user");
@@ -180,18 +94,18 @@ void tst_UiAccounts::loginAtConnection_data()
     QTest::addColumn<QStringList>("boxes");
 
     const QString bad =
-        box(QStringLiteral("Error"), QStringLiteral("Bad password"), QMessageBox::Critical);
+        Box(QStringLiteral("Error"), QStringLiteral("Bad password"), QMessageBox::Critical);
     const QString badClosing =
-        box(QStringLiteral("Login"), QStringLiteral("Bad password: Closing internet connection"),
+        Box(QStringLiteral("Login"), QStringLiteral("Bad password: Closing internet connection"),
             QMessageBox::Information);
     const QString abortClosing =
-        box(QStringLiteral("Login"), QStringLiteral("Aborted login: Closing internet connection"),
+        Box(QStringLiteral("Login"), QStringLiteral("Aborted login: Closing internet connection"),
             QMessageBox::Critical);
     const QString timeoutClosing =
-        box(QStringLiteral("Login"), QStringLiteral("Login timeout: Closing internet connection"),
+        Box(QStringLiteral("Login"), QStringLiteral("Login timeout: Closing internet connection"),
             QMessageBox::Critical);
     const QString notClosed =
-        box(QStringLiteral("Error"), QStringLiteral("Couldn't close connection"),
+        Box(QStringLiteral("Error"), QStringLiteral("Couldn't close connection"),
             QMessageBox::Critical);
 
     QTest::newRow("right password")
@@ -240,7 +154,7 @@ void tst_UiAccounts::loginAtConnection()
     // The main window's timer runs: its first firing moves the clock to 9:15:02 and sees the
     // connection; it fires on while the login is open.
     UiFixture f(QDateTime(QDate(2026, 3, 10), QTime(9, 15, 1)));
-    seedUsers(f);
+    SeedUsers(f);
     seedCounters(f);
     f.probe.refuseHangUp(refuseHangUp);
     f.probe.up(Isp);
@@ -251,7 +165,7 @@ void tst_UiAccounts::loginAtConnection()
         login = qobject_cast<frmSwitchUser *>(w);
         QVERIFY(login);
         QCOMPARE(login->use(), frmSwitchUser::Use::LoginAtConnection);
-        choose(login, user, password);
+        Choose(login, user, password);
         QVERIFY(timer.run(waited)); // the person takes that long
         switch (action) {
         case Action::Ok:
@@ -285,7 +199,7 @@ void tst_UiAccounts::loginAtConnection()
     QVERIFY(timer.run(1));
 
     QVERIFY(!login);
-    QCOMPARE(boxesAfter(answers), boxes);
+    QCOMPARE(BoxesAfter(answers), boxes);
     QCOMPARE(f.engine.state().CurrentUser, loggedIn);
     const bool refused = loggedIn == NoUserName;
     QCOMPARE(f.probe.hangUps(), refused ? 1 : 0);
@@ -327,7 +241,7 @@ void tst_UiAccounts::identifyOnly_data()
     QTest::addColumn<QString>("identified");
     QTest::addColumn<QStringList>("boxes");
     const QStringList bad{
-        box(QStringLiteral("Error"), QStringLiteral("Bad password"), QMessageBox::Critical)};
+        Box(QStringLiteral("Error"), QStringLiteral("Bad password"), QMessageBox::Critical)};
     QTest::newRow("right password") << Alice << "alice-pw" << Action::Ok << Alice << QStringList();
     QTest::newRow("another user") << Sup << "boss" << Action::Ok << Sup << QStringList();
     QTest::newRow("empty for a user without one")
@@ -347,7 +261,7 @@ void tst_UiAccounts::identifyOnly()
     QFETCH(QString, identified);
     QFETCH(QStringList, boxes);
     UiFixture f;
-    seedUsers(f);
+    SeedUsers(f);
     seedCounters(f);
     // bob's connection is being timed meanwhile.
     f.probe.up(Isp);
@@ -362,7 +276,7 @@ void tst_UiAccounts::identifyOnly()
         QVERIFY(dialog);
         QCOMPARE(dialog->use(), frmSwitchUser::Use::IdentifyOnly);
         QVERIFY(!dialog->tmrTimeout->isActive());
-        choose(dialog, user, password);
+        Choose(dialog, user, password);
         f.clock.advance(40);
         switch (action) {
         case Action::Ok:
@@ -382,7 +296,7 @@ void tst_UiAccounts::identifyOnly()
         }
     });
     QCOMPARE(IdentifyUser(f.engine, &f.window), identified);
-    QCOMPARE(boxesAfter(answers), boxes);
+    QCOMPARE(BoxesAfter(answers), boxes);
     QCOMPARE(state.CurrentUser, Bob);
     QVERIFY(state.TimingActive);
     QCOMPARE(f.probe.hangUps(), 0);
@@ -396,7 +310,7 @@ void tst_UiAccounts::identifyOnly()
 void tst_UiAccounts::identifyShowsFiguresOfAnUntimedConnection()
 {
     UiFixture f;
-    seedUsers(f);
+    SeedUsers(f);
     f.settings.SetDayTime(Alice, Isp, 3600 + 60 + 1);
     f.settings.SetBillingPeriodTime(Alice, Isp, 7200);
     // A connection up that is not timed (the timing question was answered No).
@@ -409,7 +323,7 @@ void tst_UiAccounts::identifyShowsFiguresOfAnUntimedConnection()
     QVERIFY(f.engine.state().Connected);
     QVERIFY(!f.engine.state().TimingActive);
     answers.then([&](QWidget *w) {
-        choose(qobject_cast<frmSwitchUser *>(w), Alice, QStringLiteral("alice-pw"));
+        Choose(qobject_cast<frmSwitchUser *>(w), Alice, QStringLiteral("alice-pw"));
         clickLater(qobject_cast<frmSwitchUser *>(w)->cmdOK);
     });
     QCOMPARE(IdentifyUser(f.engine, &f.window), Alice);
@@ -417,41 +331,6 @@ void tst_UiAccounts::identifyShowsFiguresOfAnUntimedConnection()
     QCOMPARE(ShownDigits(f.window, 1), QStringLiteral("0010101"));
     QCOMPARE(ShownDigits(f.window, 2), QStringLiteral("0020000"));
     QCOMPARE(f.engine.state().CurrentUser, QString());
-}
-
-void tst_UiAccounts::okWithoutAUserChosen_data()
-{
-    QTest::addColumn<frmSwitchUser::Use>("use");
-    QTest::newRow("login at connection") << frmSwitchUser::Use::LoginAtConnection;
-    QTest::newRow("identify-only") << frmSwitchUser::Use::IdentifyOnly;
-}
-
-void tst_UiAccounts::okWithoutAUserChosen()
-{
-    QFETCH(frmSwitchUser::Use, use);
-    UiFixture f;
-    seedUsers(f);
-    f.probe.up(Isp);
-    EngineStateForTests::of(f.engine).Connected = true;
-    frmSwitchUser dialog(f.engine, use);
-    dialog.show();
-    dialog.lstUsers->clearSelection();
-    ModalAnswerer answers;
-    dialog.cmdOK->click();
-    QCOMPARE(boxesAfter(answers, 0),
-             QStringList{box(QStringLiteral("Quorvel"), QStringLiteral("You must select a user"),
-                             QMessageBox::Critical)});
-    // Nothing was answered: the dialog stays, the time-out (if any) still runs.
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.focusWidget(), dialog.lstUsers);
-    QCOMPARE(dialog.tmrTimeout->isActive(), use == frmSwitchUser::Use::LoginAtConnection);
-    QCOMPARE(f.probe.hangUps(), 0);
-    QCOMPARE(f.logLines(Sup, Isp), QStringList());
-    // Then a user is chosen and OK logs in.
-    choose(&dialog, Bob, QString());
-    dialog.cmdOK->click();
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.outcome(), Bob);
 }
 
 void tst_UiAccounts::loginAtConnectionWhileIdentifying_data()
@@ -465,7 +344,7 @@ void tst_UiAccounts::loginAtConnectionWhileIdentifying()
 {
     QFETCH(bool, timeout);
     UiFixture f;
-    seedUsers(f);
+    SeedUsers(f);
     FastTimer timer(f.window.tmrTimer, f.clock);
     ModalAnswerer answers;
     QPointer<frmSwitchUser> identify;
@@ -473,7 +352,7 @@ void tst_UiAccounts::loginAtConnectionWhileIdentifying()
     answers.then([&](QWidget *w) {
         identify = qobject_cast<frmSwitchUser *>(w);
         QVERIFY(identify);
-        choose(identify, Bob, QString());
+        Choose(identify, Bob, QString());
         // A connection comes up while the identification is open: the next firing needs a login.
         f.probe.up(Isp);
         timer.start(1);
@@ -489,7 +368,7 @@ void tst_UiAccounts::loginAtConnectionWhileIdentifying()
             f.clock.advance(30);
             fireTimeoutLater(login);
         } else {
-            choose(login, Alice, QStringLiteral("alice-pw"));
+            Choose(login, Alice, QStringLiteral("alice-pw"));
             clickLater(login->cmdOK);
         }
     });
@@ -533,8 +412,8 @@ void tst_UiAccounts::passwordChangeWithOneUser()
     ModalAnswerer answers;
     const int beeps = SystemBeep::Count();
     f.window.cmdPasswd->click();
-    QCOMPARE(boxesAfter(answers, 0),
-             QStringList{box(QStringLiteral("Quorvel"),
+    QCOMPARE(BoxesAfter(answers, 0),
+             QStringList{Box(QStringLiteral("Quorvel"),
                              QStringLiteral("Currently, the only existant user is Supervisor. "
                                             "Passwords are not used when the only existant user "
                                             "is Supervisor. You can add users in the Admin tab of "
@@ -546,12 +425,12 @@ void tst_UiAccounts::passwordChangeWithOneUser()
 void tst_UiAccounts::passwordChangeRetriesUntilBothAgree()
 {
     UiFixture f;
-    seedUsers(f);
+    SeedUsers(f);
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
         auto *identify = qobject_cast<frmSwitchUser *>(w);
         QCOMPARE(identify->use(), frmSwitchUser::Use::IdentifyOnly);
-        choose(identify, Alice, QStringLiteral("alice-pw"));
+        Choose(identify, Alice, QStringLiteral("alice-pw"));
         clickLater(identify->cmdOK);
     });
     QStringList prompts;
@@ -594,13 +473,13 @@ void tst_UiAccounts::passwordChangeCancelled_data()
     QTest::addColumn<int>("answeredPrompts"); // the last one answered empty or cancelled
     QTest::addColumn<bool>("cancelButton");
     QTest::addColumn<QStringList>("boxes");
-    const QStringList cancelled{box(QStringLiteral("Quorvel"),
+    const QStringList cancelled{Box(QStringLiteral("Quorvel"),
                                     QStringLiteral("Password change canceled"),
                                     QMessageBox::Information)};
     QTest::newRow("wrong password when identifying")
         << Alice << "nope" << 0 << false
         << QStringList{
-               box(QStringLiteral("Error"), QStringLiteral("Bad password"), QMessageBox::Critical)};
+               Box(QStringLiteral("Error"), QStringLiteral("Bad password"), QMessageBox::Critical)};
     QTest::newRow("first prompt cancelled") << Alice << "alice-pw" << 1 << true << cancelled;
     QTest::newRow("first prompt empty") << Alice << "alice-pw" << 1 << false << cancelled;
     QTest::newRow("second prompt cancelled") << Alice << "alice-pw" << 2 << true << cancelled;
@@ -615,12 +494,12 @@ void tst_UiAccounts::passwordChangeCancelled()
     QFETCH(bool, cancelButton);
     QFETCH(QStringList, boxes);
     UiFixture f;
-    seedUsers(f);
+    SeedUsers(f);
     const QString before = f.settings.GetPassword(identifyAs).value();
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
         auto *identify = qobject_cast<frmSwitchUser *>(w);
-        choose(identify, identifyAs, identifyWith);
+        Choose(identify, identifyAs, identifyWith);
         clickLater(identify->cmdOK);
     });
     for (int i = 1; i <= answeredPrompts; ++i) {
@@ -637,35 +516,20 @@ void tst_UiAccounts::passwordChangeCancelled()
     }
     f.window.cmdPasswd->click();
     QCOMPARE(answers.pending(), 0);
-    QCOMPARE(boxesAfter(answers, 1 + answeredPrompts), boxes);
+    QCOMPARE(BoxesAfter(answers, 1 + answeredPrompts), boxes);
     QCOMPARE(f.settings.GetPassword(identifyAs).value(), before);
 }
-
-namespace {
-
-// Runs SQL on the test's store from a second connection.
-bool onStore(UiFixture &f, const char *sql)
-{
-    sqlite3 *other = nullptr;
-    const QByteArray file = (f.dir.path() + QStringLiteral("/settings.sqlite")).toUtf8();
-    bool ok = sqlite3_open(file.constData(), &other) == SQLITE_OK &&
-              sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(other);
-    return ok;
-}
-
-} // namespace
 
 void tst_UiAccounts::passwordChangeNotStored()
 {
     UiFixture f;
-    seedUsers(f);
-    QVERIFY(onStore(f, "CREATE TRIGGER refuse BEFORE INSERT ON setting "
-                       "WHEN NEW.key_fold = 'password' "
-                       "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+    SeedUsers(f);
+    QVERIFY(RunOnStore(f, "CREATE TRIGGER refuse BEFORE INSERT ON setting "
+                          "WHEN NEW.key_fold = 'password' "
+                          "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
-        choose(qobject_cast<frmSwitchUser *>(w), Alice, QStringLiteral("alice-pw"));
+        Choose(qobject_cast<frmSwitchUser *>(w), Alice, QStringLiteral("alice-pw"));
         clickLater(qobject_cast<frmSwitchUser *>(w)->cmdOK);
     });
     for (int i = 0; i < 2; ++i) {
@@ -675,100 +539,10 @@ void tst_UiAccounts::passwordChangeNotStored()
         });
     }
     f.window.cmdPasswd->click();
-    QCOMPARE(boxesAfter(answers, 3), QStringList{box(QStringLiteral("Error"),
+    QCOMPARE(BoxesAfter(answers, 3), QStringList{Box(QStringLiteral("Error"),
                                                      QStringLiteral("Couldn't modify the password"),
                                                      QMessageBox::Critical)});
     QVERIFY(CheckUserPassword(f.settings, Alice, QStringLiteral("alice-pw")));
-}
-
-void tst_UiAccounts::userListUnreadable()
-{
-    UiFixture f;
-    seedUsers(f);
-    // The table goes away under the store: every read fails.
-    QVERIFY(onStore(f, "ALTER TABLE setting RENAME TO elsewhere"));
-    frmSwitchUser dialog(f.engine, frmSwitchUser::Use::IdentifyOnly);
-    QCOMPARE(dialog.lstUsers->count(), 0);
-    ModalAnswerer answers;
-    dialog.show();
-    dialog.activateWindow();
-    QTRY_COMPARE(answers.seen.size(), 1);
-    QCOMPARE(boxesAfter(answers, 0),
-             QStringList{box(QStringLiteral("Error"), QStringLiteral("Couldn't load user list"),
-                             QMessageBox::Critical)});
-    dialog.cmdOK->click();
-    QCOMPARE(boxesAfter(answers, 1),
-             QStringList{box(QStringLiteral("Quorvel"), QStringLiteral("You must select a user"),
-                             QMessageBox::Critical)});
-    QVERIFY(dialog.isVisible());
-    // Readable again: the next activation fills the list.
-    QVERIFY(onStore(f, "ALTER TABLE elsewhere RENAME TO setting"));
-    QEvent activate(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(&dialog, &activate);
-    QCOMPARE(dialog.lstUsers->count(), 3);
-    QCOMPARE(answers.seen.size(), 2);
-}
-
-void tst_UiAccounts::supervisorPrompt_data()
-{
-    QTest::addColumn<QString>("stored"); // the Supervisor's password
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("outcome");
-    QTest::newRow("right, OK") << "boss"
-                               << "boss"
-                               << "cmdOK" << 1;
-    QTest::newRow("right, Enter") << "boss"
-                                  << "boss"
-                                  << "Enter" << 1;
-    QTest::newRow("right, Escape counts as OK") << "boss"
-                                                << "boss"
-                                                << "Escape" << 1;
-    QTest::newRow("wrong, OK") << "boss"
-                               << "Boss"
-                               << "cmdOK" << 0;
-    QTest::newRow("wrong, Escape") << "boss"
-                                   << ""
-                                   << "Escape" << 0;
-    QTest::newRow("right, Cancel") << "boss"
-                                   << "boss"
-                                   << "cmdCancel" << 2;
-    QTest::newRow("no password, empty") << ""
-                                        << ""
-                                        << "cmdOK" << 1;
-    QTest::newRow("no password, something") << ""
-                                            << "x"
-                                            << "cmdOK" << 0;
-}
-
-void tst_UiAccounts::supervisorPrompt()
-{
-    QFETCH(QString, stored);
-    QFETCH(QString, typed);
-    QFETCH(QString, how);
-    QFETCH(int, outcome);
-    UiFixture f;
-    QVERIFY(SetUserPassword(f.settings, Sup, stored));
-    ModalAnswerer answers;
-    answers.then([&](QWidget *w) {
-        auto *prompt = qobject_cast<frmSupervisor *>(w);
-        QVERIFY(prompt);
-        QCOMPARE(prompt->windowTitle(), QStringLiteral("Setup"));
-        QCOMPARE(prompt->width(), 274);
-        QVERIFY(!prompt->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        QCOMPARE(prompt->Label1->text(), QStringLiteral("Supervisor password:"));
-        QCOMPARE(prompt->txtPass->echoMode(), QLineEdit::Password);
-        QCOMPARE(prompt->focusWidget(), prompt->txtPass);
-        prompt->txtPass->setText(typed);
-        if (how == QLatin1String("Enter"))
-            QTest::keyClick(prompt->txtPass, Qt::Key_Return);
-        else if (how == QLatin1String("Escape"))
-            QTest::keyClick(prompt->txtPass, Qt::Key_Escape);
-        else
-            prompt->findChild<QPushButton *>(how)->click();
-    });
-    QCOMPARE(int(AskSupervisorPassword(f.engine, QStringLiteral("Setup"))), outcome);
-    QCOMPARE(answers.seen.size(), 1);
 }
 
 void tst_UiAccounts::quitAsksTheSupervisor_data()
@@ -779,12 +553,12 @@ void tst_UiAccounts::quitAsksTheSupervisor_data()
     QTest::addColumn<QStringList>("boxes");
     QTest::newRow("wrong password")
         << "nope" << false << false
-        << QStringList{box(QStringLiteral("Warning"),
+        << QStringList{Box(QStringLiteral("Warning"),
                            QStringLiteral("Only the Supervisor can quit "
                                           "Quorvel"),
                            QMessageBox::Critical)};
     QTest::newRow("another user's password") << "alice-pw" << false << false
-                                             << QStringList{box(QStringLiteral("Warning"),
+                                             << QStringList{Box(QStringLiteral("Warning"),
                                                                 QStringLiteral("Only the "
                                                                                "Supervisor can "
                                                                                "quit Quorvel"),
@@ -800,13 +574,13 @@ void tst_UiAccounts::quitAsksTheSupervisor()
     QFETCH(bool, ends);
     QFETCH(QStringList, boxes);
     UiFixture f;
-    seedUsers(f);
+    SeedUsers(f);
     // alice is being timed.
     f.probe.up(Isp);
     FastTimer timer(f.window.tmrTimer, f.clock);
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
-        choose(qobject_cast<frmSwitchUser *>(w), Alice, QStringLiteral("alice-pw"));
+        Choose(qobject_cast<frmSwitchUser *>(w), Alice, QStringLiteral("alice-pw"));
         clickLater(qobject_cast<frmSwitchUser *>(w)->cmdOK);
     });
     QVERIFY(timer.run(5)); // the first firing asks for the login
@@ -823,7 +597,7 @@ void tst_UiAccounts::quitAsksTheSupervisor()
     });
     const int first = int(answers.seen.size()) + 2;
     QCOMPARE(f.window.Quit(frmQuorvel::QuitCause::Program), ends);
-    QCOMPARE(boxesAfter(answers, first), boxes);
+    QCOMPARE(BoxesAfter(answers, first), boxes);
     QCOMPARE(f.window.ending(), ends);
     QCOMPARE(ended.size(), ends ? 1 : 0);
     if (ends) {
@@ -841,7 +615,7 @@ void tst_UiAccounts::quitAsksTheSupervisor()
 void tst_UiAccounts::sessionEndNeverAsks()
 {
     UiFixture f;
-    seedUsers(f);
+    SeedUsers(f);
     ModalAnswerer answers;
     QVERIFY(f.window.Quit(frmQuorvel::QuitCause::SessionEnd));
     QVERIFY(f.window.ending());
@@ -855,7 +629,7 @@ void tst_UiAccounts::blackBoxButtonIdentifiesFirst_data()
     // The viewer itself (a window, not a message box) opens for the identified user.
     QTest::newRow("identified") << "alice-pw" << QStringList{QStringLiteral("Black box||0")};
     QTest::newRow("refused") << "wrong"
-                             << QStringList{box(QStringLiteral("Error"),
+                             << QStringList{Box(QStringLiteral("Error"),
                                                 QStringLiteral("Bad password"),
                                                 QMessageBox::Critical)};
 }
@@ -865,18 +639,18 @@ void tst_UiAccounts::blackBoxButtonIdentifiesFirst()
     QFETCH(QString, password);
     QFETCH(QStringList, boxes);
     UiFixture f;
-    seedUsers(f);
+    SeedUsers(f);
     f.window.show();
     ModalAnswerer answers;
     answers.then([&](QWidget *w) {
         auto *identify = qobject_cast<frmSwitchUser *>(w);
         QVERIFY(identify);
         QCOMPARE(identify->use(), frmSwitchUser::Use::IdentifyOnly);
-        choose(identify, Alice, password);
+        Choose(identify, Alice, password);
         clickLater(identify->cmdOK);
     });
     f.window.cmdBlackBox->click();
-    QCOMPARE(boxesAfter(answers), boxes);
+    QCOMPARE(BoxesAfter(answers), boxes);
 }
 
 QTEST_MAIN(tst_UiAccounts)
