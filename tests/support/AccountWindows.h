@@ -5,8 +5,8 @@
 #include "accounts/Passwords.h"
 #include "ui/accounts/frmSwitchUser.h"
 
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 // What the account windows' suites share: the users they start from, the choice in the login
