@@ -309,13 +309,18 @@ void tst_TickWindows::resetDateCancelStoresNothing()
     }
 }
 
+// The billing day comes at midnight, with the main window's timer running: the message opens
+// once, and the tick goes on after it is closed.
 void tst_TickWindows::newPeriodMessage()
 {
-    UiFixture f;
+    UiFixture f(QDateTime(QDate(2026, 5, 31), QTime(23, 59, 58)));
+    f.addIsp(Isp, 1);
+    FastTimer timer(f.window.tmrTimer, f.clock);
     ModalAnswerer answers;
     answers.thenPress(QMessageBox::Ok);
     const int beeps = SystemBeep::Count();
-    f.window.ShowNewPeriodMessage(Engine::NewPeriodText(Isp));
+    QVERIFY(timer.run(2)); // 23:59:59, then midnight
+    QVERIFY(timer.run(3));
     QCOMPARE(answers.seen.size(), 1);
     QCOMPARE(answers.seen[0].title, QStringLiteral("Quorvel"));
     QCOMPARE(answers.seen[0].icon, QMessageBox::Information);
