@@ -3,7 +3,6 @@
 #include "base/IspName.h"
 #include "blackbox/BlackBox.h"
 #include "blackbox/DaySeries.h"
-#include "platform/ErrnoText.h"
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -495,14 +494,10 @@ Outcome ExportSource::WriteLines(const ExportNames &names, ExportFormat format,
                 if (fd < 0)
                     continue;
                 Outcome written;
-                int readError = 0;
-                const bool read = reader.ParseFile(
-                    fd,
-                    [&](LogLine &&line) {
-                        written = writer.add({user, isp, previous, std::move(line)});
-                        return written.ok();
-                    },
-                    &readError);
+                const Outcome read = reader.ParseFile(fd, [&](LogLine &&line) {
+                    written = writer.add({user, isp, previous, std::move(line)});
+                    return written.ok();
+                });
                 ::close(fd);
                 if (!written)
                     return written;
@@ -510,7 +505,7 @@ Outcome ExportSource::WriteLines(const ExportNames &names, ExportFormat format,
                     return Outcome::Failed(tr("Couldn't read the Black box log %1: %2")
                                                .arg(previous ? blackBox.previousLogPath(user, isp)
                                                              : blackBox.currentLogPath(user, isp),
-                                                    ErrnoText(readError)));
+                                                    read.problem()));
             }
         }
     }
