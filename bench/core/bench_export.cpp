@@ -67,20 +67,25 @@ int main(int argc, char *argv[])
     for (const ExportFormat format : {ExportFormat::Json, ExportFormat::Csv}) {
         QFile out(QStringLiteral("/dev/null"));
         out.open(QIODevice::WriteOnly);
-        ExportRequest request;
-        request.what = ExportRequest::What::Log;
-        request.format = format;
-        QString error;
         const long before = peakKiB();
         const auto start = std::chrono::steady_clock::now();
-        const int status = RunExport(dir.path(), request, out, &error);
+        // The steps of quorvel --export-log: open, every name, write.
+        const Outcome exported = [&]() -> Outcome {
+            const Result<std::unique_ptr<ExportSource>> source = ExportSource::Open(dir.path());
+            if (!source)
+                return source.outcome();
+            const Result<ExportNames> names = (*source)->Names();
+            if (!names)
+                return names.outcome();
+            return (*source)->WriteLines(*names, format, out);
+        }();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%s: status %d, %.1f s, peak resident memory grew by %ld KiB (peak %ld KiB)\n",
-                    format == ExportFormat::Json ? "json" : "csv", status, seconds,
-                    peakKiB() - before, peakKiB());
-        if (status != 0)
-            std::printf("  %s\n", qPrintable(error));
+        std::printf("%s: %s, %.1f s, peak resident memory grew by %ld KiB (peak %ld KiB)\n",
+                    format == ExportFormat::Json ? "json" : "csv", exported ? "written" : "failed",
+                    seconds, peakKiB() - before, peakKiB());
+        if (!exported)
+            std::printf("  %s\n", qPrintable(exported.problem()));
     }
     return 0;
 }

@@ -266,14 +266,14 @@ std::optional<qint32> BlackBox::LoggedConnection(const QString &user, const QStr
     return std::nullopt;
 }
 
-bool BlackBox::RetryUnwritten()
+Outcome BlackBox::RetryUnwritten()
 {
     while (!m_unwritten.isEmpty()) {
-        if (!append(m_unwritten.first()))
-            return false;
+        if (Outcome appended = append(m_unwritten.first()); !appended)
+            return appended;
         m_unwritten.removeFirst();
     }
-    return true;
+    return Outcome::Ok();
 }
 
 void BlackBox::DropUnwrittenOfUser(const QString &user)

@@ -48,8 +48,9 @@ public:
     // read, where the line of a connection that just ended stands. nullopt when none is there.
     std::optional<qint32> LoggedConnection(const QString &user, const QString &isp, QDate date,
                                            QTime start, qint32 atLeast) const;
-    // Tries the kept lines again, oldest first. True when none is left.
-    bool RetryUnwritten();
+    // Tries the kept lines again, oldest first: ok when none is left, else why the oldest still
+    // cannot be written (the reason the failure handler was given for it, as it stands now).
+    Outcome RetryUnwritten();
     qsizetype unwrittenCount() const { return m_unwritten.size(); }
     // Forgets the kept lines of a user who is deleted, or of an ISP that is removed: they have
     // no log to go to any more, and would hold up the lines kept after them.

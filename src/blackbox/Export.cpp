@@ -3,7 +3,6 @@
 #include "base/IspName.h"
 #include "blackbox/BlackBox.h"
 #include "blackbox/DaySeries.h"
-#include "platform/ErrnoText.h"
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -317,31 +316,33 @@ class LineExportWriter::Sink
 {
 public:
     explicit Sink(QIODevice &out) : m_out(out) {}
-    bool put(const QByteArray &bytes)
+    Outcome put(const QByteArray &bytes)
     {
         m_pending += bytes;
-        return m_pending.size() < BlockSize || flush();
+        if (m_pending.size() < BlockSize)
+            return m_failure;
+        return flush();
     }
-    bool flush()
+    Outcome flush()
     {
-        if (!m_error.isEmpty())
-            return false;
+        if (!m_failure)
+            return m_failure;
         if (!m_pending.isEmpty() && m_out.write(m_pending) != m_pending.size()) {
-            m_error = m_out.errorString();
-            if (m_error.isEmpty())
-                m_error = tr("the output took only part of it");
-            return false;
+            QString why = m_out.errorString();
+            if (why.isEmpty())
+                why = tr("the output took only part of it");
+            m_failure = Outcome::Failed(tr("Couldn't write the export: %1").arg(why));
+            return m_failure;
         }
         m_pending.clear();
-        return true;
+        return Outcome::Ok();
     }
-    QString error() const { return m_error; }
 
 private:
     static constexpr qsizetype BlockSize = 65536;
     QIODevice &m_out;
     QByteArray m_pending;
-    QString m_error;
+    Outcome m_failure;
 };
 
 LineExportWriter::LineExportWriter(QIODevice &out, ExportFormat format)
@@ -351,7 +352,7 @@ LineExportWriter::LineExportWriter(QIODevice &out, ExportFormat format)
 
 LineExportWriter::~LineExportWriter() = default;
 
-bool LineExportWriter::begin()
+Outcome LineExportWriter::begin()
 {
     if (m_format == ExportFormat::Csv)
         return m_sink->put(csvRow(
@@ -363,7 +364,7 @@ bool LineExportWriter::begin()
                        "    \"lines\": [");
 }
 
-bool LineExportWriter::add(const ExportedLine &line)
+Outcome LineExportWriter::add(const ExportedLine &line)
 {
     if (m_format == ExportFormat::Csv)
         return m_sink->put(csvLine(line));
@@ -372,17 +373,15 @@ bool LineExportWriter::add(const ExportedLine &line)
     return m_sink->put(separator + jsonLine(line));
 }
 
-bool LineExportWriter::end()
+Outcome LineExportWriter::end()
 {
-    if (m_format == ExportFormat::Json &&
-        !m_sink->put(m_count == 0 ? QByteArray("]\n}\n") : QByteArray("\n    ]\n}\n")))
-        return false;
+    if (m_format == ExportFormat::Json) {
+        if (Outcome put =
+                m_sink->put(m_count == 0 ? QByteArray("]\n}\n") : QByteArray("\n    ]\n}\n"));
+            !put)
+            return put;
+    }
     return m_sink->flush();
-}
-
-QString LineExportWriter::error() const
-{
-    return m_sink->error();
 }
 
 QByteArray ExportLines(const QList<ExportedLine> &lines, ExportFormat format)
@@ -391,105 +390,124 @@ QByteArray ExportLines(const QList<ExportedLine> &lines, ExportFormat format)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     LineExportWriter writer(buffer, format);
-    writer.begin();
+    // A buffer in memory takes every byte.
+    static_cast<void>(writer.begin());
     for (const ExportedLine &line : lines)
-        writer.add(line);
-    writer.end();
+        static_cast<void>(writer.add(line));
+    static_cast<void>(writer.end());
     return bytes;
 }
 
-int RunExport(const QString &dataFolder, const ExportRequest &request, QIODevice &out,
-              QString *error)
+Result<ExportNames> NarrowExportNames(ExportNames names, const QString &user, const QString &isp)
 {
-    SettingsStore store;
-    const QString file = dataFolder + QStringLiteral("/settings.sqlite");
-    if (!store.openReadOnly(file)) {
-        *error = tr("Couldn't read the settings: %1").arg(store.lastError());
-        return 1;
-    }
-    // One picture of the store, however the running program goes on writing meanwhile.
-    if (!store.HoldSnapshot()) {
-        *error = tr("Couldn't read the settings: %1").arg(store.lastError());
-        return 1;
-    }
-    Settings settings(store);
-
-    if (request.what == ExportRequest::What::Counters) {
-        LineExportWriter::Sink sink(out);
-        if (!sink.put(ExportCounters(settings, request.format)) || !sink.flush()) {
-            *error = tr("Couldn't write the export: %1").arg(sink.error());
-            return 1;
-        }
-        return 0;
-    }
-    const std::optional<QString> userList = settings.GetUserList();
-    const std::optional<QString> ispList = settings.GetIspList();
-    if (!userList || !ispList) {
-        *error = tr("Couldn't read the user and ISP lists: %1").arg(store.lastError());
-        return 1;
-    }
-    QStringList users = NameLists::Names(*userList);
-    QStringList isps;
-    for (const QString &token : NameLists::Names(*ispList))
-        isps.append(IspNameFromToken(token));
-    // Narrows the names to the one asked for, asked for as the export writes it.
-    const auto narrow = [error](QStringList &names, const QString &asked, const QString &unknown) {
+    // The one name asked for, asked for as the store holds it or as the export writes it.
+    const auto narrow = [](QStringList &among, const QString &asked) {
         if (asked.isEmpty())
             return true;
-        for (const QString &name : names) {
+        for (const QString &name : among) {
             if (name == asked || ExportedName(name) == asked) {
-                names = QStringList{name};
+                among = QStringList{name};
                 return true;
             }
         }
-        *error = unknown.arg(asked, exportedNames(names).join(QStringLiteral(", ")));
         return false;
     };
-    if (!narrow(users, request.user, tr("There is no user named \"%1\". The users are: %2.")) ||
-        !narrow(isps, request.isp, tr("There is no ISP named \"%1\". The ISPs are: %2.")))
-        return 2;
-    // The writer's folder layout only: no name list walk, no folder made.
-    NameLists names(settings);
-    const BlackBox blackBox(settings, names, dataFolder + QStringLiteral("/blackbox"));
+    const QString comma = QStringLiteral(", ");
+    if (!narrow(names.users, user))
+        return Result<ExportNames>::Failed(tr("There is no user named \"%1\". The users are: %2.")
+                                               .arg(user, exportedNames(names.users).join(comma)));
+    if (!narrow(names.isps, isp))
+        return Result<ExportNames>::Failed(tr("There is no ISP named \"%1\". The ISPs are: %2.")
+                                               .arg(isp, exportedNames(names.isps).join(comma)));
+    return names;
+}
+
+struct ExportSource::Parts
+{
+    explicit Parts(const QString &dataFolder)
+        : folder(dataFolder), settings(store), names(settings),
+          // The writer's folder layout only: no name list walk, no folder made.
+          blackBox(settings, names, dataFolder + QStringLiteral("/blackbox"))
+    {
+    }
+    QString folder;
+    SettingsStore store;
+    Settings settings;
+    NameLists names;
+    BlackBox blackBox;
+};
+
+ExportSource::ExportSource(const QString &dataFolder) : m_parts(std::make_unique<Parts>(dataFolder))
+{
+}
+
+ExportSource::~ExportSource() = default;
+
+Result<std::unique_ptr<ExportSource>> ExportSource::Open(const QString &dataFolder)
+{
+    std::unique_ptr<ExportSource> source(new ExportSource(dataFolder));
+    SettingsStore &store = source->m_parts->store;
+    // One picture of the store, however the running program goes on writing meanwhile.
+    if (!store.openReadOnly(dataFolder + QStringLiteral("/settings.sqlite")) ||
+        !store.HoldSnapshot())
+        return Result<std::unique_ptr<ExportSource>>::Failed(
+            tr("Couldn't read the settings: %1").arg(store.lastError()));
+    return source;
+}
+
+Result<ExportNames> ExportSource::Names() const
+{
+    const Settings &settings = m_parts->settings;
+    const std::optional<QString> userList = settings.GetUserList();
+    const std::optional<QString> ispList = settings.GetIspList();
+    if (!userList || !ispList)
+        return Result<ExportNames>::Failed(
+            tr("Couldn't read the user and ISP lists: %1").arg(m_parts->store.lastError()));
+    ExportNames names;
+    names.users = NameLists::Names(*userList);
+    for (const QString &token : NameLists::Names(*ispList))
+        names.isps.append(IspNameFromToken(token));
+    return names;
+}
+
+Outcome ExportSource::WriteCounters(ExportFormat format, QIODevice &out) const
+{
+    LineExportWriter::Sink sink(out);
+    if (Outcome put = sink.put(ExportCounters(m_parts->settings, format)); !put)
+        return put;
+    return sink.flush();
+}
+
+Outcome ExportSource::WriteLines(const ExportNames &names, ExportFormat format,
+                                 QIODevice &out) const
+{
+    const BlackBox &blackBox = m_parts->blackBox;
     const LogReader reader;
-    // Line by line from each log to the output: a log of any length takes the memory of a line.
-    LineExportWriter writer(out, request.format);
-    const auto writeFailed = [&] {
-        *error = tr("Couldn't write the export: %1").arg(writer.error());
-        return 1;
-    };
-    if (!writer.begin())
-        return writeFailed();
-    for (const QString &user : users) {
-        for (const QString &isp : isps) {
+    LineExportWriter writer(out, format);
+    if (Outcome begun = writer.begin(); !begun)
+        return begun;
+    for (const QString &user : names.users) {
+        for (const QString &isp : names.isps) {
             for (const bool previous : {true, false}) {
                 const int fd = blackBox.OpenLogForReading(user, isp, previous);
                 // A log not written yet has no lines.
                 if (fd < 0)
                     continue;
-                bool written = true;
-                int readError = 0;
-                const bool read = reader.ParseFile(
-                    fd,
-                    [&](LogLine &&line) {
-                        written = writer.add({user, isp, previous, std::move(line)});
-                        return written;
-                    },
-                    &readError);
+                Outcome written;
+                const Outcome read = reader.ParseFile(fd, [&](LogLine &&line) {
+                    written = writer.add({user, isp, previous, std::move(line)});
+                    return written.ok();
+                });
                 ::close(fd);
                 if (!written)
-                    return writeFailed();
-                if (!read) {
-                    *error = tr("Couldn't read the Black box log %1: %2")
-                                 .arg(previous ? blackBox.previousLogPath(user, isp)
-                                               : blackBox.currentLogPath(user, isp),
-                                      ErrnoText(readError));
-                    return 1;
-                }
+                    return written;
+                if (!read)
+                    return Outcome::Failed(tr("Couldn't read the Black box log %1: %2")
+                                               .arg(previous ? blackBox.previousLogPath(user, isp)
+                                                             : blackBox.currentLogPath(user, isp),
+                                                    read.problem()));
             }
         }
     }
-    if (!writer.end())
-        return writeFailed();
-    return 0;
+    return writer.end();
 }

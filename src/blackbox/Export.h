@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Outcome.h"
 #include "blackbox/LogReader.h"
 
 #include <QByteArray>
@@ -44,8 +45,8 @@ QList<ExportedLine> LogLinesOf(const BlackBox &blackBox, const LogReader &reader
 QByteArray ExportLines(const QList<ExportedLine> &lines, ExportFormat format);
 
 // Exported lines written one at a time (the header first, the end last), so that a log of any
-// length goes out in the memory of one line. Each call is false once a write failed, and
-// error() says why; end() writes what is left.
+// length goes out in the memory of one line. Once a write failed, every later call fails with
+// the same problem; end() writes what is left.
 class LineExportWriter
 {
 public:
@@ -53,10 +54,9 @@ public:
     ~LineExportWriter();
     LineExportWriter(const LineExportWriter &) = delete;
     LineExportWriter &operator=(const LineExportWriter &) = delete;
-    bool begin();
-    bool add(const ExportedLine &line);
-    bool end();
-    QString error() const;
+    Outcome begin();
+    Outcome add(const ExportedLine &line);
+    Outcome end();
 
     // Bytes on their way to the device, checked as they go.
     class Sink;
@@ -67,7 +67,7 @@ private:
     qsizetype m_count = 0;
 };
 
-// quorvel --export and --export-log, against the store and the Black boxes of dataFolder,
+// quorvel --export and --export-log, against the store and the Black boxes of a data folder,
 // read only: the store is opened read-only and the instance lock is never taken, so it runs
 // beside a running Quorvel. users/isps empty: all of them (--export-log only).
 struct ExportRequest
@@ -78,7 +78,37 @@ struct ExportRequest
     QString user; // --export-log: one user only
     QString isp;  // --export-log: one ISP only
 };
-// Writes the export to out; 0 on success, otherwise an exit status and *error says what failed
-// and what to do.
-int RunExport(const QString &dataFolder, const ExportRequest &request, QIODevice &out,
-              QString *error);
+
+// The users and the ISPs whose lines an export writes.
+struct ExportNames
+{
+    QStringList users;
+    QStringList isps;
+};
+// names narrowed to the user and the ISP asked for (either as the store holds it or as the
+// export writes it; an empty one: all of them). Fails, naming the ones there are, when there is
+// no user or no ISP of that name: the command line tells that failure from the others.
+Result<ExportNames> NarrowExportNames(ExportNames names, const QString &user, const QString &isp);
+
+// A data folder as the exports read it: its store opened read-only and held at one picture,
+// however the running program goes on writing meanwhile, and its Black boxes.
+class ExportSource
+{
+public:
+    // Creates nothing in dataFolder, not even a missing store.
+    static Result<std::unique_ptr<ExportSource>> Open(const QString &dataFolder);
+    ~ExportSource();
+    ExportSource(const ExportSource &) = delete;
+    ExportSource &operator=(const ExportSource &) = delete;
+
+    // Every user and ISP of the lists.
+    Result<ExportNames> Names() const;
+    Outcome WriteCounters(ExportFormat format, QIODevice &out) const;
+    // Line by line from each log to out: a log of any length takes the memory of a line.
+    Outcome WriteLines(const ExportNames &names, ExportFormat format, QIODevice &out) const;
+
+private:
+    explicit ExportSource(const QString &dataFolder);
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};

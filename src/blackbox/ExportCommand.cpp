@@ -76,14 +76,31 @@ int RunExportCommand(ExportRequest::What what, const QString &formatName, const 
                       "open for writing.\n"));
         return 1;
     }
-    QString error;
-    int status = RunExport(DefaultDataFolder(), request, output, &error);
-    output.close();
-    if (status == 0 && ::close(fd) != 0 && errno != EINTR) {
-        error = tr("Couldn't write the export: %1").arg(ErrnoText(errno));
-        status = 1;
+    const auto failed = [err](const Outcome &failure, int status) {
+        print(err, QStringLiteral("quorvel: ") + failure.problem() + QLatin1Char('\n'));
+        return status;
+    };
+    const Result<std::unique_ptr<ExportSource>> source = ExportSource::Open(DefaultDataFolder());
+    if (!source)
+        return failed(source.outcome(), 1);
+    Outcome written;
+    if (request.what == ExportRequest::What::Counters) {
+        written = (*source)->WriteCounters(request.format, output);
+    } else {
+        const Result<ExportNames> listed = (*source)->Names();
+        if (!listed)
+            return failed(listed.outcome(), 1);
+        const Result<ExportNames> narrowed = NarrowExportNames(*listed, request.user, request.isp);
+        // A name not known is a usage error, as an unknown format is.
+        if (!narrowed)
+            return failed(narrowed.outcome(), 2);
+        written = (*source)->WriteLines(*narrowed, request.format, output);
     }
-    if (status != 0)
-        print(err, QStringLiteral("quorvel: ") + error + QLatin1Char('\n'));
-    return status;
+    if (!written)
+        return failed(written, 1);
+    output.close();
+    if (::close(fd) != 0 && errno != EINTR)
+        return failed(Outcome::Failed(tr("Couldn't write the export: %1").arg(ErrnoText(errno))),
+                      1);
+    return 0;
 }

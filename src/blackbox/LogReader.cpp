@@ -1,6 +1,7 @@
 #include "blackbox/LogReader.h"
 
 #include "blackbox/LogForms.h"
+#include "platform/ErrnoText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -154,7 +155,7 @@ QList<LogLine> LogReader::Parse(const QByteArray &content) const
     return out;
 }
 
-bool LogReader::ParseFile(int fd, const std::function<bool(LogLine &&)> &visit, int *error) const
+Outcome LogReader::ParseFile(int fd, const std::function<bool(LogLine &&)> &visit) const
 {
     FileLines file(fd);
     bool readOk = true;
@@ -191,9 +192,9 @@ bool LogReader::ParseFile(int fd, const std::function<bool(LogLine &&)> &visit, 
                 readOk = false;
         }
     }
-    if (!readOk && error)
-        *error = file.error() ? file.error() : EIO;
-    return readOk && visited;
+    if (!readOk)
+        return Outcome::Failed(ErrnoText(file.error() ? file.error() : EIO));
+    return Outcome::Ok();
 }
 
 QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const

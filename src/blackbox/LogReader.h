@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Outcome.h"
 #include "blackbox/LineFormat.h"
 
 #include <QByteArray>
@@ -56,8 +57,9 @@ public:
     // The same lines read from a log file's descriptor (seekable; not closed here), each handed
     // to visit as it is read, in the memory of one line whatever the file's length: the file is
     // read once or more to find its forms, then once more for the lines. visit returns false to
-    // stop. False when visit stopped or the file could not be read (*error: the errno).
-    bool ParseFile(int fd, const std::function<bool(LogLine &&)> &visit, int *error) const;
+    // stop. Ok when the file was read to its end or visit stopped; else why it could not be read
+    // (the system's error text).
+    Outcome ParseFile(int fd, const std::function<bool(LogLine &&)> &visit) const;
 
     // The fields of every line without copying its texts: what the day series needs.
     struct Fields

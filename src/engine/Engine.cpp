@@ -138,7 +138,8 @@ void Engine::tick()
     }
 
     probeLine();
-    m_blackBox.RetryUnwritten();
+    // Lines still unwritten stay kept for the next tick; their failure was reported when written.
+    static_cast<void>(m_blackBox.RetryUnwritten());
     CheckDayChange();
     // The new-period message may have been open while the program began to end.
     if (m_ending)

@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/DurationFormat.h"
 #include "blackbox/BlackBox.h"
+#include "blackbox/LineFormat.h"
 #include "engine/ClampToInt32.h"
 #include "platform/ProbeClient.h"
 #include "settings/PeriodKeys.h"
@@ -23,13 +24,13 @@ QString RefusalMark(LoginRefusal refusal, const QString &chosenUser)
 {
     switch (refusal) {
     case LoginRefusal::BadPassword:
-        return QStringLiteral("(bad password: ") + chosenUser + QLatin1Char(')');
+        return LineFormat::BadPasswordMark(chosenUser);
     case LoginRefusal::Aborted:
-        return QStringLiteral("(aborted login)");
+        return LineFormat::AbortedLoginMark;
     case LoginRefusal::Timeout:
         break;
     }
-    return QStringLiteral("(login timeout)");
+    return LineFormat::LoginTimeoutMark;
 }
 
 qint32 RefusalCharge()

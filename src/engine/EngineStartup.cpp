@@ -6,6 +6,7 @@
 #include "base/DurationFormat.h"
 #include "base/IspName.h"
 #include "blackbox/BlackBox.h"
+#include "blackbox/LineFormat.h"
 #include "engine/ClampToInt32.h"
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
@@ -99,15 +100,16 @@ bool Engine::CheckLastRun(QSize screenTwips, QSize windowTwips)
 void Engine::EndTimingForQuit()
 {
     m_ending = true;
-    // Lines that could not be written yet get their last chance, in their order.
-    m_blackBox.RetryUnwritten();
+    // Lines that could not be written yet get their last chance, in their order (their failure
+    // was reported when they were written).
+    static_cast<void>(m_blackBox.RetryUnwritten());
     // Only a connection that was counted has a line: one still at the question or the login
     // has none, and the previous connection's length must not be logged for it.
     if (!m_state.ConnectionStarted)
         return;
     m_blackBox.WriteBlackBoxLine(m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate,
                                  m_state.ConnectStartTime, m_clock.timeOfDay(),
-                                 m_state.SessionSeconds, QStringLiteral("*"));
+                                 m_state.SessionSeconds, LineFormat::QuitMark);
     if (m_state.SessionSeconds > 0)
         m_pending.keep({&Settings::SetLastSessionTime, nullptr, m_state.CurrentUser,
                         m_state.CurrentIsp, m_state.SessionSeconds, PendingCounts::Period::None});
@@ -182,7 +184,7 @@ void Engine::RecoverInterruptedConnection()
         }
         length = *logged;
     } else if (!m_blackBox.WriteBlackBoxLine(*user, isp, date, start, end, *seconds,
-                                             QStringLiteral("*"))) {
+                                             LineFormat::QuitMark)) {
         // Kept and tried again by the tick; the record stays, for a start that finds the line
         // written (and then writes no other) or writes it.
         return;

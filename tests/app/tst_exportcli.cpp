@@ -144,6 +144,10 @@ void tst_ExportCli::badArguments_data()
     QTest::newRow("no format") << QStringList{"--export"} << 1 << "--export";
     QTest::newRow("unknown user") << QStringList{"--export-log", "json", "Nobody"} << 2
                                   << "no user named \"Nobody\"";
+    QTest::newRow("unknown ISP") << QStringList{"--export-log", "csv", "Ann", "Nobody"} << 2
+                                 << "no ISP named \"Nobody\"";
+    QTest::newRow("more names than a user and an ISP")
+        << QStringList{"--export-log", "csv", "Ann", "Isp", "more"} << 2 << "at most";
     QTest::newRow("names after --export")
         << QStringList{"--export", "csv", "Ann"} << 2 << "takes no names";
 }

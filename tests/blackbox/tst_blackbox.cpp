@@ -30,6 +30,7 @@ private Q_SLOTS:
     void line();
     void lineIsAppendedWithCrLf();
     void missingUserFolderLosesTheLine();
+    void keptLineIsRetriedWithItsReason();
     void ispNamesStayInsideTheUserFolder_data();
     void ispNamesStayInsideTheUserFolder();
     void unsafeUserNamesWriteNothing_data();
@@ -90,6 +91,42 @@ void tst_BlackBox::missingUserFolderLosesTheLine()
     const QString user = QStringLiteral("NoFolder");
     f.blackBox.WriteBlackBoxLine(user, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
     QVERIFY(!QFileInfo::exists(f.blackBox.userFolder(user)));
+}
+
+// A line that cannot be written is kept; each retry that still fails says why, as the failure
+// handler was told, and the retry that succeeds writes it and keeps nothing.
+void tst_BlackBox::keptLineIsRetriedWithItsReason()
+{
+    BlackBoxFixture f;
+    QStringList told;
+    f.blackBox.setFailureHandler([&told](const QString &why) { told.append(why); });
+    const QString folder = f.blackBox.userFolder(S);
+    QVERIFY(QDir(folder).removeRecursively());
+    writeFile(folder, "not a folder");
+
+    const bool written =
+        f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
+    QVERIFY(!written);
+    QCOMPARE(told.size(), 1);
+    const QString lead = QStringLiteral("Couldn't write a line of Supervisor's Black box");
+    QVERIFY2(told.at(0).startsWith(lead), qPrintable(told.at(0)));
+    QVERIFY2(told.at(0).contains(QDir::toNativeSeparators(folder)), qPrintable(told.at(0)));
+
+    const Outcome stillKept = f.blackBox.RetryUnwritten();
+    QVERIFY(!stillKept);
+    QCOMPARE(stillKept.problem(), told.at(0));
+    QCOMPARE(f.blackBox.unwrittenCount(), 1);
+    // A retry tells the caller, not the handler again.
+    QCOMPARE(told.size(), 1);
+
+    QVERIFY(QFile::remove(folder));
+    QVERIFY(f.blackBox.CreateUserFolder(S));
+    const Outcome retried = f.blackBox.RetryUnwritten();
+    QVERIFY2(retried, qPrintable(retried.problem()));
+    QVERIFY(retried.problem().isEmpty());
+    QCOMPARE(f.blackBox.unwrittenCount(), 0);
+    QCOMPARE(bytesOf(f.blackBox.currentLogPath(S, Isp)),
+             QByteArray("- 1/2/26   1:00:00 AM   1:01:00 AM  1 minute and 0 second. \r\n"));
 }
 
 void tst_BlackBox::ispNamesStayInsideTheUserFolder_data()

@@ -428,14 +428,11 @@ void tst_DaySeries::fileReadsAsContent()
     const LogReader reader(locale("en_US"), QDate(2026, 3, 15));
     const QList<LogLine> whole = reader.Parse(content);
     QList<LogLine> streamed;
-    int error = 0;
-    QVERIFY(reader.ParseFile(
-        file.handle(),
-        [&](LogLine &&line) {
-            streamed.append(std::move(line));
-            return true;
-        },
-        &error));
+    const Outcome read = reader.ParseFile(file.handle(), [&](LogLine &&line) {
+        streamed.append(std::move(line));
+        return true;
+    });
+    QVERIFY2(read, qPrintable(read.problem()));
     QCOMPARE(streamed.size(), whole.size());
     for (qsizetype i = 0; i < whole.size(); ++i) {
         QCOMPARE(streamed[i].text, whole[i].text);

@@ -132,6 +132,7 @@ private Q_SLOTS:
     void missingStoreCreatesNothing();
     void logLines_data();
     void logLines();
+    void unknownUserOrIsp_data();
     void unknownUserOrIsp();
     void namesWithBytesThatAreNotUtf8();
     void formatNames();
@@ -220,11 +221,11 @@ void tst_Export::runsBesideAnOpenStore()
     f.settings.SetDayTime(Ann, AwkwardIsp, 4000);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    QString error;
-    ExportRequest request;
-    request.format = json ? ExportFormat::Json : ExportFormat::Csv;
-    QCOMPARE(RunExport(f.dataFolder(), request, out, &error), 0);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const Result<std::unique_ptr<ExportSource>> source = ExportSource::Open(f.dataFolder());
+    QVERIFY2(source, qPrintable(source.problem()));
+    const Outcome written =
+        (*source)->WriteCounters(json ? ExportFormat::Json : ExportFormat::Csv, out);
+    QVERIFY2(written, qPrintable(written.problem()));
     if (json) {
         QCOMPARE(
             readJson(out.data()).value("pairs").toArray().at(2).toObject().value("DayTime").toInt(),
@@ -267,12 +268,12 @@ void tst_Export::readOnlyStoreRefusesWrites()
 void tst_Export::missingStoreCreatesNothing()
 {
     QTemporaryDir empty;
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    QString error;
-    QCOMPARE(RunExport(empty.path(), ExportRequest{}, out, &error), 1);
-    QVERIFY2(error.contains(QStringLiteral("no settings database")), qPrintable(error));
-    QVERIFY(out.data().isEmpty());
+    const Result<std::unique_ptr<ExportSource>> source = ExportSource::Open(empty.path());
+    QVERIFY(!source);
+    QVERIFY2(source.problem().startsWith(QStringLiteral("Couldn't read the settings: ")),
+             qPrintable(source.problem()));
+    QVERIFY2(source.problem().contains(QStringLiteral("no settings database")),
+             qPrintable(source.problem()));
     QVERIFY(QDir(empty.path()).isEmpty());
 }
 
@@ -298,13 +299,15 @@ void tst_Export::logLines()
     f.blackBox.WriteBlackBoxLine(Ann, PlainIsp, QDate(2026, 3, 10), QTime(8, 0, 0), QTime(8, 0, 30),
                                  30, QString());
 
-    ExportRequest request;
-    request.what = ExportRequest::What::Log;
-    request.format = json ? ExportFormat::Json : ExportFormat::Csv;
+    const ExportFormat format = json ? ExportFormat::Json : ExportFormat::Csv;
+    const Result<std::unique_ptr<ExportSource>> source = ExportSource::Open(f.dataFolder());
+    QVERIFY2(source, qPrintable(source.problem()));
+    const Result<ExportNames> names = (*source)->Names();
+    QVERIFY2(names, qPrintable(names.problem()));
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    QString error;
-    QCOMPARE(RunExport(f.dataFolder(), request, out, &error), 0);
+    const Outcome written = (*source)->WriteLines(*names, format, out);
+    QVERIFY2(written, qPrintable(written.problem()));
 
     struct Expected
     {
@@ -357,33 +360,52 @@ void tst_Export::logLines()
     }
 
     // One user, one ISP.
-    request.user = Ann;
-    request.isp = PlainIsp;
+    const Result<ExportNames> narrowed = NarrowExportNames(*names, Ann, PlainIsp);
+    QVERIFY2(narrowed, qPrintable(narrowed.problem()));
+    QCOMPARE(narrowed->users, QStringList{Ann});
+    QCOMPARE(narrowed->isps, QStringList{PlainIsp});
     QBuffer one;
     one.open(QIODevice::WriteOnly);
-    QCOMPARE(RunExport(f.dataFolder(), request, one, &error), 0);
+    QVERIFY((*source)->WriteLines(*narrowed, format, one));
     if (json)
         QCOMPARE(readJson(one.data()).value("lines").toArray().size(), 1);
     else
         QCOMPARE(readCsv(one.data()).size(), 2);
 }
 
+void tst_Export::unknownUserOrIsp_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("isp");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("unknown user")
+        << QStringLiteral("Nobody") << QString()
+        << (QStringLiteral("There is no user named \"Nobody\". The users are: ") + SupervisorName +
+            QStringLiteral(", ") + Ann + QLatin1Char('.'));
+    // Names are compared as they stand: another case is another name.
+    QTest::newRow("known user, unknown ISP")
+        << Ann << QStringLiteral("myisp")
+        << (QStringLiteral("There is no ISP named \"myisp\". The ISPs are: ") + AwkwardIsp +
+            QStringLiteral(", ") + PlainIsp + QLatin1Char('.'));
+    QTest::newRow("the user is looked at first")
+        << QStringLiteral("Nobody") << QStringLiteral("myisp")
+        << (QStringLiteral("There is no user named \"Nobody\". The users are: ") + SupervisorName +
+            QStringLiteral(", ") + Ann + QLatin1Char('.'));
+}
+
 void tst_Export::unknownUserOrIsp()
 {
+    QFETCH(QString, user);
+    QFETCH(QString, isp);
+    QFETCH(QString, problem);
     Store f;
-    ExportRequest request;
-    request.what = ExportRequest::What::Log;
-    request.user = QStringLiteral("Nobody");
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    QString error;
-    QCOMPARE(RunExport(f.dataFolder(), request, out, &error), 2);
-    QVERIFY2(error.contains(QStringLiteral("\"Nobody\"")), qPrintable(error));
-    request.user = Ann;
-    request.isp = QStringLiteral("myisp");
-    QCOMPARE(RunExport(f.dataFolder(), request, out, &error), 2);
-    QVERIFY2(error.contains(AwkwardIsp), qPrintable(error));
-    QVERIFY(out.data().isEmpty());
+    const Result<std::unique_ptr<ExportSource>> source = ExportSource::Open(f.dataFolder());
+    QVERIFY2(source, qPrintable(source.problem()));
+    const Result<ExportNames> names = (*source)->Names();
+    QVERIFY2(names, qPrintable(names.problem()));
+    const Result<ExportNames> narrowed = NarrowExportNames(*names, user, isp);
+    QVERIFY(!narrowed);
+    QCOMPARE(narrowed.problem(), problem);
 }
 
 // Entry names that differ only in bytes that are not UTF-8 are two ISPs in the store; they
@@ -413,15 +435,17 @@ void tst_Export::namesWithBytesThatAreNotUtf8()
                           isps[1].toObject().value("name").toString()}),
              expected);
 
-    ExportRequest request;
-    request.what = ExportRequest::What::Log;
-    request.format = ExportFormat::Json;
-    request.isp = expected[0];
+    const Result<std::unique_ptr<ExportSource>> source = ExportSource::Open(f.dir.path());
+    QVERIFY2(source, qPrintable(source.problem()));
+    const Result<ExportNames> names = (*source)->Names();
+    QVERIFY2(names, qPrintable(names.problem()));
+    const Result<ExportNames> narrowed = NarrowExportNames(*names, QString(), expected[0]);
+    QVERIFY2(narrowed, qPrintable(narrowed.problem()));
+    QCOMPARE(narrowed->isps, QStringList{e9});
     QByteArray bytes;
     QBuffer out(&bytes);
     QVERIFY(out.open(QIODevice::WriteOnly));
-    QString error;
-    QCOMPARE(RunExport(f.dir.path(), request, out, &error), 0);
+    QVERIFY((*source)->WriteLines(*narrowed, ExportFormat::Json, out));
     const QJsonArray lines = readJson(bytes).value("lines").toArray();
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines[0].toObject().value("isp").toString(), expected[0]);
