@@ -159,26 +159,26 @@ QString BlackBox::Line(QDate date, QTime start, QTime end, qint32 seconds,
     return LineFormat::Compose(DateText(date), TimeText(start), TimeText(end), seconds, mark);
 }
 
-bool BlackBox::WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
-                                 QTime end, qint32 seconds, const QString &mark)
+Outcome BlackBox::WriteBlackBoxLine(const QString &user, const QString &isp, QDate date,
+                                    QTime start, QTime end, qint32 seconds, const QString &mark)
 {
     const std::optional<qint32> enabled = m_settings.GetBlackbox();
     if (enabled && *enabled == 0)
-        return true;
+        return {};
     // A name that would leave the Black box folder has no log at all.
     if (!isFolderSafe(user))
-        return true;
+        return {};
     const Unwritten line{user, IspFileStem(isp) + QStringLiteral(".log"),
                          (Line(date, start, end, seconds, mark) + LineFormat::LineEnd).toUtf8()};
     const Outcome appended = append(line);
     if (appended)
-        return true;
+        return appended;
     if (m_unwritten.size() >= MaxUnwritten)
         m_unwritten.removeFirst();
     m_unwritten.append(line);
     if (m_onFailure)
         m_onFailure(appended.problem());
-    return false;
+    return appended;
 }
 
 Outcome BlackBox::append(const Unwritten &line) const

@@ -36,9 +36,9 @@ public:
     // The user's folder is created only for a listed user whose folder is missing. Neither the
     // Black box folder, the user's folder nor the log is followed through a symbolic link. A line
     // that cannot be written is kept, handed to the failure handler with the reason, and tried
-    // again by RetryUnwritten(); false then.
-    bool WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
-                           QTime end, qint32 seconds, const QString &mark);
+    // again by RetryUnwritten(); failed then, with that reason.
+    Outcome WriteBlackBoxLine(const QString &user, const QString &isp, QDate date, QTime start,
+                              QTime end, qint32 seconds, const QString &mark);
     // Opens the user's current log (previous: the previous one) for the ISP for reading, without
     // following a link on the way; a file descriptor the caller closes, or -1.
     int OpenLogForReading(const QString &user, const QString &isp, bool previous) const;

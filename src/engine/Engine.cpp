@@ -470,9 +470,9 @@ void Engine::endTimedConnection()
     m_state.ConnectionStarted = false;
     m_state.TimingActive = false;
     m_state.Connected = false;
-    m_blackBox.WriteBlackBoxLine(m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate,
-                                 m_state.ConnectStartTime, m_clock.timeOfDay(),
-                                 m_state.SessionSeconds, QString());
+    static_cast<void>(m_blackBox.WriteBlackBoxLine(
+        m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate, m_state.ConnectStartTime,
+        m_clock.timeOfDay(), m_state.SessionSeconds, QString()));
     // A line that could not be written is kept by the Black box and tried again.
     clearTimedConnection();
     m_lastSessionUser = m_state.CurrentUser;

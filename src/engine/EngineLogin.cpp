@@ -46,9 +46,9 @@ RefusalOutcome Engine::RefuseLogin(LoginRefusal refusal, const QString &chosenUs
     const QString &isp = m_state.CurrentIsp;
     m_state.CurrentUser = NoUserName;
 
-    m_blackBox.WriteBlackBoxLine(SupervisorName, isp, m_state.ConnectStartDate,
-                                 m_state.ConnectStartTime, m_clock.timeOfDay(), RefusalLineSeconds,
-                                 RefusalMark(refusal, chosenUser));
+    static_cast<void>(m_blackBox.WriteBlackBoxLine(
+        SupervisorName, isp, m_state.ConnectStartDate, m_state.ConnectStartTime,
+        m_clock.timeOfDay(), RefusalLineSeconds, RefusalMark(refusal, chosenUser)));
 
     const qint32 charge = RefusalCharge();
     struct PairCharge

@@ -107,9 +107,9 @@ void Engine::EndTimingForQuit()
     // has none, and the previous connection's length must not be logged for it.
     if (!m_state.ConnectionStarted)
         return;
-    m_blackBox.WriteBlackBoxLine(m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate,
-                                 m_state.ConnectStartTime, m_clock.timeOfDay(),
-                                 m_state.SessionSeconds, LineFormat::QuitMark);
+    static_cast<void>(m_blackBox.WriteBlackBoxLine(
+        m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate, m_state.ConnectStartTime,
+        m_clock.timeOfDay(), m_state.SessionSeconds, LineFormat::QuitMark));
     if (m_state.SessionSeconds > 0)
         m_pending.keep({&Settings::SetLastSessionTime, nullptr, m_state.CurrentUser,
                         m_state.CurrentIsp, m_state.SessionSeconds, PendingCounts::Period::None});

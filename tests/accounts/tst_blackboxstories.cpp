@@ -74,7 +74,8 @@ private Q_SLOTS:
 void tst_BlackBoxStories::switchedOffWritesNothing()
 {
     CoreFixture f;
-    f.blackBox.WriteBlackBoxLine(S, A, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
+    QVERIFY(
+        f.blackBox.WriteBlackBoxLine(S, A, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, ""));
     const QByteArray before = bytesOf(f.blackBox.currentLogPath(S, A));
     f.settings.SetBlackbox(0);
     f.probe.up(A);

@@ -77,8 +77,10 @@ void tst_BlackBox::line()
 void tst_BlackBox::lineIsAppendedWithCrLf()
 {
     BlackBoxFixture f;
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(2, 0), QTime(2, 0, 5), 5, "*");
+    QVERIFY(
+        f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, ""));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(2, 0), QTime(2, 0, 5), 5,
+                                         "*"));
     const QByteArray bytes = bytesOf(f.blackBox.currentLogPath(S, Isp));
     QCOMPARE(bytes.count("\r\n"), 2);
     QVERIFY(bytes.endsWith("5 seconds. *\r\n"));
@@ -89,7 +91,8 @@ void tst_BlackBox::missingUserFolderLosesTheLine()
 {
     BlackBoxFixture f;
     const QString user = QStringLiteral("NoFolder");
-    f.blackBox.WriteBlackBoxLine(user, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
+    QVERIFY(!f.blackBox.WriteBlackBoxLine(user, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1),
+                                          60, ""));
     QVERIFY(!QFileInfo::exists(f.blackBox.userFolder(user)));
 }
 
@@ -104,7 +107,7 @@ void tst_BlackBox::keptLineIsRetriedWithItsReason()
     QVERIFY(QDir(folder).removeRecursively());
     writeFile(folder, "not a folder");
 
-    const bool written =
+    const Outcome written =
         f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
     QVERIFY(!written);
     QCOMPARE(told.size(), 1);
@@ -144,8 +147,10 @@ void tst_BlackBox::ispNamesStayInsideTheUserFolder()
 {
     QFETCH(QString, isp);
     BlackBoxFixture f;
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 1, "");
-    f.blackBox.WriteBlackBoxLine(S, isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 2, "");
+    QVERIFY(
+        f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 1, ""));
+    QVERIFY(
+        f.blackBox.WriteBlackBoxLine(S, isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 2, ""));
     const QString path = f.blackBox.currentLogPath(S, isp);
     QCOMPARE(QFileInfo(path).absolutePath(),
              QFileInfo(f.blackBox.userFolder(S)).absoluteFilePath());
@@ -170,7 +175,8 @@ void tst_BlackBox::unsafeUserNamesWriteNothing()
     QFETCH(QString, user);
     BlackBoxFixture f;
     QVERIFY(!f.blackBox.CreateUserFolder(user));
-    f.blackBox.WriteBlackBoxLine(user, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
+    QVERIFY(f.blackBox.WriteBlackBoxLine(user, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60,
+                                         ""));
     QVERIFY(!QFileInfo::exists(f.dir.path() + QStringLiteral("/MyISP.log")));
     QVERIFY(!QFileInfo::exists(f.dir.path() + QStringLiteral("/blackbox/MyISP.log")));
     QVERIFY(f.blackBox.currentLogPath(user, Isp).isEmpty());
@@ -181,10 +187,12 @@ void tst_BlackBox::rotation()
     BlackBoxFixture f;
     f.addUser(QStringLiteral("Ann"));
     const QString other = QStringLiteral("Other");
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
-    f.blackBox.WriteBlackBoxLine(QStringLiteral("Ann"), Isp, QDate(2026, 1, 3), QTime(1, 0),
-                                 QTime(1, 1), 61, "");
-    f.blackBox.WriteBlackBoxLine(S, other, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 62, "");
+    QVERIFY(
+        f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, ""));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(QStringLiteral("Ann"), Isp, QDate(2026, 1, 3), QTime(1, 0),
+                                         QTime(1, 1), 61, ""));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, other, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 62,
+                                         ""));
     writeFile(f.blackBox.previousLogPath(S, Isp), "last period's\r\n");
     const QByteArray supervisorLog = bytesOf(f.blackBox.currentLogPath(S, Isp));
     const QByteArray annLog = bytesOf(f.blackBox.currentLogPath(QStringLiteral("Ann"), Isp));
@@ -203,7 +211,8 @@ void tst_BlackBox::rotation()
 void tst_BlackBox::rotateTwiceLeavesBothEmpty()
 {
     BlackBoxFixture f;
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
+    QVERIFY(
+        f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, ""));
     f.blackBox.RotateBlackBoxes(Isp);
     f.blackBox.RotateBlackBoxes(Isp);
     QCOMPARE(bytesOf(f.blackBox.previousLogPath(S, Isp)), QByteArray());
@@ -222,7 +231,8 @@ void tst_BlackBox::rotationOfAUserWithoutLog()
 void tst_BlackBox::failedCopyKeepsTheCurrentLines()
 {
     BlackBoxFixture f;
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
+    QVERIFY(
+        f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, ""));
     const QByteArray current = bytesOf(f.blackBox.currentLogPath(S, Isp));
     // A folder where the previous log should go: the copy cannot replace it.
     QVERIFY(QDir().mkpath(f.blackBox.previousLogPath(S, Isp) + QStringLiteral("/blocker")));
@@ -233,7 +243,8 @@ void tst_BlackBox::failedCopyKeepsTheCurrentLines()
 void tst_BlackBox::filesArePrivate()
 {
     BlackBoxFixture f;
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, "");
+    QVERIFY(
+        f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 1, 2), QTime(1, 0), QTime(1, 1), 60, ""));
     const auto folder = QFileInfo(f.blackBox.userFolder(S)).permissions();
     QVERIFY(!(folder & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)));
     const auto log = QFileInfo(f.blackBox.currentLogPath(S, Isp)).permissions();

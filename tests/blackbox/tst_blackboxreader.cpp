@@ -87,10 +87,11 @@ void tst_BlackBoxReader::writtenLinesReadBack()
 {
     BlackBoxFixture f;
     const QString isp = QStringLiteral("Caf\u00e9 Net");
-    f.blackBox.WriteBlackBoxLine(S, isp, QDate(1997, 12, 19), QTime(21, 15, 2), QTime(21, 47, 10),
-                                 1928, "");
-    f.blackBox.WriteBlackBoxLine(S, isp, QDate(1997, 12, 19), QTime(22, 0, 0), QTime(22, 0, 15), 15,
-                                 QStringLiteral("(bad password: Zo\u00eb)"));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, isp, QDate(1997, 12, 19), QTime(21, 15, 2),
+                                         QTime(21, 47, 10), 1928, ""));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, isp, QDate(1997, 12, 19), QTime(22, 0, 0),
+                                         QTime(22, 0, 15), 15,
+                                         QStringLiteral("(bad password: Zo\u00eb)")));
     const LogLines read = BlackBoxReader::ReadLines(f.blackBox.currentLogPath(S, isp));
     QVERIFY(read.complete);
     QCOMPARE(read.lines,
@@ -165,8 +166,10 @@ void tst_BlackBoxReader::afterRotation()
 {
     BlackBoxFixture f;
     f.addIsp(Isp);
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 1), QTime(10, 0), QTime(10, 0, 42), 42, "");
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 2), QTime(11, 0), QTime(11, 1), 60, "*");
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 1), QTime(10, 0), QTime(10, 0, 42),
+                                         42, ""));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 2), QTime(11, 0), QTime(11, 1), 60,
+                                         "*"));
     const QStringList former = f.logLines(S, Isp);
     f.blackBox.RotateBlackBoxes(Isp);
     f.settings.SetLastBillingPeriodTime(S, Isp, 102);

@@ -288,16 +288,16 @@ void tst_Export::logLines()
 {
     QFETCH(bool, json);
     Store f;
-    f.blackBox.WriteBlackBoxLine(Ann, AwkwardIsp, QDate(2026, 3, 9), QTime(21, 15, 2),
-                                 QTime(21, 47, 10), 1928, QString());
+    QVERIFY(f.blackBox.WriteBlackBoxLine(Ann, AwkwardIsp, QDate(2026, 3, 9), QTime(21, 15, 2),
+                                         QTime(21, 47, 10), 1928, QString()));
     f.blackBox.RotateBlackBoxes(AwkwardIsp);
-    f.blackBox.WriteBlackBoxLine(Ann, AwkwardIsp, QDate(2026, 3, 10), QTime(23, 50, 0),
-                                 QTime(0, 10, 0), 1200, QStringLiteral("*"));
-    f.blackBox.WriteBlackBoxLine(SupervisorName, AwkwardIsp, QDate(2026, 3, 10), QTime(8, 0, 0),
-                                 QTime(8, 0, 30), 15,
-                                 QStringLiteral("(bad password: ") + Ann + QLatin1Char(')'));
-    f.blackBox.WriteBlackBoxLine(Ann, PlainIsp, QDate(2026, 3, 10), QTime(8, 0, 0), QTime(8, 0, 30),
-                                 30, QString());
+    QVERIFY(f.blackBox.WriteBlackBoxLine(Ann, AwkwardIsp, QDate(2026, 3, 10), QTime(23, 50, 0),
+                                         QTime(0, 10, 0), 1200, QStringLiteral("*")));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(
+        SupervisorName, AwkwardIsp, QDate(2026, 3, 10), QTime(8, 0, 0), QTime(8, 0, 30), 15,
+        QStringLiteral("(bad password: ") + Ann + QLatin1Char(')')));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(Ann, PlainIsp, QDate(2026, 3, 10), QTime(8, 0, 0),
+                                         QTime(8, 0, 30), 30, QString()));
 
     const ExportFormat format = json ? ExportFormat::Json : ExportFormat::Csv;
     const Result<std::unique_ptr<ExportSource>> source = ExportSource::Open(f.dataFolder());

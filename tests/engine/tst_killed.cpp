@@ -36,7 +36,8 @@ void tst_Killed::killDuringNewPeriodMessageRollsOnce()
     f.settings.SetDayTime(S, A, 100);
     f.settings.SetBillingPeriodTime(S, A, 1000);
     f.settings.SetTotalBillingPeriodTime(A, 1000);
-    f.blackBox.WriteBlackBoxLine(S, A, QDate(2026, 5, 20), QTime(8, 0), QTime(8, 1), 60, QString());
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, A, QDate(2026, 5, 20), QTime(8, 0), QTime(8, 1), 60,
+                                         QString()));
     const QStringList mayLines = f.logLines(S, A);
 
     QVERIFY(runKilled(f, [&] {

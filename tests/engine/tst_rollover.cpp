@@ -191,8 +191,10 @@ void tst_Rollover::twoIspsOnTheSameBillingDay()
     f.settings.SetBillingPeriodTime(S, B, 22);
     f.settings.SetBillingPeriodNbConnect(S, B, 4);
     // Each ISP's log has a line of the ending period.
-    f.blackBox.WriteBlackBoxLine(S, A, QDate(2026, 5, 1), QTime(8, 0), QTime(8, 1), 60, QString());
-    f.blackBox.WriteBlackBoxLine(S, B, QDate(2026, 5, 2), QTime(9, 0), QTime(9, 1), 60, QString());
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, A, QDate(2026, 5, 1), QTime(8, 0), QTime(8, 1), 60,
+                                         QString()));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, B, QDate(2026, 5, 2), QTime(9, 0), QTime(9, 1), 60,
+                                         QString()));
     f.engine.tick();
     QVERIFY(f.windows.newPeriodMessages.isEmpty());
     f.clock.advance(86400);
@@ -385,8 +387,8 @@ void tst_Rollover::clockSetBackRollsNothingTwice()
     f.settings.SetTotalDayTime(A, 500);
     f.settings.SetBillingPeriodTime(S, A, 7000);
     f.settings.SetTotalBillingPeriodTime(A, 7000);
-    f.blackBox.WriteBlackBoxLine(S, A, beforeMidnight.date(), QTime(8, 0), QTime(8, 10), 600,
-                                 QString());
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, A, beforeMidnight.date(), QTime(8, 0), QTime(8, 10),
+                                         600, QString()));
     const QStringList oldLines = f.logLines(S, A);
 
     f.probe.up(A);

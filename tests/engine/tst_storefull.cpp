@@ -182,7 +182,8 @@ void tst_StoreFull::periodBeginsOnceItsRollIsStored()
     f.addIsp(A, 2);
     f.settings.SetWarnedFlag(A, 0); // June's period has not begun yet
     f.settings.SetBillingPeriodTime(S, A, 1000);
-    f.blackBox.WriteBlackBoxLine(S, A, QDate(2026, 5, 20), QTime(8, 0), QTime(8, 1), 60, QString());
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, A, QDate(2026, 5, 20), QTime(8, 0), QTime(8, 1), 60,
+                                         QString()));
     const QStringList mayLines = f.logLines(S, A);
     f.ticks(1);
 

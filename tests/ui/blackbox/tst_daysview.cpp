@@ -31,13 +31,13 @@ void fill(CoreFixture &f)
     f.settings.SetBillingPeriodTime(S, Isp, 36000);
     f.settings.SetMaxDayTime(S, Isp, 3 * 3600);
     f.settings.SetMaxBillingPeriodTime(S, Isp, 20 * 3600);
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 2, 20), QTime(10, 0, 0), QTime(11, 0, 0), 3600,
-                                 QString());
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 2, 20), QTime(10, 0, 0),
+                                         QTime(11, 0, 0), 3600, QString()));
     f.blackBox.RotateBlackBoxes(Isp);
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 9), QTime(18, 0, 0), QTime(20, 0, 0), 7200,
-                                 QString());
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 10), QTime(8, 0, 0), QTime(8, 30, 0), 1800,
-                                 QStringLiteral("*"));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 9), QTime(18, 0, 0),
+                                         QTime(20, 0, 0), 7200, QString()));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 10), QTime(8, 0, 0),
+                                         QTime(8, 30, 0), 1800, QStringLiteral("*")));
 }
 } // namespace
 

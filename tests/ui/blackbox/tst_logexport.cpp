@@ -21,11 +21,11 @@ void tst_LogExport::writesBothPeriodsAsCsv()
 {
     CoreFixture f;
     f.addIsp(Isp);
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 2, 20), QTime(10, 0, 0), QTime(11, 0, 0), 3600,
-                                 QString());
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 2, 20), QTime(10, 0, 0),
+                                         QTime(11, 0, 0), 3600, QString()));
     f.blackBox.RotateBlackBoxes(Isp);
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 9), QTime(23, 0, 0), QTime(0, 30, 0), 5400,
-                                 QStringLiteral("*"));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 9), QTime(23, 0, 0),
+                                         QTime(0, 30, 0), 5400, QStringLiteral("*")));
     const QString file = f.dir.path() + QStringLiteral("/out.csv");
     const Outcome written = LogExport::Write(f.engine, S, Isp, file);
     QVERIFY2(written, qPrintable(written.problem()));

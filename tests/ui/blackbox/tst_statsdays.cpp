@@ -24,10 +24,10 @@ void fill(CoreFixture &f)
     f.addIsp(Other);
     f.settings.SetBillingPeriodTime(S, Isp, 36000);
     f.settings.SetMaxBillingPeriodTime(S, Isp, 20 * 3600);
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 9), QTime(18, 0, 0), QTime(20, 0, 0), 7200,
-                                 QString());
-    f.blackBox.WriteBlackBoxLine(S, Other, QDate(2026, 3, 8), QTime(18, 0, 0), QTime(18, 1, 0), 60,
-                                 QString());
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 9), QTime(18, 0, 0),
+                                         QTime(20, 0, 0), 7200, QString()));
+    QVERIFY(f.blackBox.WriteBlackBoxLine(S, Other, QDate(2026, 3, 8), QTime(18, 0, 0),
+                                         QTime(18, 1, 0), 60, QString()));
 }
 } // namespace
 

@@ -179,7 +179,8 @@ void tst_BlackBoxButton::setupShowsEveryonesBoxes()
     UiFixture f;
     f.addIsp(Isp);
     f.addUser(Ann);
-    f.blackBox.WriteBlackBoxLine(Ann, Isp, QDate(2026, 3, 9), QTime(8, 0), QTime(8, 1), 60, "");
+    QVERIFY(f.blackBox.WriteBlackBoxLine(Ann, Isp, QDate(2026, 3, 9), QTime(8, 0), QTime(8, 1), 60,
+                                         ""));
     // Whoever is being timed meanwhile.
     EngineStateForTests::of(f.engine).CurrentUser = Ann;
     frmSetup setup(f.engine, &f.window);

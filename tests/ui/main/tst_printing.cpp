@@ -97,8 +97,9 @@ void tst_Printing::printsTheBoxOfTheTabInFront()
     f.addIsp(Isp);
     // Enough lines of the current period to fill more than one page; one of the last period.
     for (int i = 0; i < 150; ++i)
-        f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 1 + i % 9), QTime(9, 0).addSecs(i * 60),
-                                     QTime(9, 0, 30).addSecs(i * 60), 30 + i, i == 7 ? "*" : "");
+        QVERIFY(f.blackBox.WriteBlackBoxLine(
+            S, Isp, QDate(2026, 3, 1 + i % 9), QTime(9, 0).addSecs(i * 60),
+            QTime(9, 0, 30).addSecs(i * 60), 30 + i, i == 7 ? "*" : ""));
     {
         QFile old(f.blackBox.previousLogPath(S, Isp));
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -166,7 +167,8 @@ void tst_Printing::failures()
         QVERIFY(m_cups.setAccepting(false));
     CoreFixture f;
     f.addIsp(Isp);
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 1), QTime(9, 0), QTime(9, 1), 60, "");
+    QVERIFY(
+        f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 1), QTime(9, 0), QTime(9, 1), 60, ""));
     frmBlackbox w(f.engine, S);
     w.show();
     const QStringList before = m_cups.jobDocuments();
@@ -195,7 +197,8 @@ void tst_Printing::frozenServerStopsNothing()
     UiFixture f;
     f.addIsp(Isp);
     f.settings.SetMaxSessionTime(S, Isp, 3);
-    f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 1), QTime(9, 0), QTime(9, 1), 60, "");
+    QVERIFY(
+        f.blackBox.WriteBlackBoxLine(S, Isp, QDate(2026, 3, 1), QTime(9, 0), QTime(9, 1), 60, ""));
     // The real timer drives the tick, each of its firings a second of the fake clock.
     QObject::connect(f.window.tmrTimer, &QTimer::timeout, [&] { f.clock.advance(1); });
     f.window.tmrTimer->setInterval(100);
