@@ -130,6 +130,9 @@ public:
     Outcome SaveOptions(const SetupOptions &options);
     // Where the person put the main window, in twips, for the next start.
     void StoreMainWindowPlace(QPoint twips);
+    // The Black box viewer's size the person chose, in pixels, for its next opening. A size that
+    // cannot be stored is only forgotten.
+    void StoreBlackBoxSize(QSize pixels);
 
     // What the windows tell the engine of themselves: whether the caption shows the chosen timer
     // (not while the main window is put away), and each secondary window's opening and closing

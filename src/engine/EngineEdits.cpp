@@ -65,6 +65,12 @@ void Engine::StoreMainWindowPlace(QPoint twips)
         m_settings.SetYPos(twips.y());
 }
 
+void Engine::StoreBlackBoxSize(QSize pixels)
+{
+    m_settings.SetBlackboxWidth(pixels.width());
+    m_settings.SetBlackboxHeight(pixels.height());
+}
+
 void Engine::SetTimerInCaption(bool shown)
 {
     m_state.TimerInCaption = shown;

@@ -84,10 +84,8 @@ void frmBlackbox::done(int result)
 {
     // Only a size the person chose is stored: a viewer looked at and closed changes nothing. A
     // size that cannot be stored is only forgotten; the window closes all the same.
-    if (size() != m_openedSize) {
-        m_engine.settings().SetBlackboxWidth(width());
-        m_engine.settings().SetBlackboxHeight(height());
-    }
+    if (size() != m_openedSize)
+        m_engine.StoreBlackBoxSize(size());
     QDialog::done(result);
 }
 
