@@ -19,6 +19,17 @@ QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min, s));
 }
+
+// The fixture's store made afresh on the small disk (mounted at small/), with the Supervisor
+// written there as at start.
+bool storeOnSmallDisk(EngineFixture &f)
+{
+    if (f.store.open(f.dir.path() + QStringLiteral("/small/settings.sqlite")) !=
+        SettingsStore::OpenResult::Created)
+        return false;
+    f.writeSupervisor();
+    return true;
+}
 } // namespace
 
 // The disk holding the store fills up (a small tmpfs of the test's own): nothing counted is lost,
@@ -43,9 +54,7 @@ void tst_StoreFull::fullStoreIsToldAndTheCountStoredLater()
     SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
     if (!disk.mounted())
         QSKIP(qPrintable(disk.why()));
-    QVERIFY(f.store.open(f.dir.path() + QStringLiteral("/small/settings.sqlite")) ==
-            SettingsStore::OpenResult::Created);
-    f.writeSupervisor();
+    QVERIFY(storeOnSmallDisk(f));
     f.addIsp(A);
     f.engine.tick(); // an idle tick: nothing to store
 
@@ -97,8 +106,7 @@ void tst_StoreFull::storeFullAtAConnectionsEnd()
     if (!disk.mounted())
         QSKIP(qPrintable(disk.why()));
     const QString store = f.dir.path() + QStringLiteral("/small/settings.sqlite");
-    QVERIFY(f.store.open(store) == SettingsStore::OpenResult::Created);
-    f.writeSupervisor();
+    QVERIFY(storeOnSmallDisk(f));
     f.addIsp(A);
     f.settings.SetDayTime(S, A, 100);
     f.settings.SetTotalDayTime(A, 200);
@@ -176,9 +184,7 @@ void tst_StoreFull::periodBeginsOnceItsRollIsStored()
     SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
     if (!disk.mounted())
         QSKIP(qPrintable(disk.why()));
-    QVERIFY(f.store.open(f.dir.path() + QStringLiteral("/small/settings.sqlite")) ==
-            SettingsStore::OpenResult::Created);
-    f.writeSupervisor();
+    QVERIFY(storeOnSmallDisk(f));
     f.addIsp(A, 2);
     f.settings.SetWarnedFlag(A, 0); // June's period has not begun yet
     f.settings.SetBillingPeriodTime(S, A, 1000);
@@ -215,9 +221,7 @@ void tst_StoreFull::midnightWhileTheStoreIsFull()
     SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
     if (!disk.mounted())
         QSKIP(qPrintable(disk.why()));
-    QVERIFY(f.store.open(f.dir.path() + QStringLiteral("/small/settings.sqlite")) ==
-            SettingsStore::OpenResult::Created);
-    f.writeSupervisor();
+    QVERIFY(storeOnSmallDisk(f));
     f.addIsp(A);
     f.settings.SetLastExecDate(QStringLiteral("2026-03-10"));
     f.settings.SetDayTime(S, A, 100);
