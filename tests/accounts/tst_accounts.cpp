@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 #include "EngineStateForTests.h"
+#include "RefusalCounters.h"
 #include "accounts/Login.h"
 #include "accounts/Passwords.h"
 
@@ -394,17 +395,6 @@ int walCommits(const QString &database)
     return commits;
 }
 
-// A pair's and an ISP's counters before the refusal.
-void seedCounters(CoreFixture &f)
-{
-    f.settings.SetDayTime(Sup, Isp, 100);
-    f.settings.SetBillingPeriodTime(Sup, Isp, 1000);
-    f.settings.SetDayNbConnect(Sup, Isp, 2);
-    f.settings.SetBillingPeriodNbConnect(Sup, Isp, 7);
-    f.settings.SetTotalDayTime(Isp, 200);
-    f.settings.SetTotalBillingPeriodTime(Isp, 2000);
-}
-
 } // namespace
 
 void tst_Accounts::refusal_data()
@@ -431,7 +421,7 @@ void tst_Accounts::refusal()
     CoreFixture f;
     f.addIsp(Isp);
     f.addUser(QStringLiteral("alice"));
-    seedCounters(f);
+    SeedRefusalCounters(f.settings, Sup, Isp);
     f.probe.up(Isp);
     std::optional<RefusalOutcome> hangUp;
     // The login window, as the tick opens it: the person takes a while, then is refused.
@@ -474,7 +464,7 @@ void tst_Accounts::refusalCommitsOnce()
     CoreFixture f;
     f.addIsp(Isp);
     f.addUser(QStringLiteral("alice"));
-    seedCounters(f);
+    SeedRefusalCounters(f.settings, Sup, Isp);
     const QString file = f.dir.path() + QStringLiteral("/settings.sqlite");
     // The count sees every commit: two writes on their own are two.
     const int start = walCommits(file);
@@ -502,7 +492,7 @@ void tst_Accounts::refusalWithFailedHangUp()
     CoreFixture f;
     f.addIsp(Isp);
     f.addUser(QStringLiteral("alice"));
-    seedCounters(f);
+    SeedRefusalCounters(f.settings, Sup, Isp);
     f.probe.up(Isp);
     f.probe.refuseHangUp(true);
     QList<RefusalOutcome> hangUps;
@@ -530,7 +520,7 @@ void tst_Accounts::refusalSkipsAnUnreadableCounter()
     CoreFixture f;
     f.addIsp(Isp);
     f.addUser(QStringLiteral("alice"));
-    seedCounters(f);
+    SeedRefusalCounters(f.settings, Sup, Isp);
     f.settings.SetDayTime(Sup, Isp, 0);
     // A hand-edited value that is no number: that counter is skipped, the others are charged.
     f.store.PutValue(QStringLiteral("Users\\Supervisor\\") + IspToken(Isp),

@@ -3,6 +3,7 @@
 #include "FastTimer.h"
 #include "ModalAnswerer.h"
 #include "OtherConnection.h"
+#include "RefusalCounters.h"
 #include "ShownDigits.h"
 #include "UiFixture.h"
 #include "accounts/Login.h"
@@ -68,16 +69,6 @@ void clickLater(QAbstractButton *button)
 void fireTimeoutLater(frmSwitchUser *dialog)
 {
     QVERIFY(QMetaObject::invokeMethod(dialog->tmrTimeout, "timeout", Qt::QueuedConnection));
-}
-
-void seedCounters(UiFixture &f)
-{
-    f.settings.SetDayTime(Sup, Isp, 100);
-    f.settings.SetBillingPeriodTime(Sup, Isp, 1000);
-    f.settings.SetDayNbConnect(Sup, Isp, 2);
-    f.settings.SetBillingPeriodNbConnect(Sup, Isp, 7);
-    f.settings.SetTotalDayTime(Isp, 200);
-    f.settings.SetTotalBillingPeriodTime(Isp, 2000);
 }
 
 } // namespace
@@ -155,7 +146,7 @@ void tst_UiAccounts::loginAtConnection()
     // connection; it fires on while the login is open.
     UiFixture f(QDateTime(QDate(2026, 3, 10), QTime(9, 15, 1)));
     SeedUsers(f);
-    seedCounters(f);
+    SeedRefusalCounters(f.settings, Sup, Isp);
     f.probe.refuseHangUp(refuseHangUp);
     f.probe.up(Isp);
     FastTimer timer(f.window.tmrTimer, f.clock);
@@ -262,7 +253,7 @@ void tst_UiAccounts::identifyOnly()
     QFETCH(QStringList, boxes);
     UiFixture f;
     SeedUsers(f);
-    seedCounters(f);
+    SeedRefusalCounters(f.settings, Sup, Isp);
     // bob's connection is being timed meanwhile.
     f.probe.up(Isp);
     EngineState &state = EngineStateForTests::of(f.engine);
