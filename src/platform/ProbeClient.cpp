@@ -43,6 +43,7 @@ bool DialProbeLibrary::bind()
         m_close = nullptr;
         return false;
     }
+    m_byteCounts = reinterpret_cast<ByteCountsFn>(dlsym(m_handle, "GetConnectionByteCounts"));
     m_loadError.clear();
     return true;
 }
@@ -70,4 +71,15 @@ int DialProbeLibrary::CloseInternetConnection()
     if (!bind())
         return 0;
     return m_close() != 0 ? 1 : 0;
+}
+
+std::optional<ProbeClient::LinkBytes> DialProbeLibrary::ByteCounts()
+{
+    if (!bind() || !m_byteCounts)
+        return std::nullopt;
+    quint64 received = 0;
+    quint64 sent = 0;
+    if (m_byteCounts(&received, &sent) == 0)
+        return std::nullopt;
+    return LinkBytes{received, sent};
 }

@@ -7,6 +7,7 @@
 #define DIALPROBE_CONNECTION_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 /* An enumeration listing more connections than this fails. */
 #define DP_MAX_CONNECTIONS 64
@@ -48,5 +49,9 @@ int dp_have_remembered(void);
 
 /* Asks the system to hang up the remembered connection: 0 accepted or already gone, 1 refused. */
 int dp_hang_up_remembered(void);
+
+/* The bytes the remembered connection has moved since it came up. 0, or -1 when nothing is
+ * remembered or its counts cannot be read (both untouched then). */
+int dp_remembered_bytes(uint64_t *received, uint64_t *sent);
 
 #endif

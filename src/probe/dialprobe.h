@@ -2,10 +2,11 @@
  * dialprobe: asks the system whether a dial-up style connection is up and hangs it up on request.
  *
  * The program does not link this library: it loads DIALPROBE_LIBRARY with dlopen at the first
- * probe and looks both functions up by name. A library or a function that cannot be found reads
- * as "no connection".
+ * probe and looks the functions up by name. A library, or either of the first two functions, that
+ * cannot be found reads as "no connection"; GetConnectionByteCounts, which older libraries lack,
+ * is looked up on its own, and its absence reads as "no counts".
  *
- * Neither function is thread-safe; call them from one thread. Keep the library loaded for the
+ * No function is thread-safe; call them from one thread. Keep the library loaded for the
  * life of the process: it holds the remembered connection in a small allocation that unloading
  * would strand.
  */
@@ -35,7 +36,8 @@ extern "C" {
 #define DIALPROBE_LIBRARY "libdialprobe.so.3"
 
 #ifdef _WIN32
-/* Windows: exported as _IsConnectedToInternet@8 and _CloseInternetConnection@0; the texts are
+/* Windows: exported as _IsConnectedToInternet@8, _CloseInternetConnection@0 and
+ * _GetConnectionByteCounts@8; the texts are
  * the caller's BSTRs, reallocated with SysReAllocString. */
 DIALPROBE_API int32_t DIALPROBE_CALL IsConnectedToInternet(BSTR *entryName, BSTR *ipAddress);
 #else
@@ -61,6 +63,15 @@ DIALPROBE_API int32_t DIALPROBE_CALL IsConnectedToInternet(char **entryName, cha
  */
 DIALPROBE_API int32_t DIALPROBE_CALL CloseInternetConnection(void);
 
+/* Returns 1 and sets *received and *sent to the bytes the connection the last successful
+ * probe found has moved since it came up; 0 when no connection is remembered or its
+ * counts cannot be read (both left as they were).
+ *
+ * The counts never go down while they are the same connection's: a counter that went
+ * backwards, or another interface carrying the remembered connection, starts them again from
+ * 0, which the caller takes for a new connection. */
+DIALPROBE_API int32_t DIALPROBE_CALL GetConnectionByteCounts(uint64_t *received, uint64_t *sent);
+
 /* Pointer types for the functions as the loader looks them up. */
 #ifdef _WIN32
 typedef int32_t(DIALPROBE_CALL *dialprobe_probe_fn)(BSTR *, BSTR *);
@@ -68,6 +79,7 @@ typedef int32_t(DIALPROBE_CALL *dialprobe_probe_fn)(BSTR *, BSTR *);
 typedef int32_t(DIALPROBE_CALL *dialprobe_probe_fn)(char **, char **);
 #endif
 typedef int32_t(DIALPROBE_CALL *dialprobe_close_fn)(void);
+typedef int32_t(DIALPROBE_CALL *dialprobe_bytes_fn)(uint64_t *, uint64_t *);
 
 #ifdef __cplusplus
 }

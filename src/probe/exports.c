@@ -1,4 +1,4 @@
-/* The library's two exported functions on Linux; everything else in it is hidden. */
+/* The library's exported functions on Linux; everything else in it is hidden. */
 #include "dialprobe.h"
 
 #include "probe.h"
@@ -42,4 +42,9 @@ DIALPROBE_API int32_t IsConnectedToInternet(char **entryName, char **ipAddress)
 DIALPROBE_API int32_t CloseInternetConnection(void)
 {
     return dp_close();
+}
+
+DIALPROBE_API int32_t GetConnectionByteCounts(uint64_t *received, uint64_t *sent)
+{
+    return dp_byte_counts(received, sent);
 }

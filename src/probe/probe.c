@@ -37,3 +37,15 @@ int32_t dp_close(void)
         return 0;
     return dp_hang_up_remembered() == 0 ? 0 : 1;
 }
+
+int32_t dp_byte_counts(uint64_t *received, uint64_t *sent)
+{
+    if (!received || !sent || !dp_have_remembered())
+        return 0;
+    uint64_t in = 0, out = 0;
+    if (dp_remembered_bytes(&in, &out) != 0)
+        return 0;
+    *received = in;
+    *sent = out;
+    return 1;
+}

@@ -17,4 +17,8 @@ int32_t dp_probe(dp_hand_back_fn hand_back, void *caller);
 /* 0 when nothing is remembered or the hang-up was accepted, 1 when it was refused. */
 int32_t dp_close(void);
 
+/* 1 and both counts set when the remembered connection's byte counts could be read, 0 (both
+ * untouched) otherwise. */
+int32_t dp_byte_counts(uint64_t *received, uint64_t *sent);
+
 #endif

@@ -12,6 +12,7 @@ private Q_SLOTS:
     {
         qunsetenv("FAKE_PROBE_ENTRY");
         qunsetenv("FAKE_PROBE_HANGUP");
+        qunsetenv("FAKE_PROBE_BYTES");
     }
     void unloadableReadsAsNoConnection_data();
     void unloadableReadsAsNoConnection();
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void connectionTextsComeBackExact();
     void noConnectionLeavesTextsAlone();
     void hangUpOutcome();
+    void byteCounts_data();
+    void byteCounts();
 };
 
 void tst_ProbeClient::unloadableReadsAsNoConnection_data()
@@ -149,6 +152,59 @@ void tst_ProbeClient::hangUpOutcome()
     QCOMPARE(probe.CloseInternetConnection(), 0);
     qputenv("FAKE_PROBE_HANGUP", "1");
     QCOMPARE(probe.CloseInternetConnection(), 1);
+}
+
+void tst_ProbeClient::byteCounts_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QByteArray>("counts"); // FAKE_PROBE_BYTES; empty: unset
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<quint64>("received");
+    QTest::addColumn<quint64>("sent");
+    const QString current = QStringLiteral(FAKE_PROBE_PATH);
+    QTest::newRow("counts") << current << QByteArray("1234 567") << true << quint64(1234)
+                            << quint64(567);
+    QTest::newRow("beyond 32 bits")
+        << current << QByteArray("18446744073709551615 4294967296") << true
+        << quint64(18446744073709551615ULL) << quint64(4294967296ULL);
+    QTest::newRow("library cannot say")
+        << current << QByteArray() << false << quint64(0) << quint64(0);
+    QTest::newRow("older library without the export")
+        << QStringLiteral(FAKE_OLDPROBE_PATH) << QByteArray("1234 567") << false << quint64(0)
+        << quint64(0);
+    QTest::newRow("no library") << QStringLiteral("/nonexistent/libdialprobe.so.3")
+                                << QByteArray("1234 567") << false << quint64(0) << quint64(0);
+}
+
+// The counts come through whole, and a library that cannot give them (an older one among
+// them) reads as "not available" while its probe and hang-up work as before.
+void tst_ProbeClient::byteCounts()
+{
+    QFETCH(QString, library);
+    QFETCH(QByteArray, counts);
+    QFETCH(bool, known);
+    QFETCH(quint64, received);
+    QFETCH(quint64, sent);
+    qputenv("FAKE_PROBE_ENTRY", "MyISP");
+    if (!counts.isEmpty())
+        qputenv("FAKE_PROBE_BYTES", counts);
+    DialProbeLibrary probe(library);
+    QString entry;
+    QString address;
+    const bool loads = !library.startsWith(QStringLiteral("/nonexistent"));
+    QCOMPARE(probe.IsConnectedToInternet(entry, address), loads);
+    const std::optional<ProbeClient::LinkBytes> bytes = probe.ByteCounts();
+    QCOMPARE(bytes.has_value(), known);
+    if (known) {
+        QCOMPARE(bytes->received, received);
+        QCOMPARE(bytes->sent, sent);
+    }
+    if (loads) {
+        QVERIFY(probe.loadError().isEmpty());
+        QCOMPARE(entry, QStringLiteral("MyISP"));
+        qputenv("FAKE_PROBE_HANGUP", "1");
+        QCOMPARE(probe.CloseInternetConnection(), 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ProbeClient)

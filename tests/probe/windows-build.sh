@@ -1,5 +1,5 @@
 #!/bin/sh
-# Cross-compiles dialprobe.dll for 32-bit Windows and checks what the program binds to: the two
+# Cross-compiles dialprobe.dll for 32-bit Windows and checks what the program binds to: the three
 # decorated standard-call exports and nothing else, the Remote Access Service and OLE imports,
 # and the version record. The DLL cannot run here.
 #   windows-build.sh SOURCE_DIR BUILD_DIR
@@ -28,6 +28,7 @@ dump=$(i686-w64-mingw32-objdump -p "$dll")
 exports=$(printf '%s\n' "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
   sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort)
 expected='_CloseInternetConnection@0
+_GetConnectionByteCounts@8
 _IsConnectedToInternet@8'
 [ "$exports" = "$expected" ] ||
   fail "dialprobe.dll exports '$exports'; expected exactly $(echo $expected); see win/dialprobe.def"

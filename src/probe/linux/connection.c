@@ -2,21 +2,39 @@
  * The Linux connection layer: NetworkManager's connections first, then pppd's links, each
  * source in its own order (see docs/probe.md).
  */
+#define _GNU_SOURCE
 #include "listing.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
-/* The connection the last successful probe found. NetworkManager's source keeps its own state
- * (networkmanager.c); nothing else outlives a call. */
+/* An interface's counters as the kernel gave them. */
+struct link_counts
+{
+    unsigned ifindex;
+    uint64_t received;
+    uint64_t sent;
+};
+
+/* The connection the last successful probe found, and where its byte counts start. NetworkManager's
+ * source keeps its own state (networkmanager.c); nothing else outlives a call. */
 static struct
 {
     enum dp_source source;
     char *key; /* NetworkManager: active connection object; pppd: pid file name */
     pid_t pid;
+    char ifname[IF_NAMESIZE]; /* "" when the connection named none */
+    /* The counts are the interface's counters less base. counted: base is set, from the
+     * interface ifindex, whose counters last read were last. */
+    int counted;
+    struct link_counts base;
+    struct link_counts last;
 } remembered;
 
 struct dp_listing *dp_listing_new(void)
@@ -99,16 +117,99 @@ const char *dp_connection_name(const struct dp_listing *listing, int index)
     return listing->connections[index].name;
 }
 
+/* A decimal number file below the interface's folder. */
+static int read_number(int dirfd, const char *file, uint64_t *value)
+{
+    int fd = openat(dirfd, file, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    char buf[32];
+    ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (n <= 0)
+        return -1;
+    buf[n] = '\0';
+    char *end = NULL;
+    errno = 0;
+    unsigned long long v = strtoull(buf, &end, 10);
+    if (errno != 0 || end == buf || (*end != '\n' && *end != '\0') || buf[0] == '-')
+        return -1;
+    *value = v;
+    return 0;
+}
+
+/* A name that can only be an entry of /sys/class/net itself. */
+static int plain_ifname(const char *ifname)
+{
+    size_t len = strnlen(ifname, IF_NAMESIZE);
+    return len > 0 && len < IF_NAMESIZE && !strchr(ifname, '/') && strcmp(ifname, ".") != 0 &&
+           strcmp(ifname, "..") != 0;
+}
+
+/*
+ * The interface's index and byte counters from /sys/class/net/<ifname>. 0, or -1 when they
+ * cannot be read. The entry under /sys/class/net is the kernel's own link to the device's
+ * folder; the files below it are opened without following links. A sysfs mounted for another
+ * network namespace lists that namespace's interfaces: its index must be the one this
+ * process's namespace gives the name, or the counters are another interface's.
+ */
+static int read_link_counts(const char *ifname, struct link_counts *out)
+{
+    if (!plain_ifname(ifname))
+        return -1;
+    int net = open("/sys/class/net", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (net < 0)
+        return -1;
+    int dir = openat(net, ifname, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(net);
+    if (dir < 0)
+        return -1;
+    uint64_t index = 0;
+    int r = read_number(dir, "ifindex", &index) == 0 &&
+                    read_number(dir, "statistics/rx_bytes", &out->received) == 0 &&
+                    read_number(dir, "statistics/tx_bytes", &out->sent) == 0
+                ? 0
+                : -1;
+    close(dir);
+    if (r != 0 || index == 0 || index > UINT32_MAX || if_nametoindex(ifname) != index)
+        return -1;
+    out->ifindex = (unsigned)index;
+    return 0;
+}
+
+/* Counts from here on start at now: from 0, or for a pppd link the interface's whole counters,
+ * since pppd makes its interface with the link. */
+static void start_counting(const struct link_counts *now, int whole_counters)
+{
+    remembered.base = *now;
+    if (whole_counters)
+        remembered.base.received = remembered.base.sent = 0;
+    remembered.last = *now;
+    remembered.counted = 1;
+}
+
 int dp_remember(const struct dp_listing *listing, int index)
 {
     const struct dp_connection *c = &listing->connections[index];
-    char *key = strdup(c->source == DP_SOURCE_NETWORKMANAGER ? c->object_path : c->pid_file);
+    const char *found = c->source == DP_SOURCE_NETWORKMANAGER ? c->object_path : c->pid_file;
+    if (remembered.key && remembered.source == c->source && strcmp(remembered.key, found) == 0 &&
+        strcmp(remembered.ifname, c->ifname) == 0) {
+        remembered.pid = c->pid; /* the same connection: its counts go on */
+        return 0;
+    }
+    char *key = strdup(found);
     dp_forget();
     if (!key)
         return -1;
     remembered.source = c->source;
     remembered.key = key;
     remembered.pid = c->pid;
+    memcpy(remembered.ifname, c->ifname, sizeof remembered.ifname);
+    /* A NetworkManager device's interface outlives its connections: this connection's bytes
+     * are those from this probe on. */
+    struct link_counts now;
+    if (remembered.ifname[0] && read_link_counts(remembered.ifname, &now) == 0)
+        start_counting(&now, c->source == DP_SOURCE_PPPD);
     return 0;
 }
 
@@ -117,6 +218,24 @@ void dp_forget(void)
     free(remembered.key);
     remembered.key = NULL;
     remembered.pid = 0;
+    remembered.ifname[0] = '\0';
+    remembered.counted = 0;
+}
+
+int dp_remembered_bytes(uint64_t *received, uint64_t *sent)
+{
+    struct link_counts now;
+    if (!remembered.key || !remembered.ifname[0] || read_link_counts(remembered.ifname, &now) != 0)
+        return -1;
+    if (!remembered.counted)
+        start_counting(&now, remembered.source == DP_SOURCE_PPPD); /* unreadable at the probe */
+    else if (now.ifindex != remembered.last.ifindex || now.received < remembered.last.received ||
+             now.sent < remembered.last.sent)
+        start_counting(&now, 0); /* another interface, or counters reset: a new connection */
+    remembered.last = now;
+    *received = now.received - remembered.base.received;
+    *sent = now.sent - remembered.base.sent;
+    return 0;
 }
 
 int dp_have_remembered(void)

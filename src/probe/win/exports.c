@@ -1,5 +1,5 @@
 /*
- * The library's two exports on Windows, standard-call, under the decorated names of
+ * The library's exports on Windows, standard-call, under the decorated names of
  * dialprobe.def. The caller passes its own BSTRs; the texts go back into them with
  * SysReAllocString, byte for byte, as the program (which reads them as 8-bit text) expects.
  */
@@ -53,4 +53,9 @@ int32_t __stdcall IsConnectedToInternet(BSTR *entryName, BSTR *ipAddress)
 int32_t __stdcall CloseInternetConnection(void)
 {
     return dp_close();
+}
+
+int32_t __stdcall GetConnectionByteCounts(uint64_t *received, uint64_t *sent)
+{
+    return dp_byte_counts(received, sent);
 }

@@ -56,6 +56,17 @@ struct dp_listing
 /* The connection found by the last successful probe. */
 static HRASCONN remembered;
 
+/* RAS_STATS: 60 bytes. Its byte counts are 32-bit and wrap; they are widened by counting the
+ * wraps seen between reads of the same connection. */
+_Static_assert(sizeof(RAS_STATS) == 60, "RAS_STATS is 60 bytes");
+typedef DWORD(WINAPI *dp_statistics_fn)(HRASCONN, RAS_STATS *);
+static struct
+{
+    HRASCONN connection; /* whose counts these are; NULL before the first read */
+    DWORD last_received, last_sent;
+    uint64_t high_received, high_sent;
+} counts;
+
 struct dp_listing *dp_listing_new(void)
 {
     struct dp_listing *listing = calloc(1, sizeof *listing);
@@ -131,6 +142,42 @@ void dp_forget(void)
 int dp_have_remembered(void)
 {
     return remembered != NULL;
+}
+
+/* RasGetConnectionStatistics, where the Remote Access Service has it (Windows 2000 and later);
+ * looked up at run time so that the library still loads where it does not. */
+static dp_statistics_fn statistics_function(void)
+{
+    HMODULE ras = GetModuleHandleA("rasapi32.dll");
+    FARPROC found = ras ? GetProcAddress(ras, "RasGetConnectionStatistics") : NULL;
+    return (dp_statistics_fn)(void (*)(void))found;
+}
+
+static uint64_t widened(DWORD now, DWORD *last, uint64_t *high)
+{
+    if (now < *last)
+        *high += (uint64_t)1 << 32; /* the 32-bit counter wrapped */
+    *last = now;
+    return *high + now;
+}
+
+int dp_remembered_bytes(uint64_t *received, uint64_t *sent)
+{
+    dp_statistics_fn get_statistics = statistics_function();
+    if (!remembered || !get_statistics)
+        return -1; /* not available */
+    RAS_STATS stats;
+    memset(&stats, 0, sizeof stats);
+    stats.dwSize = sizeof stats;
+    if (get_statistics(remembered, &stats) != 0)
+        return -1;
+    if (counts.connection != remembered) {
+        memset(&counts, 0, sizeof counts);
+        counts.connection = remembered;
+    }
+    *received = widened(stats.dwBytesRcved, &counts.last_received, &counts.high_received);
+    *sent = widened(stats.dwBytesXmited, &counts.last_sent, &counts.high_sent);
+    return 0;
 }
 
 int dp_hang_up_remembered(void)
