@@ -6,6 +6,7 @@
  *   probe    -> "1 <entry name as hex> <address as hex>", or "0 untouched" / "0 CHANGED"
  *               (whether the texts passed in are exactly as before)
  *   hangup   -> "<result>"
+ *   bytes    -> "1 <received> <sent>", "0", or "none" when the library lacks the export
  *   null     -> "ok": the next probe passes NULL texts, as a caller without texts would
  *   quit
  *
@@ -49,6 +50,11 @@ int main(void)
         return 1;
     }
 
+    /* Optional: older libraries lack it. */
+    void *bytes_symbol = dlsym(library, "GetConnectionByteCounts");
+    dialprobe_bytes_fn byte_counts;
+    memcpy(&byte_counts, &bytes_symbol, sizeof byte_counts);
+
     char *name = strdup("text before");
     char *address = strdup("text before");
     char line[256];
@@ -75,6 +81,14 @@ int main(void)
             free(address_copy);
         } else if (strcmp(line, "hangup") == 0) {
             printf("%d\n", hang_up());
+        } else if (strcmp(line, "bytes") == 0) {
+            uint64_t received = 0, sent = 0;
+            if (!bytes_symbol)
+                puts("none");
+            else if (byte_counts(&received, &sent) == 1)
+                printf("1 %llu %llu\n", (unsigned long long)received, (unsigned long long)sent);
+            else
+                puts("0");
         } else if (strcmp(line, "null") == 0) {
             free(name);
             free(address);

@@ -142,6 +142,13 @@ class ProbeClient:
     def hang_up(self):
         return int(self.ask("hangup"))
 
+    def byte_counts(self):
+        """(received, sent), None when the library cannot say, or "none" without the export."""
+        fields = self.ask("bytes").split(" ")
+        if fields[0] == "none":
+            return "none"
+        return (int(fields[1]), int(fields[2])) if fields[0] == "1" else None
+
     def close(self):
         """Ends the client and fails when it did not end cleanly (a sanitizer finding, say)."""
         if self.process.poll() is None:
