@@ -50,6 +50,13 @@ int dp_have_remembered(void);
 /* Asks the system to hang up the remembered connection: 0 accepted or already gone, 1 refused. */
 int dp_hang_up_remembered(void);
 
+/* The idle probe: dp_watch_begin before a probe lists the connections, dp_watch_end(found)
+ * after it; dp_nothing_new is 1 when the last probe found nothing and nothing that could change
+ * that has happened since, so that listing again can be left out. */
+void dp_watch_begin(void);
+void dp_watch_end(int found);
+int dp_nothing_new(void);
+
 /* The bytes the remembered connection has moved since it came up. 0, or -1 when nothing is
  * remembered or its counts cannot be read (both untouched then). */
 int dp_remembered_bytes(uint64_t *received, uint64_t *sent);

@@ -4,9 +4,13 @@
 
 int32_t dp_probe(dp_hand_back_fn hand_back, void *caller)
 {
+    /* Nothing connected at the last probe and no news since: still nothing. */
+    if (dp_nothing_new())
+        return 0;
     struct dp_listing *listing = dp_listing_new();
     if (!listing)
         return 0; /* nothing was asked: the remembered connection stays */
+    dp_watch_begin();
 
     int found = 0;
     int count = dp_enumerate(listing);
@@ -28,6 +32,7 @@ int32_t dp_probe(dp_hand_back_fn hand_back, void *caller)
     if (!found)
         dp_forget();
     dp_listing_free(listing);
+    dp_watch_end(found);
     return found;
 }
 

@@ -20,7 +20,7 @@ except ImportError:
     print("SKIP: python3-dbus is missing; install python3-dbusmock (scripts/packages.txt)")
     sys.exit(77)
 
-from probetest import (FakePppd, Failure, ProbeClient, check, enter_network_namespace, expect,
+from probetest import (FakePppd, Failure, FolderOpens, ProbeClient, check, enter_network_namespace, expect,
                        expect_within, read_line, run_case, skip, TIMEOUT)
 
 NM_SERVICE = "org.freedesktop.NetworkManager"
@@ -84,9 +84,11 @@ class SystemBus:
 class NetworkManager:
     """dbusmock's NetworkManager template on the private bus, and the objects a case needs."""
 
-    def __init__(self, bus_address):
+    def __init__(self, bus_address, logfile):
+        self.logfile = logfile
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", "-m", "dbusmock", "--template", "networkmanager"],
+            ["/usr/bin/python3", "-m", "dbusmock", "--template", "networkmanager",
+             "--logfile", logfile],
             env=dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=bus_address),
             stdout=subprocess.DEVNULL)
         self.bus = dbus.bus.BusConnection(bus_address)
@@ -104,6 +106,15 @@ class NetworkManager:
     def close(self):
         self.bus.close()
         stop(self.process)
+
+    def reads(self):
+        """The property reads NetworkManager was asked for so far."""
+        with open(self.logfile) as f:
+            return [line for line in f if " Get" in line]
+
+    def connections(self):
+        """The bus's connections by their unique names."""
+        return sorted(str(n) for n in self.bus.list_names() if n.startswith(":"))
 
     def device(self, metered, ip_interface=None):
         """A device; ip_interface, when given, is the interface that carries its address."""
@@ -185,7 +196,7 @@ def with_network_manager(case):
         bus = SystemBus(folder)
         nm = None
         try:
-            nm = NetworkManager(bus.address)
+            nm = NetworkManager(bus.address, os.path.join(folder, "networkmanager.log"))
             env = dict(os.environ, DIALPROBE_RUNDIR=rundir)
             case(folder, nm, env)
         finally:
@@ -406,14 +417,14 @@ def case_restarts(folder):
             expect(probe.probe(), (1, "modem", "192.0.2.80"), "probe")
             nm.close()
             expect_within(probe.probe, (0, "untouched"), "NetworkManager ended")
-            nm = NetworkManager(bus.address)
+            nm = NetworkManager(bus.address, os.path.join(folder, "networkmanager.log"))
             nm.activate("other modem", "gsm", address="192.0.2.81")
             expect_within(probe.probe, (1, "other modem", "192.0.2.81"),
                           "NetworkManager started")
             nm.close()
             bus.close()
             bus = SystemBus(folder)  # the same address
-            nm = NetworkManager(bus.address)
+            nm = NetworkManager(bus.address, os.path.join(folder, "networkmanager.log"))
             nm.activate("third modem", "gsm", address="192.0.2.82")
             expect_within(probe.probe, (1, "third modem", "192.0.2.82"),
                           "the bus started again")
@@ -423,6 +434,28 @@ def case_restarts(folder):
     finally:
         nm.close()
         bus.close()
+
+
+@with_network_manager
+def case_idle(folder, nm, env):
+    with ProbeClient(env) as probe, FolderOpens(env["DIALPROBE_RUNDIR"]) as opens:
+        expect(probe.probe(), (0, "untouched"), "the first probe")
+        # The subscriptions' answers arrive after the first probe; the probes they wake read
+        # NetworkManager's state in full.
+        expect_within(probe.probe, (0, "untouched"), "settled")
+        for _ in range(3):
+            probe.probe()
+        opens.take()
+        reads = len(nm.reads())
+        connections = nm.connections()
+        for n in range(5):
+            expect(probe.probe(), (0, "untouched"), f"idle probe {n}")
+        expect(opens.take(), 0, "run folder listings while nothing happened")
+        expect(len(nm.reads()), reads, "reads of NetworkManager while nothing happened")
+        expect(nm.connections(), connections, "the bus's connections while nothing happened")
+        # A modem coming up is news on the bus: found by the next probe once the signal is in.
+        nm.activate("modem", "gsm", address="192.0.2.70")
+        expect_within(probe.probe, (1, "modem", "192.0.2.70"), "the modem that came up")
 
 
 def case_no_networkmanager(folder):

@@ -265,6 +265,45 @@ class NamedProcess:
             self.process.wait()
 
 
+class FolderOpens:
+    """Counts the times a folder itself is opened (a listing opens it), through inotify."""
+
+    IN_OPEN = 0x20
+
+    def __init__(self, folder):
+        import ctypes
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        check(self.fd >= 0, "inotify_init1 failed")
+        check(libc.inotify_add_watch(self.fd, folder.encode(), self.IN_OPEN) >= 0,
+              f"cannot watch {folder}")
+
+    def take(self):
+        """The opens of the folder itself since the last call."""
+        import struct
+        count = 0
+        while True:
+            try:
+                data = os.read(self.fd, 65536)
+            except BlockingIOError:
+                return count
+            at = 0
+            while at < len(data):
+                _, mask, _, length = struct.unpack_from("iIII", data, at)
+                if length == 0 and mask & self.IN_OPEN:
+                    count += 1
+                at += 16 + length
+
+    def close(self):
+        os.close(self.fd)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        self.close()
+
+
 def interface_exists(name):
     return os.path.exists(os.path.join("/sys/class/net", name))
 

@@ -11,7 +11,7 @@ import os
 import subprocess
 import sys
 
-from probetest import (FakePppd, Failure, NamedProcess, ProbeClient, check,
+from probetest import (FakePppd, Failure, FolderOpens, NamedProcess, ProbeClient, check,
                        enter_network_namespace, expect, interface_exists, quiet_bus_address,
                        run_case, skip, TIMEOUT)
 
@@ -39,6 +39,37 @@ def case_no_link(folder):
     missing = dict(env, DIALPROBE_RUNDIR=os.path.join(folder, "no-such-folder"))
     with ProbeClient(missing) as probe:
         expect(probe.probe(), (0, "untouched"), "probe without a run folder")
+
+
+def case_idle(folder):
+    rundir, env = setup(folder)
+    bus_socket = quiet_bus_address(folder)[len("unix:path="):]
+    with ProbeClient(env) as probe, FolderOpens(rundir) as opens:
+        expect(probe.probe(), (0, "untouched"), "the first probe")
+        check(opens.take() > 0, "the first probe lists the run folder")
+        for n in range(5):
+            expect(probe.probe(), (0, "untouched"), f"idle probe {n}")
+        expect(opens.take(), 0, "listings while nothing happened")
+        # A link coming up is found by the very next call.
+        with FakePppd(rundir, "isp") as link:
+            expect(probe.probe(), (1, "isp", link.address), "the probe after a link came up")
+            expect(probe.probe(), (1, "isp", link.address), "the probe while it is up")
+            check(opens.take() >= 2, "a probe while connected lists the run folder")
+        expect(probe.probe(), (0, "untouched"), "the probe after the link went")
+        opens.take()
+        expect(probe.probe(), (0, "untouched"), "idle again")
+        expect(opens.take(), 0, "listings once idle again")
+        # An interface that comes up or gets an address is news: the next probe looks.
+        subprocess.run(["ip", "link", "add", "ppp9", "type", "veth", "peer", "name", "ppp10"], check=True)
+        expect(probe.probe(), (0, "untouched"), "the probe after a link was made")
+        expect(opens.take(), 1, "listings after a link was made")
+        expect(probe.probe(), (0, "untouched"), "idle once more")
+        expect(opens.take(), 0, "listings once more")
+        # The system bus appearing may bring NetworkManager: the next probe looks.
+        with open(bus_socket, "w"):
+            pass
+        expect(probe.probe(), (0, "untouched"), "the probe after the bus socket appeared")
+        expect(opens.take(), 1, "listings after the bus socket appeared")
 
 
 def case_one_link(folder):

@@ -73,6 +73,17 @@ int dp_nm_ipv4(struct dp_listing *listing, const struct dp_connection *c,
 int dp_pppd_ipv4(struct dp_listing *listing, const struct dp_connection *c,
                  char address[DP_IPV4_TEXT]);
 
+/* pppd's run folder. */
+const char *dp_pppd_run_folder(void);
+
+/* NetworkManager's side of the idle probe: whether a bus connection is kept; whether what is
+ * kept is settled (no bus, or a state that follows NetworkManager's signals), so that only a
+ * message on the bus can change it; and 1 when messages are already queued or due on the
+ * kept connection, else 0 with *fd its descriptor to poll (-1 without a bus). */
+int dp_nm_have_bus(void);
+int dp_nm_settled(void);
+int dp_nm_pending(int *fd);
+
 /* 0 accepted or already gone, 1 refused. */
 int dp_nm_deactivate(const char *active_connection);
 int dp_pppd_terminate(const char *pid_file, pid_t pid);

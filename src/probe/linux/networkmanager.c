@@ -570,6 +570,31 @@ static int state_trusted(void)
     return nm.fresh && !nm.untracked && !nm.watch_refused && nm.watches_confirmed == WATCH_COUNT;
 }
 
+int dp_nm_have_bus(void)
+{
+    return nm.bus != NULL;
+}
+
+int dp_nm_settled(void)
+{
+    return !nm.bus || state_trusted();
+}
+
+int dp_nm_pending(int *fd)
+{
+    *fd = -1;
+    if (!nm.bus)
+        return 0;
+    uint64_t due = UINT64_MAX;
+    /* A message read along with an answer waits in the connection's queue, where polling
+     * the socket cannot see it: sd-bus then gives 0 as the time to act. */
+    int r = sd_bus_get_timeout(nm.bus, &due);
+    if (r < 0 || (r > 0 && due <= now_usec()))
+        return 1;
+    *fd = sd_bus_get_fd(nm.bus);
+    return *fd < 0;
+}
+
 /* ---- Reading NetworkManager's state ----------------------------------------------------- */
 
 /* A method call to NetworkManager that waits at most timeout microseconds; error receives the

@@ -41,7 +41,7 @@
  * (prctl PR_SET_NAME, as tools/fake-pppd does). */
 #define PPPD_NAME "pppd"
 
-static const char *run_folder(void)
+const char *dp_pppd_run_folder(void)
 {
     const char *dir = secure_getenv("DIALPROBE_RUNDIR");
     return dir && *dir ? dir : "/run";
@@ -244,7 +244,7 @@ static int link_order(const void *a, const void *b)
 
 int dp_pppd_enumerate(struct dp_listing *listing)
 {
-    DIR *dir = opendir(run_folder());
+    DIR *dir = opendir(dp_pppd_run_folder());
     if (!dir)
         return 0;
     int dir_fd = dirfd(dir);
@@ -362,7 +362,7 @@ static int signal_process(int dirfd, const char *pid_file, pid_t pid)
 
 int dp_pppd_terminate(const char *pid_file, pid_t pid)
 {
-    int dirfd = open(run_folder(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirfd = open(dp_pppd_run_folder(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0)
         return 0; /* the run folder and pppd's file with it are gone */
     int result = folder_trusted(dirfd) ? signal_process(dirfd, pid_file, pid) : 1;

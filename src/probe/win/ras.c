@@ -180,6 +180,18 @@ int dp_remembered_bytes(uint64_t *received, uint64_t *sent)
     return 0;
 }
 
+/* The Remote Access Service announces nothing this library could wait on without a thread:
+ * every probe lists. */
+void dp_watch_begin(void) {}
+void dp_watch_end(int found)
+{
+    (void)found;
+}
+int dp_nothing_new(void)
+{
+    return 0;
+}
+
 int dp_hang_up_remembered(void)
 {
     /* Not forgotten here: the next probe replaces or clears it. */
