@@ -84,11 +84,11 @@ class SystemBus:
 class NetworkManager:
     """dbusmock's NetworkManager template on the private bus, and the objects a case needs."""
 
-    def __init__(self, bus_address, logfile):
+    def __init__(self, bus_address, logfile=None):
         self.logfile = logfile
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", "-m", "dbusmock", "--template", "networkmanager",
-             "--logfile", logfile],
+            ["/usr/bin/python3", "-m", "dbusmock", "--template", "networkmanager"] +
+            (["--logfile", logfile] if logfile else []),
             env=dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=bus_address),
             stdout=subprocess.DEVNULL)
         self.bus = dbus.bus.BusConnection(bus_address)
@@ -417,14 +417,14 @@ def case_restarts(folder):
             expect(probe.probe(), (1, "modem", "192.0.2.80"), "probe")
             nm.close()
             expect_within(probe.probe, (0, "untouched"), "NetworkManager ended")
-            nm = NetworkManager(bus.address, os.path.join(folder, "networkmanager.log"))
+            nm = NetworkManager(bus.address)
             nm.activate("other modem", "gsm", address="192.0.2.81")
             expect_within(probe.probe, (1, "other modem", "192.0.2.81"),
                           "NetworkManager started")
             nm.close()
             bus.close()
             bus = SystemBus(folder)  # the same address
-            nm = NetworkManager(bus.address, os.path.join(folder, "networkmanager.log"))
+            nm = NetworkManager(bus.address)
             nm.activate("third modem", "gsm", address="192.0.2.82")
             expect_within(probe.probe, (1, "third modem", "192.0.2.82"),
                           "the bus started again")
