@@ -15,6 +15,11 @@
  *       each pair
  *   dialprobe_bench idle LABEL SECONDS
  *       one probe a second, as the program makes them, with nothing connected
+ *   dialprobe_bench idle-library LABEL LIBRARY SECONDS
+ *       the same through a library loaded from LIBRARY with dlopen, as the program loads it
+ *       (this build's, another build's, or the floor's); prints a "result" line for run-bench
+ *   dialprobe_bench bytes LABEL CALLS
+ *       the cost of GetConnectionByteCounts for the connection a first probe found
  *
  * The scenario (links, bus) comes from the environment; run-bench sets them up.
  */
@@ -22,6 +27,7 @@
 #include "dialprobe.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <ifaddrs.h>
 #include <malloc.h>
 #include <stdio.h>
@@ -309,8 +315,80 @@ static int idle(const char *label, int seconds)
     return status;
 }
 
+/* The idle second through a library loaded by path; the first probe (which lists, and opens the
+ * bus connection) is not timed. */
+static int idle_library(const char *label, const char *file, int seconds)
+{
+    void *library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    void *symbol = library ? dlsym(library, "IsConnectedToInternet") : NULL;
+    if (!symbol) {
+        fprintf(stderr, "dialprobe_bench: cannot load %s: %s\n", file, dlerror());
+        return 1;
+    }
+    dialprobe_probe_fn probe;
+    memcpy(&probe, &symbol, sizeof probe);
+    char *name = NULL, *address = NULL;
+    int status = probe(&name, &address) == 0 ? 0 : 1;
+    double *took = calloc((size_t)seconds, sizeof *took);
+    double *scratch = calloc((size_t)seconds, sizeof *scratch);
+    if (!took || !scratch)
+        status = 1;
+    long before = newest_connection_number();
+    for (int i = 0; i < seconds && status == 0; i++) {
+        usleep(1000 * 1000);
+        double t0 = now_us();
+        status = probe(&name, &address) == 0 ? 0 : 1;
+        took[i] = now_us() - t0;
+    }
+    long after = newest_connection_number();
+    if (status == 0)
+        printf("result %s %.2f %.2f %ld\n", label, min_of(took, seconds),
+               median_of(took, seconds, scratch), before < 0 ? -1 : after - before - 1);
+    else
+        fprintf(stderr, "dialprobe_bench: %s: a probe found a connection\n", label);
+    free(took);
+    free(scratch);
+    free(name);
+    free(address);
+    return status; /* not unloaded, as the program never unloads it */
+}
+
+static int byte_counts(const char *label, int calls)
+{
+    char *name = NULL, *address = NULL;
+    int status = probe_once(&name, &address, 1);
+    double *took = calloc((size_t)calls, sizeof *took);
+    double *scratch = calloc((size_t)calls, sizeof *scratch);
+    if (!took || !scratch)
+        status = 1;
+    uint64_t received = 0, sent = 0;
+    for (int i = 0; i < calls && status == 0; i++) {
+        double t0 = now_us();
+        status = GetConnectionByteCounts(&received, &sent) == 1 ? 0 : 1;
+        took[i] = now_us() - t0;
+    }
+    if (status == 0)
+        printf("%-34s %d calls: byte counts min %.2f us, median %.2f us\n", label, calls,
+               min_of(took, calls), median_of(took, calls, scratch));
+    else
+        fprintf(stderr, "dialprobe_bench: %s: the byte counts could not be read\n", label);
+    free(took);
+    free(scratch);
+    free(name);
+    free(address);
+    return status;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 5 && strcmp(argv[1], "idle-library") == 0) {
+        int seconds = atoi(argv[4]);
+        return seconds > 0 ? idle_library(argv[2], argv[3], seconds) : 2;
+    }
+    if (argc == 4 && strcmp(argv[1], "bytes") == 0) {
+        int calls = atoi(argv[3]);
+        return calls > 0 ? byte_counts(argv[2], calls) : 2;
+    }
     if (argc >= 8 && strcmp(argv[1], "bus") == 0) {
         char **command = argc > 9 && strcmp(argv[8], "--") == 0 ? argv + 9 : NULL;
         int rounds = atoi(argv[5]), calls = atoi(argv[6]), pause_ms = atoi(argv[7]);
@@ -333,7 +411,9 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: dialprobe_bench measure|soak LABEL EXPECTED [CALLS]\n"
                         "       dialprobe_bench bus LABEL EXPECTED GOAL ROUNDS CALLS "
                         "PAUSE_MS [-- COMMAND...]\n"
-                        "       dialprobe_bench idle LABEL SECONDS\n");
+                        "       dialprobe_bench idle LABEL SECONDS\n"
+                        "       dialprobe_bench idle-library LABEL LIBRARY SECONDS\n"
+                        "       dialprobe_bench bytes LABEL CALLS\n");
         return 2;
     }
     int expected = atoi(argv[3]);

@@ -7,7 +7,13 @@ tests/probe/real_networkmanager.py runs it): an idle stretch with nothing up, an
 connections up, with nothing changed and after a change, each probe next to one Get on a kept
 bus connection.
 
-    run_bench.py BENCH FAKE_PPPD TESTS_DIR
+    run_bench.py BENCH FAKE_PPPD TESTS_DIR FLOOR_LIBRARY LIBRARY
+
+The idle second with the real NetworkManager running and nothing up is measured through three
+libraries loaded by path, in turn, each in a process of its own, for ROUNDS rounds: the floor
+(FLOOR_LIBRARY, whose probe answers 0 at once), this build's LIBRARY and, when
+DIALPROBE_BENCH_BEFORE names one, another build's (main's, say); the goal is at most
+IDLE_GOAL times the floor's median, with no bus connection opened by the idle probes.
 
 build/bench/probe/run-bench calls it with the built programs' paths. Needs root, or
 unprivileged user namespaces, for the namespaces. The real NetworkManager's scenarios are left
@@ -16,6 +22,7 @@ out (saying why) on a host running systemd or without network-manager.
 
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -24,6 +31,9 @@ import tempfile
 # reported without one (0).
 GOAL_NOTHING_CHANGED = 1.0
 ROUNDS = 5
+# The idle second, as a multiple of the floor's; and the seconds of each round.
+IDLE_GOAL = 2.0
+IDLE_SECONDS = 5
 # The idle time before each pair with nothing changed: the program's tick. Probes back to back
 # would find the caches and the processor as the probe before left them, which the tick's
 # probe, a second after the last, never does.
@@ -31,7 +41,7 @@ TICK_MS = 1000
 
 
 def main():
-    bench, fake_pppd, tests_dir = sys.argv[1:4]
+    bench, fake_pppd, tests_dir, floor_library, library = sys.argv[1:6]
     sys.path.insert(0, tests_dir)
     os.environ["FAKE_PPPD"] = fake_pppd
     import probetest
@@ -93,13 +103,48 @@ def main():
             bus.close()
 
         if not reason:
-            real_network_manager(folder, rundir, run, real, SystemBus)
+            real_network_manager(folder, rundir, run, real, SystemBus,
+                                 lambda env: idle_rounds(bench, floor_library, library, env,
+                                                         missed))
 
     if missed:
         sys.exit(f"goals missed: {', '.join(missed)}")
 
 
-def real_network_manager(folder, rundir, run, real, SystemBus):
+def idle_rounds(bench, floor_library, library, env, missed):
+    """The idle second through each library in turn, ROUNDS times; the figures and the goal."""
+    libraries = [("floor", floor_library), ("after", library)]
+    before = os.environ.get("DIALPROBE_BENCH_BEFORE")
+    if before:
+        libraries.append(("before", before))
+    samples = {label: [] for label, _ in libraries}
+    opened = {label: 0 for label, _ in libraries}
+    for round_ in range(ROUNDS):
+        # Each round starts with another library, so that none always follows the same one.
+        order = libraries[round_ % len(libraries):] + libraries[:round_ % len(libraries)]
+        for label, path in order:
+            done = subprocess.run([bench, "idle-library", label, path, str(IDLE_SECONDS)],
+                                  env=env, capture_output=True, text=True)
+            if done.returncode != 0:
+                sys.exit(f"idle {label}: {done.stderr.strip()}")
+            _, _, low, median, connections = done.stdout.split()
+            samples[label].append((float(low), float(median)))
+            opened[label] += int(connections)
+    print(f"Idle second, NetworkManager running, nothing up: {ROUNDS} rounds of "
+          f"{IDLE_SECONDS} probes a second apart, per library")
+    floor = statistics.median(m for _, m in samples["floor"])
+    for label, _ in libraries:
+        lows = [low for low, _ in samples[label]]
+        medians = [m for _, m in samples[label]]
+        median = statistics.median(medians)
+        print(f"  {label:7} min {min(lows):8.1f} us  median {median:8.1f} us  "
+              f"{median / floor:6.2f}x the floor  bus connections opened {opened[label]}")
+    after = statistics.median(m for _, m in samples["after"])
+    if after > IDLE_GOAL * floor or opened["after"] != 0:
+        missed.append("idle second")
+
+
+def real_network_manager(folder, rundir, run, real, SystemBus, idle):
     real.private_mounts()
     nm_folder = os.path.join(folder, "real")
     os.mkdir(nm_folder)
@@ -111,6 +156,7 @@ def real_network_manager(folder, rundir, run, real, SystemBus):
         nm = real.RealNetworkManager(nm_folder, bus.address, real.LINKS, log_level="INFO")
         env = dict(nm.env, DIALPROBE_RUNDIR=rundir)
         run("idle", "NetworkManager, nothing up", 5, env=env)
+        idle(env)
         nm.up("Mobile A")
         nm.up("Mobile B")
         run("bus", "NetworkManager, two up, unchanged", 1, GOAL_NOTHING_CHANGED, ROUNDS, 12,
@@ -123,6 +169,8 @@ def real_network_manager(folder, rundir, run, real, SystemBus):
         run("bus", "NetworkManager, two up, changed", 1, 0, ROUNDS, 10, 0, "--", *again,
             env=env)
         run("soak", "NetworkManager, two up", 1, 5000, env=env)
+        # Here sysfs is this namespace's own, so the interface's counters can be read.
+        run("bytes", "NetworkManager, two up", 20000, env=env)
     finally:
         if nm:
             nm.close()
