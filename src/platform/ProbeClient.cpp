@@ -41,6 +41,7 @@ bool DialProbeLibrary::bind()
                           .arg(m_fileName);
         m_isConnected = nullptr;
         m_close = nullptr;
+        m_byteCounts = nullptr;
         return false;
     }
     m_byteCounts = reinterpret_cast<ByteCountsFn>(dlsym(m_handle, "GetConnectionByteCounts"));
