@@ -16,8 +16,8 @@ import struct
 import subprocess
 import sys
 
-from probetest import (Failure, NamedProcess, ProbeClient, check, expect, quiet_bus_address,
-                       run_case, skip, TIMEOUT)
+from probetest import (Failure, NamedProcess, ProbeClient, check, expect, expect_within,
+                       quiet_bus_address, run_case, skip, TIMEOUT)
 
 TUNSETIFF = 0x400454CA
 IFF_TUN = 0x0001
@@ -182,6 +182,42 @@ def case_interface_change(folder):
             expect(probe.byte_counts(), (received, sent), "counts on the new interface")
         finally:
             link.close()
+
+
+def case_networkmanager_device(folder):
+    """A NetworkManager device's interface outlives its connections: a connection's bytes are
+    those from the first probe that found it."""
+    from networkmanager import NetworkManager, SystemBus
+    rundir, env = setup(folder)
+    bus = SystemBus(folder)
+    nm = None
+    link = TunLink()
+    try:
+        nm = NetworkManager(bus.address)
+        env = dict(env, DBUS_SYSTEM_BUS_ADDRESS=bus.address)
+        device = nm.device(0, link.ifname)
+        link.push_in([900])  # before any connection: not the connection's
+        link.push_out([300])
+        nm.activate("modem", "gsm", devices=[device], address=LOCAL)
+        with ProbeClient(env) as probe:
+            expect(probe.probe(), (1, "modem", LOCAL), "probe")
+            expect(probe.byte_counts(), (0, 0), "counts at the first probe that found it")
+            received = link.push_in([10, 1000])
+            sent = link.push_out([20])
+            expect(probe.probe(), (1, "modem", LOCAL), "probe after the traffic")
+            expect(probe.byte_counts(), (received, sent), "counts of the connection's traffic")
+            # Another connection on the same device: counted from when it was found.
+            nm.active.clear()
+            nm.activate("second modem", "gsm", devices=[device], address=LOCAL)
+            expect_within(probe.probe, (1, "second modem", LOCAL), "the second connection")
+            expect(probe.byte_counts(), (0, 0), "counts of the second connection")
+            received = link.push_in([64])
+            expect(probe.byte_counts(), (received, 0), "counts of the second connection's traffic")
+    finally:
+        link.close()
+        if nm:
+            nm.close()
+        bus.close()
 
 
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
