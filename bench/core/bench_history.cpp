@@ -97,8 +97,8 @@ int main(int argc, char **argv)
         // The history complete since before the year.
         sqlite3 *db = nullptr;
         sqlite3_open(fileName.toUtf8().constData(), &db);
-        const QByteArray sql = "UPDATE history_coverage SET complete_since = " +
-                               QByteArray::number(yearStart - 86400);
+        const QByteArray sql =
+            "UPDATE history_coverage SET complete_since = " + QByteArray::number(yearStart - 86400);
         sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
@@ -143,8 +143,12 @@ int main(int argc, char **argv)
                 sqlite3_bind_int64(select, 3, HistoryReader::MidnightOf(periods.previousStart));
                 sqlite3_bind_int64(select, 4, HistoryReader::MidnightOf(periods.nextStart));
                 while (sqlite3_step(select) == SQLITE_ROW) {
-                    for (int c = 0; c < 9; ++c)
-                        checksum += sqlite3_column_bytes(select, c) + sqlite3_column_int64(select, c);
+                    // Each column as its type: the texts (user, ISP, mark), the integers.
+                    for (const int c : {0, 1, 8})
+                        checksum +=
+                            sqlite3_column_text(select, c)[0] + sqlite3_column_bytes(select, c);
+                    for (int c = 2; c < 8; ++c)
+                        checksum += sqlite3_column_int64(select, c);
                     ++rowsRead;
                 }
                 sqlite3_reset(select);
@@ -162,7 +166,8 @@ int main(int argc, char **argv)
     sqlite3_finalize(select);
     sqlite3_close(raw);
 
-    const auto report = [](const char *what, const std::vector<double> &samples, double floorMedian) {
+    const auto report = [](const char *what, const std::vector<double> &samples,
+                           double floorMedian) {
         const double m = median(samples);
         std::printf("  %-34s min %8.2f ms   median %8.2f ms", what,
                     *std::min_element(samples.begin(), samples.end()), m);

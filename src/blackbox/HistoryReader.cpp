@@ -23,14 +23,15 @@ constexpr qint64 ReachBack = 7 * SecondsPerDay;
 
 QDate dayOfLocal(qint64 localSeconds)
 {
-    const qint64 days =
-        localSeconds >= 0 ? localSeconds / SecondsPerDay : -((-localSeconds - 1) / SecondsPerDay) - 1;
+    const qint64 days = localSeconds >= 0 ? localSeconds / SecondsPerDay
+                                          : -((-localSeconds - 1) / SecondsPerDay) - 1;
     return QDate(1970, 1, 1).addDays(days);
 }
 
 QTime timeOfLocal(qint64 localSeconds)
 {
-    const qint64 inDay = localSeconds - QDate(1970, 1, 1).daysTo(dayOfLocal(localSeconds)) * SecondsPerDay;
+    const qint64 inDay =
+        localSeconds - QDate(1970, 1, 1).daysTo(dayOfLocal(localSeconds)) * SecondsPerDay;
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>(inDay * 1000));
 }
 
@@ -57,6 +58,67 @@ QString tr(const char *text)
     return QCoreApplication::translate("Export", text);
 }
 
+// The local time's offset from UTC at an instant, as QDateTime's local time gives it, looked up
+// once per stretch between two of the zone's transitions: rows come in the order of time, and
+// the offset changes twice a year at most.
+class LocalOffsets
+{
+public:
+    int at(qint64 instant)
+    {
+        if (instant >= m_from && instant < m_to)
+            return m_offset;
+        const QDateTime when = QDateTime::fromSecsSinceEpoch(instant, Qt::LocalTime);
+        m_offset = when.offsetFromUtc();
+        m_from = m_to = instant; // without the zone's transitions: this second only
+        // Only where the zone agrees with the local time it stands for. A zone without
+        // transitions (UTC, a fixed offset) has one offset for ever.
+        if (m_zone.isValid() && m_zone.offsetFromUtc(when) == m_offset) {
+            m_from = std::numeric_limits<qint64>::min();
+            m_to = std::numeric_limits<qint64>::max();
+            if (m_zone.hasTransitions()) {
+                const QTimeZone::OffsetData before = m_zone.previousTransition(when.addSecs(1));
+                const QTimeZone::OffsetData after = m_zone.nextTransition(when);
+                if (before.atUtc.isValid())
+                    m_from = before.atUtc.toSecsSinceEpoch();
+                if (after.atUtc.isValid())
+                    m_to = after.atUtc.toSecsSinceEpoch();
+            }
+        }
+        if (m_to <= instant)
+            m_to = instant + 1;
+        return m_offset;
+    }
+
+private:
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+    qint64 m_from = 0;
+    qint64 m_to = 0;
+    int m_offset = 0;
+};
+
+// The fields of the line a row stands for, without its text.
+LogLine fieldsOf(const HistoryRow &row, LocalOffsets &offsets)
+{
+    LogLine line;
+    line.parsed = true;
+    const qint64 startLocal = row.start + row.utcOffset;
+    const qint64 endLocal = row.end + offsets.at(row.end);
+    line.date = dayOfLocal(endLocal);
+    line.start = timeOfLocal(startLocal);
+    line.end = timeOfLocal(endLocal);
+    line.seconds =
+        static_cast<qint32>(std::clamp<qint64>(row.seconds, 0, std::numeric_limits<qint32>::max()));
+    line.markText = row.mark;
+    if (!row.mark.isEmpty()) {
+        QStringView user;
+        line.mark = LineFormat::MarkOf(row.mark, &user);
+        if (line.mark == LogLine::Mark::BadPassword)
+            line.user = user.toString();
+    }
+    return line;
+}
+
 } // namespace
 
 HistoryReader::HistoryReader(const SettingsStore &store) : m_store(store)
@@ -75,21 +137,8 @@ qint64 HistoryReader::MidnightOf(QDate day)
 
 LogLine HistoryReader::LineOf(const HistoryRow &row, const BlackBox &blackBox)
 {
-    LogLine line;
-    line.parsed = true;
-    const qint64 startLocal = row.start + row.utcOffset;
-    const qint64 endLocal =
-        row.end + QDateTime::fromSecsSinceEpoch(row.end, Qt::LocalTime).offsetFromUtc();
-    line.date = dayOfLocal(endLocal);
-    line.start = timeOfLocal(startLocal);
-    line.end = timeOfLocal(endLocal);
-    line.seconds = static_cast<qint32>(
-        std::clamp<qint64>(row.seconds, 0, std::numeric_limits<qint32>::max()));
-    line.markText = row.mark;
-    QStringView user;
-    line.mark = LineFormat::MarkOf(row.mark, &user);
-    if (line.mark == LogLine::Mark::BadPassword)
-        line.user = user.toString();
+    LocalOffsets offsets;
+    LogLine line = fieldsOf(row, offsets);
     line.text = blackBox.Line(line.date, line.start, line.end, line.seconds, line.markText);
     return line;
 }
@@ -100,22 +149,27 @@ HistoryReader::Source HistoryReader::sourceFor(QDate first, QDate next) const
         return Source::Lines;
     if (*m_completeSince <= MidnightOf(first))
         return Source::History;
-    if (next.isValid() && *m_completeSince >= MidnightOf(next))
+    if (*m_completeSince >= MidnightOf(next))
         return Source::Lines;
     return Source::Both;
 }
 
 Outcome HistoryReader::visitRows(const QString &user, const QString &isp, QDate first, QDate next,
-                                 const std::function<bool(const HistoryRow &, const LogLine &)> &visit,
-                                 const BlackBox &blackBox) const
+                                 bool last,
+                                 const std::function<bool(const HistoryRow &, LogLine &&)> &visit,
+                                 const BlackBox *withText) const
 {
+    LocalOffsets offsets;
     const qint64 from = std::max(*m_completeSince, MidnightOf(first) - ReachBack);
-    const qint64 to = next.isValid() ? MidnightOf(next) : std::numeric_limits<qint64>::max();
+    const qint64 to = MidnightOf(next);
     return m_store.VisitHistory(user, isp, from, to, [&](const HistoryRow &row) {
-        const LogLine line = LineOf(row, blackBox);
-        if (line.date < first || (next.isValid() && line.date >= next))
+        LogLine line = fieldsOf(row, offsets);
+        if (line.date < first || (!last && line.date >= next))
             return true;
-        return visit(row, line);
+        if (withText)
+            line.text =
+                withText->Line(line.date, line.start, line.end, line.seconds, line.markText);
+        return visit(row, std::move(line));
     });
 }
 
@@ -133,7 +187,7 @@ Result<DaySeries> HistoryReader::LoadDays(const BlackBox &blackBox, const QStrin
         QDate first;
         QDate next;
     } parts[] = {{true, periods.previousStart, periods.currentStart},
-                 {false, periods.currentStart, QDate()}};
+                 {false, periods.currentStart, periods.nextStart}};
     for (const auto &part : parts) {
         const Source source = sourceFor(part.first, part.next);
         if (source == Source::Lines) {
@@ -153,13 +207,13 @@ Result<DaySeries> HistoryReader::LoadDays(const BlackBox &blackBox, const QStrin
             }
         }
         const Outcome read = visitRows(
-            user, isp, part.first, part.next,
-            [&](const HistoryRow &row, const LogLine &line) {
+            user, isp, part.first, part.next, !part.previous,
+            [&](const HistoryRow &row, LogLine &&line) {
                 if (line.isConnection())
                     place(series, lastEnd, line.date, line.start, line.end, row.end, row.seconds);
                 return true;
             },
-            blackBox);
+            nullptr);
         if (!read)
             return read;
     }
@@ -179,7 +233,7 @@ Outcome HistoryReader::VisitLines(const BlackBox &blackBox, const LogReader &rea
         QDate first;
         QDate next;
     } parts[] = {{true, periods.previousStart, periods.currentStart},
-                 {false, periods.currentStart, QDate()}};
+                 {false, periods.currentStart, periods.nextStart}};
     bool stopped = false;
     for (const auto &part : parts) {
         const Source source = sourceFor(part.first, part.next);
@@ -199,22 +253,22 @@ Outcome HistoryReader::VisitLines(const BlackBox &blackBox, const LogReader &rea
                 if (stopped)
                     return Outcome::Ok();
                 if (!read)
-                    return Outcome::Failed(
-                        tr("Couldn't read the Black box log %1: %2")
-                            .arg(part.previous ? blackBox.previousLogPath(user, isp)
-                                               : blackBox.currentLogPath(user, isp),
-                                 read.problem()));
+                    return Outcome::Failed(tr("Couldn't read the Black box log %1: %2")
+                                               .arg(part.previous
+                                                        ? blackBox.previousLogPath(user, isp)
+                                                        : blackBox.currentLogPath(user, isp),
+                                                    read.problem()));
             }
         }
         if (source == Source::Lines)
             continue;
         const Outcome read = visitRows(
-            user, isp, part.first, part.next,
-            [&](const HistoryRow &, const LogLine &line) {
-                stopped = !visit({user, isp, part.previous, line});
+            user, isp, part.first, part.next, !part.previous,
+            [&](const HistoryRow &, LogLine &&line) {
+                stopped = !visit({user, isp, part.previous, std::move(line)});
                 return !stopped;
             },
-            blackBox);
+            &blackBox);
         if (stopped)
             return Outcome::Ok();
         if (!read)

@@ -53,10 +53,12 @@ private:
     enum class Source { Lines, Both, History };
     // How the period from first (its first day) to next (the day after its last) is read.
     Source sourceFor(QDate first, QDate next) const;
-    // The rows of one period, by the day their line is dated.
-    Outcome visitRows(const QString &user, const QString &isp, QDate first, QDate next,
-                      const std::function<bool(const HistoryRow &, const LogLine &)> &visit,
-                      const BlackBox &blackBox) const;
+    // The rows of one period, that started before next and whose line is dated in it (or later,
+    // for the last period), as lines: with their text in withText's locale when given (the text
+    // costs more than the rest).
+    Outcome visitRows(const QString &user, const QString &isp, QDate first, QDate next, bool last,
+                      const std::function<bool(const HistoryRow &, LogLine &&)> &visit,
+                      const BlackBox *withText) const;
 
     const SettingsStore &m_store;
     std::optional<qint64> m_completeSince;

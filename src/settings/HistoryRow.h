@@ -8,9 +8,9 @@
 struct HistoryRow
 {
     QString user;
-    QString isp; // the entry name, as the connection gave it
-    qint64 start = 0; // UTC seconds since the epoch: when the connection was first seen
-    qint64 end = 0;   // UTC seconds since the epoch: when it was found gone (or last counted)
+    QString isp;          // the entry name, as the connection gave it
+    qint64 start = 0;     // UTC seconds since the epoch: when the connection was first seen
+    qint64 end = 0;       // UTC seconds since the epoch: when it was found gone (or last counted)
     qint32 utcOffset = 0; // the local time's offset from UTC at the start, in seconds
     qint64 seconds = 0;   // the seconds counted (a refused login: the 15 its line says)
     std::optional<qint64> bytesReceived; // nullopt: the link did not say

@@ -49,9 +49,8 @@ Outcome noHistory(const QString &what)
 
 Outcome SettingsStore::AppendHistory(const HistoryRow &row)
 {
-    const QString what =
-        QStringLiteral("Adding the connection of \"%1\" on \"%2\" to the history").arg(row.user,
-                                                                                        row.isp);
+    const QString what = QStringLiteral("Adding the connection of \"%1\" on \"%2\" to the history")
+                             .arg(row.user, row.isp);
     if (!m_db)
         return Outcome::Failed(
             QStringLiteral("%1 failed: the settings store is not open. Open it first.").arg(what));
@@ -89,8 +88,7 @@ Outcome SettingsStore::AppendHistory(const HistoryRow &row)
     return Outcome::Failed(m_lastError);
 }
 
-Outcome SettingsStore::VisitHistory(const QString &user, const QString &isp, qint64 from,
-                                    qint64 to,
+Outcome SettingsStore::VisitHistory(const QString &user, const QString &isp, qint64 from, qint64 to,
                                     const std::function<bool(const HistoryRow &)> &visit) const
 {
     const QString what =
@@ -111,9 +109,21 @@ Outcome SettingsStore::VisitHistory(const QString &user, const QString &isp, qin
         rc = bindInteger(s, 4, to);
     if (rc == SQLITE_OK) {
         HistoryRow row;
+        // The pair's rows spell its names alike, row after row: decoded again only on a change.
+        QByteArray userBytes;
+        QByteArray ispBytes;
+        const auto reuse = [&s](int column, QByteArray &bytes, QString &text) {
+            const auto *data =
+                reinterpret_cast<const char *>(sqlite3_column_text(s.handle(), column));
+            const int size = sqlite3_column_bytes(s.handle(), column);
+            if (data && QByteArrayView(data, size) == QByteArrayView(bytes))
+                return;
+            bytes = QByteArray(data, size);
+            text = QString::fromUtf8(bytes);
+        };
         while ((rc = s.step()) == SQLITE_ROW) {
-            row.user = s.text(0);
-            row.isp = s.text(1);
+            reuse(0, userBytes, row.user);
+            reuse(1, ispBytes, row.isp);
             row.start = s.integer(2);
             row.end = s.integer(3);
             row.utcOffset = static_cast<qint32>(s.integer(4));

@@ -124,8 +124,8 @@ struct Fixture : BlackBoxFixture
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(qPrintable(dir.path() + QStringLiteral("/settings.sqlite")), &db),
                  SQLITE_OK);
-        const QByteArray sql = "UPDATE history_coverage SET complete_since = " +
-                               QByteArray::number(instant);
+        const QByteArray sql =
+            "UPDATE history_coverage SET complete_since = " + QByteArray::number(instant);
         QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
@@ -144,11 +144,11 @@ struct Fixture : BlackBoxFixture
     QList<ExportedLine> linesFromHistory(const LogReader &reader) const
     {
         QList<ExportedLine> out;
-        const Outcome read = HistoryReader(store).VisitLines(
-            blackBox, reader, SupervisorName, Isp, Periods, [&out](ExportedLine &&line) {
-                out.append(std::move(line));
-                return true;
-            });
+        const Outcome read = HistoryReader(store).VisitLines(blackBox, reader, SupervisorName, Isp,
+                                                             Periods, [&out](ExportedLine &&line) {
+                                                                 out.append(std::move(line));
+                                                                 return true;
+                                                             });
         if (!read)
             qFatal("the history could not be read: %s", qPrintable(read.problem()));
         return out;
@@ -302,11 +302,10 @@ void tst_HistoryReader::exportReadsTheHistory()
     QCOMPARE(rows.size(), 3); // the header, the row, and the end after the last CR LF
     const QDateTime begun = local(start);
     const QDateTime ended = local(start + 1928);
-    const QByteArray expected = "Supervisor,MyISP,current,true," +
-                                ended.date().toString(Qt::ISODate).toUtf8() + ',' +
-                                begun.time().toString(QStringLiteral("HH:mm:ss")).toUtf8() + ',' +
-                                ended.time().toString(QStringLiteral("HH:mm:ss")).toUtf8() +
-                                ",1928,quit,*,,";
+    const QByteArray expected =
+        "Supervisor,MyISP,current,true," + ended.date().toString(Qt::ISODate).toUtf8() + ',' +
+        begun.time().toString(QStringLiteral("HH:mm:ss")).toUtf8() + ',' +
+        ended.time().toString(QStringLiteral("HH:mm:ss")).toUtf8() + ",1928,quit,*,,";
     QVERIFY2(rows.at(1).startsWith(expected), rows.at(1).constData());
     QVERIFY2(rows.at(1).contains("32 minutes and 8 seconds. *"), rows.at(1).constData());
 }

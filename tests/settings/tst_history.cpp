@@ -260,8 +260,8 @@ void tst_History::currentVersionOpensUnchanged()
     {
         SettingsStore store;
         QCOMPARE(store.open(dbPath()), OpenResult::Created);
-        QVERIFY(store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"),
-                               QStringLiteral("12")));
+        QVERIFY(
+            store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("12")));
         QVERIFY(store.AppendHistory(written).ok());
         since = **store.HistoryCompleteSince();
         // The instant is the one recorded at creation, not the time of a later open.
@@ -354,9 +354,8 @@ void tst_History::rowsReadBackAsWritten_data()
     quit.mark = QStringLiteral("*");
     quit.utcOffset = -34200;
     QTest::newRow("quit, a negative offset") << quit;
-    QTest::newRow("bad password")
-        << row(QStringLiteral("Supervisor"), QStringLiteral("my\\isp"), 1773130502, 15,
-               QStringLiteral("(bad password: Zoë_%*?)"));
+    QTest::newRow("bad password") << row(QStringLiteral("Supervisor"), QStringLiteral("my\\isp"),
+                                         1773130502, 15, QStringLiteral("(bad password: Zoë_%*?)"));
     QTest::newRow("empty ISP name")
         << row(QStringLiteral("ΣΊΣΥΦΟΣ"), QString(), -86400, 0, QStringLiteral("(login timeout)"));
 }
@@ -404,10 +403,11 @@ void tst_History::betweenTwoInstants_data()
     QTest::addColumn<qint64>("from");
     QTest::addColumn<qint64>("to");
     QTest::addColumn<QList<qint64>>("starts");
-    QTest::newRow("every row, oldest first") << qint64(0) << qint64(1000) << QList<qint64>{100, 200, 200, 300};
+    QTest::newRow("every row, oldest first")
+        << qint64(0) << qint64(1000) << QList<qint64>{100, 200, 200, 300};
     QTest::newRow("from is in, to is out") << qint64(200) << qint64(300) << QList<qint64>{200, 200};
-    QTest::newRow("a row that started before from is not") << qint64(101) << qint64(1000)
-                                                            << QList<qint64>{200, 200, 300};
+    QTest::newRow("a row that started before from is not")
+        << qint64(101) << qint64(1000) << QList<qint64>{200, 200, 300};
     QTest::newRow("empty range") << qint64(300) << qint64(300) << QList<qint64>{};
 }
 
@@ -420,7 +420,8 @@ void tst_History::betweenTwoInstants()
     QCOMPARE(store.open(dbPath()), OpenResult::Created);
     // Written out of order; two at the same start keep the order they were written in.
     for (const qint64 start : {300, 200, 100, 200})
-        QVERIFY(store.AppendHistory(row(QStringLiteral("Ann"), QStringLiteral("MyISP"), start, 10)));
+        QVERIFY(
+            store.AppendHistory(row(QStringLiteral("Ann"), QStringLiteral("MyISP"), start, 10)));
     QList<qint64> got;
     const Result<QList<HistoryRow>> rows =
         store.HistoryBetween(QStringLiteral("Ann"), QStringLiteral("MyISP"), from, to);
@@ -435,7 +436,8 @@ void tst_History::betweenTwoInstants()
                  "AND isp_fold = 'x' AND start_utc >= 1 AND start_utc < 2 ORDER BY start_utc, "
                  "rowid")
             .join(QLatin1Char('\n'));
-    QVERIFY2(plan.contains(QStringLiteral("USING INDEX connection_history_pair")), qPrintable(plan));
+    QVERIFY2(plan.contains(QStringLiteral("USING INDEX connection_history_pair")),
+             qPrintable(plan));
 }
 
 void tst_History::rowRidesTheCallersTransaction_data()
@@ -456,9 +458,9 @@ void tst_History::rowRidesTheCallersTransaction()
                                QStringLiteral("60")));
         QVERIFY(store.AppendHistory(row(QStringLiteral("Ann"), QStringLiteral("MyISP"), 100, 60)));
         // Seen inside the transaction already, by the same connection.
-        QCOMPARE(store.HistoryBetween(QStringLiteral("Ann"), QStringLiteral("MyISP"), 0, 1000)
-                     ->size(),
-                 1);
+        QCOMPARE(
+            store.HistoryBetween(QStringLiteral("Ann"), QStringLiteral("MyISP"), 0, 1000)->size(),
+            1);
         if (commit)
             QVERIFY(transaction.commit());
     }
