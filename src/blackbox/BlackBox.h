@@ -25,6 +25,8 @@ public:
              QLocale locale = QLocale::system());
 
     QString folder() const { return m_folder; }
+    // The store whose settings and connection history go with these logs.
+    const Settings &settings() const { return m_settings; }
     QString userFolder(const QString &user) const;
     QString currentLogPath(const QString &user, const QString &isp) const;
     QString previousLogPath(const QString &user, const QString &isp) const;

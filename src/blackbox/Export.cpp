@@ -3,6 +3,7 @@
 #include "base/IspName.h"
 #include "blackbox/BlackBox.h"
 #include "blackbox/DaySeries.h"
+#include "blackbox/HistoryReader.h"
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -206,6 +207,19 @@ QList<ExportedLine> LogLinesOf(const BlackBox &blackBox, const LogReader &reader
                                const QString &user, const QString &isp)
 {
     QList<ExportedLine> out;
+    const Settings &settings = blackBox.settings();
+    const BillingPeriods periods =
+        BillingPeriods::Around(settings.GetResetDate(isp).value_or(1), QDate::currentDate());
+    const Outcome read =
+        HistoryReader(settings.store())
+            .VisitLines(blackBox, reader, user, isp, periods, [&out](ExportedLine &&line) {
+                out.append(std::move(line));
+                return true;
+            });
+    if (read)
+        return out;
+    // The history cannot be read: the lines, which are always written beside it.
+    out.clear();
     for (const bool previous : {true, false}) {
         for (LogLine &line : reader.Parse(ReadLogFile(blackBox, user, isp, previous)))
             out.append({user, isp, previous, std::move(line)});
@@ -486,27 +500,22 @@ Outcome ExportSource::WriteLines(const ExportNames &names, ExportFormat format,
     LineExportWriter writer(out, format);
     if (Outcome begun = writer.begin(); !begun)
         return begun;
+    const HistoryReader history(m_parts->store);
+    const QDate today = QDate::currentDate();
     for (const QString &user : names.users) {
         for (const QString &isp : names.isps) {
-            for (const bool previous : {true, false}) {
-                const int fd = blackBox.OpenLogForReading(user, isp, previous);
-                // A log not written yet has no lines.
-                if (fd < 0)
-                    continue;
-                Outcome written;
-                const Outcome read = reader.ParseFile(fd, [&](LogLine &&line) {
-                    written = writer.add({user, isp, previous, std::move(line)});
+            const BillingPeriods periods =
+                BillingPeriods::Around(m_parts->settings.GetResetDate(isp).value_or(1), today);
+            Outcome written;
+            const Outcome read =
+                history.VisitLines(blackBox, reader, user, isp, periods, [&](ExportedLine &&line) {
+                    written = writer.add(line);
                     return written.ok();
                 });
-                ::close(fd);
-                if (!written)
-                    return written;
-                if (!read)
-                    return Outcome::Failed(tr("Couldn't read the Black box log %1: %2")
-                                               .arg(previous ? blackBox.previousLogPath(user, isp)
-                                                             : blackBox.currentLogPath(user, isp),
-                                                    read.problem()));
-            }
+            if (!written)
+                return written;
+            if (!read)
+                return read;
         }
     }
     return writer.end();

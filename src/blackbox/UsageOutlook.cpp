@@ -1,6 +1,7 @@
 #include "blackbox/UsageOutlook.h"
 
 #include "blackbox/BlackBox.h"
+#include "blackbox/HistoryReader.h"
 #include "blackbox/LogReader.h"
 #include "settings/Settings.h"
 
@@ -11,7 +12,11 @@ UsageOutlook UsageOutlook::For(const Settings &settings, const BlackBox &blackBo
     UsageOutlook outlook;
     const BillingPeriods periods =
         BillingPeriods::Around(settings.GetResetDate(isp).value_or(1), today);
-    outlook.days = LoadDaySeries(blackBox, user, isp, periods, reader);
+    // From the connection history where it covers the periods; a history that cannot be read
+    // leaves the lines, which are always written beside it.
+    Result<DaySeries> days =
+        HistoryReader(settings.store()).LoadDays(blackBox, user, isp, periods, reader);
+    outlook.days = days ? std::move(*days) : LoadDaySeries(blackBox, user, isp, periods, reader);
     outlook.used = settings.GetBillingPeriodTime(user, isp).value_or(0);
     outlook.dayLimit = settings.GetMaxDayTime(user, isp).value_or(-1);
     outlook.periodLimit = settings.GetMaxBillingPeriodTime(user, isp).value_or(-1);

@@ -110,8 +110,16 @@ bool SettingsStore::prepareStatements()
         {StoreSql::Begin, &m_begin},
         {StoreSql::Commit, &m_commit},
         {StoreSql::Rollback, &m_rollback},
+        {StoreSql::AppendHistory, &m_appendHistory},
+        {StoreSql::HistoryBetween, &m_historyBetween},
+        {StoreSql::HistoryCompleteSince, &m_historyCompleteSince},
     };
     for (const auto &entry : statements) {
+        // A store an older Quorvel wrote, read without migrating it, has no history.
+        if (m_foundVersion < 2 &&
+            (entry.target == &m_appendHistory || entry.target == &m_historyBetween ||
+             entry.target == &m_historyCompleteSince))
+            continue;
         const int rc =
             StoreStatement::prepare(m_db, entry.sql, SQLITE_PREPARE_PERSISTENT, entry.target);
         if (rc != SQLITE_OK) {
@@ -131,8 +139,10 @@ void SettingsStore::close()
     m_transactionDepth = 0;
     m_rollbackOnly = false;
     m_transactionLost = false;
+    m_foundVersion = 0;
     for (std::unique_ptr<StoreStatement> *statement :
-         {&m_get, &m_put, &m_deleteSection, &m_begin, &m_commit, &m_rollback}) {
+         {&m_get, &m_put, &m_deleteSection, &m_begin, &m_commit, &m_rollback, &m_appendHistory,
+          &m_historyBetween, &m_historyCompleteSince}) {
         if (!*statement)
             continue;
         const char *sql = (*statement)->sql();

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "base/Outcome.h"
+#include "settings/HistoryRow.h"
+
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -64,7 +69,23 @@ public:
         bool m_done = false;
     };
 
-    static constexpr int SchemaVersion = 1;
+    // The connection history. Appends one row; inside the caller's transaction when one is
+    // open (the counters' last values and the row commit together), else on its own.
+    Outcome AppendHistory(const HistoryRow &row);
+    // The rows of user on isp (matched as the settings match them: the user without regard to
+    // case, the ISP exactly) that started at or after `from` and before `to` (UTC seconds),
+    // oldest first, each handed to visit as it is read; visit returns false to stop.
+    Outcome VisitHistory(const QString &user, const QString &isp, qint64 from, qint64 to,
+                         const std::function<bool(const HistoryRow &)> &visit) const;
+    Result<QList<HistoryRow>> HistoryBetween(const QString &user, const QString &isp, qint64 from,
+                                             qint64 to) const;
+    // The instant (UTC seconds) from which every connection is in the history: when the history
+    // was made, for a new store or by the migration of an older one. nullopt for a store opened
+    // read-only that an older Quorvel wrote and this one has not migrated yet: no history.
+    Result<std::optional<qint64>> HistoryCompleteSince() const;
+
+    // 1: the settings; 2: the connection history beside them.
+    static constexpr int SchemaVersion = 2;
 
 private:
     enum class Attempt { Opened, Created, Damaged, Failed };
@@ -82,7 +103,7 @@ private:
     bool setAside(const QString &fileName);
     bool exec(const char *sql);
     bool run(StoreStatement &statement, const char *what);
-    bool createSchema();
+    bool createSchema(int fromVersion);
     bool prepareStatements();
     void close();
     bool beginOutermost();
@@ -100,6 +121,11 @@ private:
     std::unique_ptr<StoreStatement> m_begin;
     std::unique_ptr<StoreStatement> m_commit;
     std::unique_ptr<StoreStatement> m_rollback;
+    std::unique_ptr<StoreStatement> m_appendHistory;
+    std::unique_ptr<StoreStatement> m_historyBetween;
+    std::unique_ptr<StoreStatement> m_historyCompleteSince;
+    // The schema version the file had when examine() judged it.
+    int m_foundVersion = 0;
     int m_transactionDepth = 0;
     // Set when a joined transaction was abandoned: the outermost one may then only roll back.
     bool m_rollbackOnly = false;

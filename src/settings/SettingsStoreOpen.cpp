@@ -184,7 +184,8 @@ SettingsStore::Attempt SettingsStore::tryOpen(const QString &fileName)
     }
 
     const bool empty = verdict == Verdict::Empty;
-    if (empty && !createSchema()) {
+    // A new store gets every step of the schema, one of an older Quorvel the steps it lacks.
+    if ((empty || m_foundVersion < SchemaVersion) && !createSchema(empty ? 0 : m_foundVersion)) {
         close();
         return Attempt::Failed;
     }
@@ -196,21 +197,34 @@ SettingsStore::Attempt SettingsStore::tryOpen(const QString &fileName)
     return (createdFile || empty) ? Attempt::Created : Attempt::Opened;
 }
 
-bool SettingsStore::createSchema()
+bool SettingsStore::createSchema(int fromVersion)
 {
+    const auto failed = [this, fromVersion] {
+        const QString cause = m_lastError;
+        exec(StoreSql::Rollback);
+        m_lastError =
+            fromVersion == 0
+                ? cause
+                : QStringLiteral("Bringing the settings database %1 from schema version %2 to %3 "
+                                 "failed, and it was left as it was: %4")
+                      .arg(m_fileName)
+                      .arg(fromVersion)
+                      .arg(SchemaVersion)
+                      .arg(cause);
+        return false;
+    };
     if (!exec(StoreSql::Begin))
         return false;
-    if (!exec(StoreSql::CreateTable) || !exec(StoreSql::SetVersion)) {
-        const QString cause = m_lastError;
-        exec(StoreSql::Rollback);
-        m_lastError = cause;
-        return false;
+    for (const StoreSql::SchemaStep &step : StoreSql::SchemaStepsByVersion) {
+        if (step.version <= fromVersion)
+            continue;
+        for (std::size_t i = 0; i < step.count; ++i) {
+            if (!exec(step.statements[i]))
+                return failed();
+        }
     }
-    if (!exec(StoreSql::Commit)) {
-        const QString cause = m_lastError;
-        exec(StoreSql::Rollback);
-        m_lastError = cause;
-        return false;
-    }
+    if (!exec(StoreSql::SetVersion) || !exec(StoreSql::Commit))
+        return failed();
+    m_foundVersion = SchemaVersion;
     return true;
 }

@@ -45,7 +45,8 @@ bool SettingsStore::openReadOnly(const QString &fileName)
         close();
         return false;
     }
-    if (version != SchemaVersion) {
+    // A store of an older version is read as it is: its settings are there, its history not yet.
+    if (version < 1 || version > SchemaVersion) {
         setPlainError(version > SchemaVersion
                           ? QStringLiteral("The settings database %1 has schema version %2, "
                                            "written by a newer Quorvel; this one reads version "
@@ -60,6 +61,7 @@ bool SettingsStore::openReadOnly(const QString &fileName)
         close();
         return false;
     }
+    m_foundVersion = static_cast<int>(version);
     if (!prepareStatements()) {
         close();
         return false;

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -54,6 +55,7 @@ bool SettingsStore::queryInteger(const char *sql, const char *what, qint64 *valu
 SettingsStore::Verdict SettingsStore::examine()
 {
     Verdict verdict = Verdict::Usable;
+    m_foundVersion = 0;
     const auto damaged = [this](const QString &reason) {
         m_damageReason = reason;
         return Verdict::Damaged;
@@ -106,49 +108,85 @@ SettingsStore::Verdict SettingsStore::examine()
         return Verdict::Empty;
     }
 
+    m_foundVersion = static_cast<int>(version);
     // A table of another shape would fail at the first read or write, long after start-up.
     struct Column
     {
         const char *name;
+        const char *type;
         int primaryKeyPosition;
     };
-    static const Column expected[] = {
-        {"section", 0}, {"key", 0}, {"value", 0}, {"section_fold", 1}, {"key_fold", 2}};
-    std::unique_ptr<StoreStatement> shape;
-    int rc = StoreStatement::prepare(m_db, StoreSql::TableShape, 0, &shape);
-    if (rc != SQLITE_OK) {
-        if (isDamageCode(rc))
-            return damaged(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        setError(QStringLiteral("Reading the table's columns"), rc, StoreSql::TableShape);
-        return Verdict::Failed;
-    }
-    std::size_t seen = 0;
-    bool matches = true;
-    while ((rc = shape->step()) == SQLITE_ROW) {
-        if (seen >= std::size(expected)) {
-            matches = false;
-            break;
+    struct Table
+    {
+        int since; // the schema version that made it
+        const char *name;
+        std::initializer_list<Column> columns;
+    };
+    static const Table expected[] = {
+        {1,
+         "setting",
+         {{"section", "TEXT", 0},
+          {"key", "TEXT", 0},
+          {"value", "TEXT", 0},
+          {"section_fold", "TEXT", 1},
+          {"key_fold", "TEXT", 2}}},
+        {2,
+         "connection_history",
+         {{"user", "TEXT", 0},
+          {"isp", "TEXT", 0},
+          {"user_fold", "TEXT", 0},
+          {"isp_fold", "TEXT", 0},
+          {"start_utc", "INTEGER", 0},
+          {"end_utc", "INTEGER", 0},
+          {"utc_offset", "INTEGER", 0},
+          {"seconds", "INTEGER", 0},
+          {"bytes_received", "INTEGER", 0},
+          {"bytes_sent", "INTEGER", 0},
+          {"mark", "TEXT", 0}}},
+        {2, "history_coverage", {{"complete_since", "INTEGER", 0}}},
+    };
+    for (const Table &table : expected) {
+        if (table.since > version)
+            continue;
+        std::unique_ptr<StoreStatement> shape;
+        int rc = StoreStatement::prepare(m_db, StoreSql::TableShape, 0, &shape);
+        if (rc == SQLITE_OK)
+            rc = shape->bind(1, QString::fromLatin1(table.name));
+        if (rc != SQLITE_OK) {
+            if (isDamageCode(rc))
+                return damaged(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            setError(QStringLiteral("Reading the table's columns"), rc, StoreSql::TableShape);
+            return Verdict::Failed;
         }
-        const Column &column = expected[seen++];
-        if (shape->text(0) != QLatin1String(column.name) ||
-            shape->text(1).compare(QLatin1String("TEXT"), Qt::CaseInsensitive) != 0 ||
-            shape->integer(2) != column.primaryKeyPosition)
-            matches = false;
+        std::size_t seen = 0;
+        bool matches = true;
+        while ((rc = shape->step()) == SQLITE_ROW) {
+            if (seen >= table.columns.size()) {
+                matches = false;
+                break;
+            }
+            const Column &column = table.columns.begin()[seen++];
+            if (shape->text(0) != QLatin1String(column.name) ||
+                shape->text(1).compare(QLatin1String(column.type), Qt::CaseInsensitive) != 0 ||
+                shape->integer(2) != column.primaryKeyPosition)
+                matches = false;
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            if (isDamageCode(rc))
+                return damaged(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            setError(QStringLiteral("Reading the table's columns"), rc, StoreSql::TableShape);
+            return Verdict::Failed;
+        }
+        shape->reset();
+        rc = shape->finalize();
+        if (rc != SQLITE_OK) {
+            setError(QStringLiteral("Reading the table's columns"), rc, StoreSql::TableShape);
+            return Verdict::Failed;
+        }
+        if (!matches || seen != table.columns.size())
+            return damaged(QStringLiteral("its table \"%1\" is missing or has other columns")
+                               .arg(QLatin1String(table.name)));
     }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        if (isDamageCode(rc))
-            return damaged(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        setError(QStringLiteral("Reading the table's columns"), rc, StoreSql::TableShape);
-        return Verdict::Failed;
-    }
-    shape->reset();
-    rc = shape->finalize();
-    if (rc != SQLITE_OK) {
-        setError(QStringLiteral("Reading the table's columns"), rc, StoreSql::TableShape);
-        return Verdict::Failed;
-    }
-    if (!matches || seen != std::size(expected))
-        return damaged(QStringLiteral("its table \"setting\" is missing or has other columns"));
     return Verdict::Usable;
 }
 

@@ -2,6 +2,9 @@
 
 #include "settings/SettingsStore.h"
 
+#include <cstddef>
+#include <iterator>
+
 // The SQL texts of the settings store. Values are only ever bound (?1, ?2, …), never formatted
 // into these texts.
 namespace StoreSql {
@@ -25,16 +28,70 @@ inline constexpr const char *Rollback = "ROLLBACK";
 inline constexpr const char *CreateTable =
     "CREATE TABLE setting(section TEXT, key TEXT, value TEXT, section_fold TEXT, key_fold TEXT, "
     "PRIMARY KEY(section_fold, key_fold)) WITHOUT ROWID";
+// The connection history: one row per connection ended (and per refused login), written with
+// the counters' last values. user and isp as given; user_fold and isp_fold as the table setting
+// folds them (the user's name, and the ISP's token, case-folded), which is what rows are looked
+// up by. Instants are UTC seconds since the epoch; utc_offset is the local offset at the start
+// in seconds; bytes NULL when the link did not say; mark as the Black box line has it.
+inline constexpr const char *CreateHistory =
+    "CREATE TABLE connection_history(user TEXT NOT NULL, isp TEXT NOT NULL, "
+    "user_fold TEXT NOT NULL, isp_fold TEXT NOT NULL, start_utc INTEGER NOT NULL, "
+    "end_utc INTEGER NOT NULL, utc_offset INTEGER NOT NULL, seconds INTEGER NOT NULL, "
+    "bytes_received INTEGER, bytes_sent INTEGER, mark TEXT NOT NULL)";
+inline constexpr const char *CreateHistoryIndex =
+    "CREATE INDEX connection_history_pair ON connection_history(user_fold, isp_fold, start_utc)";
+// The instant from which every connection is in the history: when the table was made.
+inline constexpr const char *CreateHistoryCoverage =
+    "CREATE TABLE history_coverage(complete_since INTEGER NOT NULL)";
+inline constexpr const char *RecordHistoryCoverage =
+    "INSERT INTO history_coverage(complete_since) VALUES(CAST(strftime('%s', 'now') AS INTEGER))";
+
+// The schema, version by version: a new store runs every step, an older one the steps after its
+// version, all in one transaction with the version set at its end. One statement a table or
+// index, so that steps written apart can be joined.
+inline constexpr const char *const SchemaSteps1[] = {CreateTable};
+inline constexpr const char *const SchemaSteps2[] = {
+    CreateHistory,
+    CreateHistoryIndex,
+    CreateHistoryCoverage,
+    RecordHistoryCoverage,
+};
+struct SchemaStep
+{
+    int version; // the version the store has once the step ran
+    const char *const *statements;
+    std::size_t count;
+};
+inline constexpr SchemaStep SchemaStepsByVersion[] = {
+    {1, SchemaSteps1, std::size(SchemaSteps1)},
+    {2, SchemaSteps2, std::size(SchemaSteps2)},
+};
+static_assert(std::size(SchemaStepsByVersion) == SettingsStore::SchemaVersion,
+              "one schema step per version");
+
 // PRAGMA takes no bound parameters; the version is a constant of this file, checked below.
-inline constexpr const char *SetVersion = "PRAGMA user_version = 1";
-static_assert(SettingsStore::SchemaVersion == 1,
+inline constexpr const char *SetVersion = "PRAGMA user_version = 2";
+static_assert(SettingsStore::SchemaVersion == 2,
               "update StoreSql::SetVersion with the schema version");
+
+inline constexpr const char *AppendHistory =
+    "INSERT INTO connection_history(user, isp, user_fold, isp_fold, start_utc, end_utc, "
+    "utc_offset, seconds, bytes_received, bytes_sent, mark) "
+    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+// One range of the index: the pair's rows that started in [?3, ?4), oldest first.
+inline constexpr const char *HistoryBetween =
+    "SELECT user, isp, start_utc, end_utc, utc_offset, seconds, bytes_received, bytes_sent, mark "
+    "FROM connection_history WHERE user_fold = ?1 AND isp_fold = ?2 AND start_utc >= ?3 AND "
+    "start_utc < ?4 ORDER BY start_utc, rowid";
+inline constexpr const char *HistoryCompleteSince =
+    "SELECT min(complete_since) FROM history_coverage";
 
 inline constexpr const char *QuickCheck = "PRAGMA quick_check";
 inline constexpr const char *UserVersion = "PRAGMA user_version";
 inline constexpr const char *ObjectCount = "SELECT count(*) FROM sqlite_master";
+// ?1: the table's name (a constant of the store's own, bound all the same).
 inline constexpr const char *TableShape =
-    "SELECT name, type, pk FROM pragma_table_info('setting') ORDER BY cid";
+    "SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid";
 inline constexpr const char *JournalMode = "PRAGMA journal_mode = WAL";
 inline constexpr const char *Synchronous = "PRAGMA synchronous = FULL";
 

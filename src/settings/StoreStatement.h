@@ -34,6 +34,7 @@ public:
     }
 
     const char *sql() const { return m_sql; }
+    sqlite3_stmt *handle() const { return m_statement; }
 
     int bind(int index, const QString &text) const
     {

@@ -838,7 +838,7 @@ void tst_SettingsStore::newerSchemaIsRefused()
     }
     {
         RawDb raw(dbPath());
-        QVERIFY(raw.exec("PRAGMA user_version = 2"));
+        QVERIFY(raw.exec("PRAGMA user_version = 3"));
     }
     SettingsStore store;
     QCOMPARE(store.open(dbPath()), OpenResult::Failed);
@@ -847,7 +847,7 @@ void tst_SettingsStore::newerSchemaIsRefused()
     QVERIFY(store.damagedCopyName().isEmpty());
     // Left exactly where it was, for the newer program.
     RawDb raw(dbPath());
-    QCOMPARE(raw.rows("PRAGMA user_version"), QStringList{QStringLiteral("2")});
+    QCOMPARE(raw.rows("PRAGMA user_version"), QStringList{QStringLiteral("3")});
     QCOMPARE(raw.rows("SELECT value FROM setting"), QStringList{QStringLiteral("4")});
     QCOMPARE(QDir(m_dir->path()).entryList(QStringList{QStringLiteral("*.damaged-*")}),
              QStringList());

@@ -1,0 +1,185 @@
+// The Days view's series over a year of connection history (10 000 rows of one user on one
+// ISP), next to its floor: one indexed SELECT of the same rows, stepped to the end with every
+// column read, in the same run, alternated. Prints the minimum and the median of each and the
+// ratio of the medians; the goal is at most 2x.
+//
+// bench_history [rounds] [rows]
+#include "base/BillingPeriods.h"
+#include "base/IspName.h"
+#include "blackbox/BlackBox.h"
+#include "blackbox/DaySeries.h"
+#include "blackbox/HistoryReader.h"
+#include "blackbox/LogReader.h"
+#include "settings/NameLists.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double milliseconds(const std::function<void()> &step)
+{
+    const auto start = Clock::now();
+    step();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 9;
+    const int rowCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000;
+
+    // On the disk of the folder it runs from, as the store is on the user's disk.
+    QTemporaryDir dir(QStringLiteral("bench_history-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "bench_history: cannot make a folder here\n");
+        return 1;
+    }
+    const QString fileName = dir.path() + QStringLiteral("/settings.sqlite");
+    SettingsStore store;
+    store.open(fileName);
+    Settings settings(store);
+    NameLists names(settings);
+    const BlackBox blackBox(settings, names, dir.path() + QStringLiteral("/blackbox"));
+    const QString user = QStringLiteral("Ann");
+    const QString isp = QStringLiteral("My ISP");
+
+    // A year before today, every connection of it in the history.
+    const QDate today = QDate::currentDate();
+    const qint64 yearStart = QDateTime(today.addYears(-1), QTime(0, 0)).toSecsSinceEpoch();
+    const qint64 yearEnd = QDateTime(today, QTime(0, 0)).toSecsSinceEpoch();
+    {
+        SettingsStore::Transaction transaction(store);
+        for (int i = 0; i < rowCount; ++i) {
+            HistoryRow row;
+            row.user = user;
+            row.isp = isp;
+            row.start = yearStart + (yearEnd - yearStart) * i / rowCount;
+            row.seconds = 60 + (i * 104729) % 3000;
+            row.end = row.start + row.seconds;
+            row.utcOffset = QDateTime::fromSecsSinceEpoch(row.start).offsetFromUtc();
+            row.bytesReceived = qint64(i) * 1000;
+            row.bytesSent = qint64(i) * 100;
+            row.mark = i % 97 == 0 ? QStringLiteral("*") : QString();
+            if (!store.AppendHistory(row)) {
+                std::fprintf(stderr, "bench_history: cannot write the rows\n");
+                return 1;
+            }
+        }
+        if (!transaction.commit()) {
+            std::fprintf(stderr, "bench_history: %s\n", qPrintable(store.lastError()));
+            return 1;
+        }
+    }
+    {
+        // The history complete since before the year.
+        sqlite3 *db = nullptr;
+        sqlite3_open(fileName.toUtf8().constData(), &db);
+        const QByteArray sql =
+            "UPDATE history_coverage SET complete_since = " + QByteArray::number(yearStart - 86400);
+        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    // The Days view of a year: twelve periods of the day series, one after the other, each the
+    // previous and the current period around a day of the year; the floor reads the same rows
+    // with the same queries (one a pair of periods).
+    std::vector<QDate> days;
+    for (int month = 1; month <= 12; ++month)
+        days.push_back(today.addYears(-1).addMonths(month).addDays(-1));
+    const LogReader reader;
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(fileName.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v3(raw,
+                       "SELECT user, isp, start_utc, end_utc, utc_offset, seconds, "
+                       "bytes_received, bytes_sent, mark FROM connection_history WHERE "
+                       "user_fold = ?1 AND isp_fold = ?2 AND start_utc >= ?3 AND start_utc < ?4 "
+                       "ORDER BY start_utc, rowid",
+                       -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr);
+    const QByteArray userFold = user.toCaseFolded().toUtf8();
+    const QByteArray ispFold = IspToken(isp).toCaseFolded().toUtf8();
+
+    std::vector<double> floor;
+    std::vector<double> series;
+    qint64 checksum = 0;
+    qint64 rowsRead = 0;
+    for (int i = -1; i < rounds; ++i) {
+        // The first round warms the caches and the allocator; it is not counted.
+        if (i == 0) {
+            floor.clear();
+            series.clear();
+            rowsRead = 0;
+        }
+        floor.push_back(milliseconds([&] {
+            for (const QDate day : days) {
+                const BillingPeriods periods = BillingPeriods::Around(1, day);
+                sqlite3_bind_text(select, 1, userFold.constData(), int(userFold.size()),
+                                  SQLITE_STATIC);
+                sqlite3_bind_text(select, 2, ispFold.constData(), int(ispFold.size()),
+                                  SQLITE_STATIC);
+                sqlite3_bind_int64(select, 3, HistoryReader::MidnightOf(periods.previousStart));
+                sqlite3_bind_int64(select, 4, HistoryReader::MidnightOf(periods.nextStart));
+                while (sqlite3_step(select) == SQLITE_ROW) {
+                    // Each column as its type: the texts (user, ISP, mark), the integers.
+                    for (const int c : {0, 1, 8})
+                        checksum +=
+                            sqlite3_column_text(select, c)[0] + sqlite3_column_bytes(select, c);
+                    for (int c = 2; c < 8; ++c)
+                        checksum += sqlite3_column_int64(select, c);
+                    ++rowsRead;
+                }
+                sqlite3_reset(select);
+            }
+        }));
+        series.push_back(milliseconds([&] {
+            for (const QDate day : days) {
+                const BillingPeriods periods = BillingPeriods::Around(1, day);
+                const Result<DaySeries> s =
+                    HistoryReader(store).LoadDays(blackBox, user, isp, periods, reader);
+                checksum += s ? s->total(s->first(), s->last()) : -1;
+            }
+        }));
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(raw);
+
+    const auto report = [](const char *what, const std::vector<double> &samples,
+                           double floorMedian) {
+        const double m = median(samples);
+        std::printf("  %-34s min %8.2f ms   median %8.2f ms", what,
+                    *std::min_element(samples.begin(), samples.end()), m);
+        if (floorMedian > 0)
+            std::printf("   %.2fx the floor", m / floorMedian);
+        std::printf("\n");
+    };
+    std::printf("%d history rows over a year, 12 Days views, %d rounds (%lld rows a round, "
+                "checksum %lld)\n",
+                rowCount, rounds, static_cast<long long>(rowsRead / rounds),
+                static_cast<long long>(checksum));
+    report("floor: the indexed SELECTs", floor, 0);
+    report("Days view from the history", series, median(floor));
+    return 0;
+}

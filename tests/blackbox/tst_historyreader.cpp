@@ -1,0 +1,328 @@
+#include "BlackBoxFixture.h"
+#include "blackbox/DaySeries.h"
+#include "blackbox/Export.h"
+#include "blackbox/HistoryReader.h"
+#include "blackbox/LogReader.h"
+#include "blackbox/UsageOutlook.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QTimeZone>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+const QString Isp = QStringLiteral("MyISP");
+// Billing day 15, today 5 November 2026: the previous period is 15 September to 14 October,
+// the current one 15 October to 14 November, with the end of summer time (25 October, 03:00
+// CEST becomes 02:00 CET) in it.
+const BillingPeriods Periods = BillingPeriods::Around(15, QDate(2026, 11, 5));
+
+// One connection as the engine knows it: its instants (UTC) and what it counted.
+struct Connection
+{
+    qint64 start;
+    qint64 end;
+    qint64 seconds;
+    QString mark;
+};
+
+qint64 localInstant(int y, int m, int d, int h, int min, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s)).toSecsSinceEpoch();
+}
+
+qint64 utcInstant(int y, int m, int d, int h, int min, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+Connection lasting(qint64 start, qint64 seconds, const QString &mark = QString())
+{
+    return {start, start + seconds, seconds, mark};
+}
+
+// The previous period's connections (the log rotated after them), then the current one's.
+QList<Connection> previousPeriod()
+{
+    return {
+        lasting(localInstant(2026, 9, 15, 0, 5), 600),
+        lasting(localInstant(2026, 9, 20, 10, 0), 1800),
+        lasting(localInstant(2026, 9, 21, 9, 0), 20, QStringLiteral("(bad password: Ann)")),
+        lasting(localInstant(2026, 10, 1, 22, 0), 7200, QStringLiteral("*")),
+    };
+}
+
+QList<Connection> currentPeriod()
+{
+    return {
+        // Across midnight and the periods' boundary: dated the day it ended.
+        lasting(localInstant(2026, 10, 14, 23, 50), 1200),
+        lasting(localInstant(2026, 10, 20, 8, 0), 3600, QStringLiteral("*")),
+        lasting(localInstant(2026, 10, 22, 23, 0), 3600 * 2),
+        // 01:30 CEST to 02:30 CET: two hours that the clock shows as one.
+        lasting(utcInstant(2026, 10, 24, 23, 30), 7200),
+        lasting(utcInstant(2026, 10, 25, 2, 0), 15, QStringLiteral("(login timeout)")),
+        lasting(localInstant(2026, 10, 25, 9, 0), 15, QStringLiteral("(aborted login)")),
+        lasting(localInstant(2026, 11, 1, 12, 0), 42),
+        lasting(localInstant(2026, 11, 4, 23, 0), 3 * 3600),
+    };
+}
+
+QDateTime local(qint64 instant)
+{
+    return QDateTime::fromSecsSinceEpoch(instant, Qt::LocalTime);
+}
+
+HistoryRow rowOf(const QString &user, const Connection &c)
+{
+    HistoryRow row;
+    row.user = user;
+    row.isp = Isp;
+    row.start = c.start;
+    row.end = c.end;
+    row.utcOffset = local(c.start).offsetFromUtc();
+    row.seconds = c.seconds;
+    row.mark = c.mark;
+    return row;
+}
+
+struct Fixture : BlackBoxFixture
+{
+    Fixture() { addIsp(Isp, 15); }
+
+    // Each connection both ways: its Black box line as the writer writes it, and its row.
+    void write(const QList<Connection> &connections, bool asLines = true, bool asRows = true)
+    {
+        for (const Connection &c : connections) {
+            if (asLines) {
+                const Outcome line = blackBox.WriteBlackBoxLine(
+                    SupervisorName, Isp, local(c.end).date(), local(c.start).time(),
+                    local(c.end).time(), qint32(c.seconds), c.mark);
+                QVERIFY2(line.ok(), qPrintable(line.problem()));
+            }
+            if (asRows) {
+                const Outcome row = store.AppendHistory(rowOf(SupervisorName, c));
+                QVERIFY2(row.ok(), qPrintable(row.problem()));
+            }
+        }
+    }
+    void writeBothPeriods()
+    {
+        write(previousPeriod());
+        blackBox.RotateBlackBoxes(Isp);
+        write(currentPeriod());
+    }
+    // From when the store says its history is complete.
+    void completeSince(qint64 instant)
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(qPrintable(dir.path() + QStringLiteral("/settings.sqlite")), &db),
+                 SQLITE_OK);
+        const QByteArray sql =
+            "UPDATE history_coverage SET complete_since = " + QByteArray::number(instant);
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    DaySeries fromLines(const LogReader &reader) const
+    {
+        return LoadDaySeries(blackBox, SupervisorName, Isp, Periods, reader);
+    }
+    DaySeries fromHistory(const LogReader &reader) const
+    {
+        const Result<DaySeries> days =
+            HistoryReader(store).LoadDays(blackBox, SupervisorName, Isp, Periods, reader);
+        if (!days)
+            qFatal("the history could not be read: %s", qPrintable(days.problem()));
+        return *days;
+    }
+    QList<ExportedLine> linesFromHistory(const LogReader &reader) const
+    {
+        QList<ExportedLine> out;
+        const Outcome read = HistoryReader(store).VisitLines(blackBox, reader, SupervisorName, Isp,
+                                                             Periods, [&out](ExportedLine &&line) {
+                                                                 out.append(std::move(line));
+                                                                 return true;
+                                                             });
+        if (!read)
+            qFatal("the history could not be read: %s", qPrintable(read.problem()));
+        return out;
+    }
+    QList<ExportedLine> linesFromFiles(const LogReader &reader) const
+    {
+        QList<ExportedLine> out;
+        for (const bool previous : {true, false}) {
+            for (LogLine &line : reader.Parse(ReadLogFile(blackBox, SupervisorName, Isp, previous)))
+                out.append({SupervisorName, Isp, previous, std::move(line)});
+        }
+        return out;
+    }
+};
+
+QString described(const ExportedLine &e)
+{
+    const LogLine &l = e.line;
+    return QStringLiteral("%1 %2 %3 %4-%5 %6 [%7|%8|%9] %10")
+        .arg(e.previous ? QStringLiteral("previous") : QStringLiteral("current"))
+        .arg(l.parsed)
+        .arg(l.date.toString(Qt::ISODate), l.start.toString(Qt::ISODate),
+             l.end.toString(Qt::ISODate))
+        .arg(l.seconds)
+        .arg(int(l.mark))
+        .arg(l.markText, l.user, l.text);
+}
+
+QStringList described(const QList<ExportedLine> &lines)
+{
+    QStringList out;
+    for (const ExportedLine &line : lines)
+        out << described(line);
+    return out;
+}
+
+QStringList days(const DaySeries &series)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < series.size(); ++i)
+        if (series.secondsAt(i) != 0)
+            out << QStringLiteral("%1 %2")
+                       .arg(series.first().addDays(i).toString(Qt::ISODate))
+                       .arg(series.secondsAt(i));
+    out << QStringLiteral("outside %1").arg(series.outside());
+    return out;
+}
+
+} // namespace
+
+class tst_HistoryReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void sameAsTheLines_data();
+    void sameAsTheLines();
+    void sourceFollowsTheCoverage_data();
+    void sourceFollowsTheCoverage();
+    void exportReadsTheHistory();
+    void outlookReadsTheHistory();
+};
+
+void tst_HistoryReader::initTestCase()
+{
+    // The days are the local ones: a zone with summer time, whatever this machine's.
+    qputenv("TZ", "Europe/Paris");
+    tzset();
+    QCOMPARE(local(utcInstant(2026, 10, 25, 0, 30)).offsetFromUtc(), 7200);
+    QCOMPARE(local(utcInstant(2026, 10, 25, 1, 30)).offsetFromUtc(), 3600);
+}
+
+void tst_HistoryReader::sameAsTheLines_data()
+{
+    QTest::addColumn<int>("coverage");
+    QTest::newRow("history covers both periods") << 0;
+    QTest::newRow("history began in the previous period") << 1;
+    QTest::newRow("history began in the current period, between two connections") << 2;
+}
+
+void tst_HistoryReader::sameAsTheLines()
+{
+    QFETCH(int, coverage);
+    Fixture f;
+    f.writeBothPeriods();
+    const LogReader reader(QLocale(QLocale::English, QLocale::UnitedStates), QDate(2026, 11, 5));
+    const DaySeries lines = f.fromLines(reader);
+    const QList<ExportedLine> fileLines = f.linesFromFiles(reader);
+    QVERIFY(lines.total(Periods.previousStart, Periods.nextStart) > 0);
+    QCOMPARE(fileLines.size(), previousPeriod().size() + currentPeriod().size());
+
+    const qint64 since[] = {localInstant(2026, 9, 1, 0, 0), localInstant(2026, 9, 20, 12, 0),
+                            localInstant(2026, 10, 22, 0, 0)};
+    f.completeSince(since[coverage]);
+    const DaySeries history = f.fromHistory(reader);
+    QCOMPARE(days(history), days(lines));
+    QCOMPARE(described(f.linesFromHistory(reader)), described(fileLines));
+}
+
+void tst_HistoryReader::sourceFollowsTheCoverage_data()
+{
+    QTest::addColumn<qint64>("since");
+    QTest::addColumn<qint64>("expected");
+    // A connection of 100 s only in the lines before the history, one of 10 s only in the
+    // history after it, and one of 1 s only in the lines after it (the history is believed there).
+    QTest::newRow("no period covered: the lines")
+        << localInstant(2026, 12, 1, 0, 0) << qint64(100 + 1);
+    QTest::newRow("current period covered in part: lines before, rows after")
+        << localInstant(2026, 10, 20, 0, 0) << qint64(100 + 10);
+    QTest::newRow("both periods covered: the rows only")
+        << localInstant(2026, 9, 1, 0, 0) << qint64(10);
+}
+
+void tst_HistoryReader::sourceFollowsTheCoverage()
+{
+    QFETCH(qint64, since);
+    QFETCH(qint64, expected);
+    Fixture f;
+    f.write({lasting(localInstant(2026, 10, 16, 10, 0), 100)}, true, false);
+    f.write({lasting(localInstant(2026, 10, 21, 10, 0), 10)}, false, true);
+    f.write({lasting(localInstant(2026, 10, 22, 10, 0), 1)}, true, false);
+    f.completeSince(since);
+    const LogReader reader(QLocale(QLocale::English, QLocale::UnitedStates), QDate(2026, 11, 5));
+    const DaySeries series = f.fromHistory(reader);
+    QCOMPARE(series.total(Periods.previousStart, Periods.nextStart), expected);
+    qint64 exported = 0;
+    for (const ExportedLine &line : f.linesFromHistory(reader))
+        exported += line.line.seconds;
+    QCOMPARE(exported, expected);
+}
+
+void tst_HistoryReader::exportReadsTheHistory()
+{
+    // --export-log over a store whose history covers today's periods: the row alone, no log.
+    Fixture f;
+    // Today is never the first day of a period, so the row and today share one.
+    f.settings.SetResetDate(Isp, QDate::currentDate().day() % 28 + 1);
+    const qint64 start = QDateTime::currentSecsSinceEpoch() - 7200;
+    f.completeSince(start - 60 * 86400);
+    f.write({lasting(start, 1928, QStringLiteral("*"))}, false, true);
+    const Result<std::unique_ptr<ExportSource>> source = ExportSource::Open(f.dataFolder());
+    QVERIFY2(source.ok(), qPrintable(source.problem()));
+    const Result<ExportNames> names = (*source)->Names();
+    QVERIFY(names.ok());
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY((*source)->WriteLines(*names, ExportFormat::Csv, out).ok());
+    const QList<QByteArray> rows = bytes.split('\n');
+    QCOMPARE(rows.size(), 3); // the header, the row, and the end after the last CR LF
+    const QDateTime begun = local(start);
+    const QDateTime ended = local(start + 1928);
+    const QByteArray expected =
+        "Supervisor,MyISP,current,true," + ended.date().toString(Qt::ISODate).toUtf8() + ',' +
+        begun.time().toString(QStringLiteral("HH:mm:ss")).toUtf8() + ',' +
+        ended.time().toString(QStringLiteral("HH:mm:ss")).toUtf8() + ",1928,quit,*,,";
+    QVERIFY2(rows.at(1).startsWith(expected), rows.at(1).constData());
+    QVERIFY2(rows.at(1).contains("32 minutes and 8 seconds. *"), rows.at(1).constData());
+}
+
+void tst_HistoryReader::outlookReadsTheHistory()
+{
+    // The Days view's series: a row of today with no line, once the history covers the periods.
+    Fixture f;
+    const QDate today = QDate::currentDate();
+    const qint64 start = QDateTime(today, QTime(0, 10)).toSecsSinceEpoch();
+    f.completeSince(start - 60 * 86400);
+    f.write({lasting(start, 300)}, false, true);
+    const LogReader reader(QLocale(QLocale::English, QLocale::UnitedStates), today);
+    const UsageOutlook outlook =
+        UsageOutlook::For(f.settings, f.blackBox, reader, SupervisorName, Isp, today, QTime(1, 0));
+    QCOMPARE(outlook.days.seconds(today), qint64(300));
+}
+
+QTEST_GUILESS_MAIN(tst_HistoryReader)
+#include "tst_historyreader.moc"
