@@ -8,7 +8,6 @@
 #include "ui/accounts/frmSupervisor.h"
 #include "ui/accounts/frmSwitchUser.h"
 #include "ui/blackbox/frmBlackbox.h"
-#include "ui/common/Artwork.h"
 #include "ui/common/Look.h"
 #include "ui/common/Messages.h"
 #include "ui/common/WindowServices.h"
@@ -92,7 +91,6 @@ frmQuorvel::frmQuorvel(Engine &engine, QWidget *parent)
     Q_UNUSED(accessibleRole)
     setObjectName(QStringLiteral("frmQuorvel"));
     setWindowTitle(Engine::ProductCaption);
-    setWindowIcon(Artwork::StopwatchIcon());
     setFixedSize(ClientWidth, ClientHeight);
 
     // A dragged window moves many times a second: its place is stored once it rests.
