@@ -3,8 +3,9 @@
 // once, then each ten times more, as a person would, with a timer answering each window.
 // Prints, per stage, the resident set, the memory no other process shares (private pages), and
 // the heap in use and kept free by the allocator, in kB; and the wall clock (ns) once the tray
-// icon is shown and the event loop runs, from which the caller takes its launch time. run-memory-bench runs it beside
-// tray-floor; it needs a display and a data folder prepared for it (XDG_DATA_HOME).
+// icon is shown and the event loop runs, from which the caller takes its launch time.
+// run-memory-bench runs it beside tray-floor; it needs a display and a data folder prepared for it
+// (XDG_DATA_HOME).
 //
 //   bench_memory [openings]      (default 10)
 #include "app/ProgramInfo.h"
@@ -136,7 +137,8 @@ int main(int argc, char *argv[])
         std::function<void()> openAndClose;
     };
     const std::vector<Window> windows = {
-        {"main", [&] {
+        {"main",
+         [&] {
              main.showWindow();
              QElapsedTimer shown;
              shown.start();
@@ -147,11 +149,11 @@ int main(int argc, char *argv[])
         {"about", [&] { openAndClose([&] { main.showAboutFromButton(); }); }},
         {"setup", [&] { openAndClose([&] { main.openSetup(); }); }},
         {"blackbox", [&] { openAndClose([&] { main.cmdBlackBox->click(); }); }},
-        {"statistics", [&] {
-             openAndClose([&] { main.cmdBlackBox->click(); },
-                          {[](QWidget *viewer) {
-                              auto *more = viewer->findChild<QPushButton *>(
-                                  QStringLiteral("cmdMoreStat"));
+        {"statistics",
+         [&] {
+             openAndClose([&] { main.cmdBlackBox->click(); }, {[](QWidget *viewer) {
+                              auto *more =
+                                  viewer->findChild<QPushButton *>(QStringLiteral("cmdMoreStat"));
                               if (!more)
                                   return false;
                               QTimer::singleShot(0, more, &QPushButton::click);
@@ -159,7 +161,8 @@ int main(int argc, char *argv[])
                           }});
          }},
         {"password", [&] { openAndClose([&] { main.cmdPasswd->click(); }); }},
-        {"help", [&] {
+        {"help",
+         [&] {
              main.mnuContenu->trigger();
              QElapsedTimer shown;
              shown.start();

@@ -34,7 +34,9 @@ bool addressOf(const QByteArray &path, sockaddr_un &address)
 
 unsigned long inodeOf(const QByteArray &path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
         return 0;
     return static_cast<unsigned long>(st.st_ino);
