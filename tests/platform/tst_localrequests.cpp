@@ -49,7 +49,9 @@ void tst_LocalRequests::answersOneLine()
         });
         const Outcome listening = server.listen(path());
         QVERIFY2(listening, qPrintable(listening.problem()));
-        struct stat st{};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(path()).constData(), &st), 0);
         QVERIFY(S_ISSOCK(st.st_mode));
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
