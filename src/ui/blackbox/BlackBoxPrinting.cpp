@@ -28,11 +28,13 @@ struct Job
 // print the caller stopped waiting for may still be running in it.
 QuorvelPrintLinesFunction printModule()
 {
-    static const QuorvelPrintLinesFunction bound = [] {
+    static QLibrary *const module = [] {
         const QString file = PrintModuleFile();
-        if (file.isEmpty())
+        return file.isEmpty() ? nullptr : new QLibrary(file);
+    }();
+    static const QuorvelPrintLinesFunction bound = [] {
+        if (!module)
             return QuorvelPrintLinesFunction(nullptr);
-        auto *module = new QLibrary(file);
         const auto function =
             reinterpret_cast<QuorvelPrintLinesFunction>(module->resolve(QuorvelPrintLinesSymbol));
         if (!function)
