@@ -833,6 +833,10 @@ Closing the window minimises it; to quit, press Ctrl+Q or choose File &gt; Quit 
         <source>Billing periods</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Printing is not installed with this Quorvel: its printing module is missing or cannot be loaded. Install Quorvel again, then press Print again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmHelp</name>

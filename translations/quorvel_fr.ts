@@ -856,6 +856,10 @@ Fermer la fenêtre la réduit ; pour quitter, appuyez sur Ctrl+Q ou choisissez F
         <source>Billing periods</source>
         <translation>Périodes de facturation</translation>
     </message>
+    <message>
+        <source>Printing is not installed with this Quorvel: its printing module is missing or cannot be loaded. Install Quorvel again, then press Print again.</source>
+        <translation>L&apos;impression n&apos;est pas installée avec ce Quorvel : son module d&apos;impression est absent ou ne peut pas être chargé. Réinstallez Quorvel, puis appuyez de nouveau sur Imprimer.</translation>
+    </message>
 </context>
 <context>
     <name>frmHelp</name>

@@ -1,12 +1,22 @@
 // The floor of the benchmark: the least a Qt Widgets program that sits in the notification area
 // costs. One tray icon with a one-item menu; where the desktop has no notification area it shows
 // one small window instead, as Quorvel does.
+//
+//   tray-floor [--startup]    --startup: prints, once the icon is shown and the event loop runs,
+//                             the wall clock (ns since the epoch, for the caller to subtract its
+//                             launch time from) and the memory then (kB), as bench_memory does.
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
+
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -25,6 +35,26 @@ int main(int argc, char *argv[])
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         window.resize(224, 88);
         window.show();
+    }
+    if (app.arguments().contains(QStringLiteral("--startup"))) {
+        QTimer::singleShot(0, [] {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            long rss = 0, unique = 0;
+            QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+            rollup.open(QIODevice::ReadOnly);
+            for (const QByteArray &line : rollup.readAll().split('\n')) {
+                const QList<QByteArray> fields = line.simplified().split(' ');
+                if (fields.size() >= 2 && fields[0] == "Rss:")
+                    rss = fields[1].toLong();
+                else if (fields.size() >= 2 && fields[0].startsWith("Private_"))
+                    unique += fields[1].toLong();
+            }
+            std::printf("shown at %lld\nstart rss %ld unique %ld\n",
+                        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, rss,
+                        unique);
+            std::fflush(stdout);
+        });
     }
     return QApplication::exec();
 }

@@ -17,6 +17,7 @@
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "ui/common/Artwork.h"
 #include "ui/common/Messages.h"
 #include "ui/common/WindowServices.h"
 #include "ui/main/frmAboutBox.h"
@@ -137,6 +138,8 @@ bool QuorvelApp::letEventsRun()
 
 QuorvelApp::StartResult QuorvelApp::start()
 {
+    // Every window of the program, message boxes included, shows the one icon.
+    Artwork::UseStopwatchAsApplicationIcon();
     // 1 and 3: the state every tick relies on, set before the main window (and its timer) exist.
     m_engine->BeginStartup();
 

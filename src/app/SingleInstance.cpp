@@ -5,12 +5,8 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <cstdio>
 #include <sys/un.h>
@@ -83,63 +79,27 @@ Result<SingleInstance::Claim> SingleInstance::claim()
 
 void SingleInstance::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server = std::make_unique<LocalRequestServer>([this](const QByteArray &request) {
+        // One short line is all a second start says.
+        if (request.trimmed() == "show")
+            Q_EMIT showRequested();
+        return QByteArray("shown");
+    });
     // The data folder is there already (the lock is in it); a runtime folder may not be.
     MakePrivateFolder(QFileInfo(socketName()).path());
-    // The lock is ours, so a socket left where it belongs is a crashed run's.
-    if (!m_server->listen(socketName())) {
-        QLocalServer::removeServer(socketName());
-        if (!m_server->listen(socketName())) {
-            // Not fatal: a second start is still refused by the lock, it just cannot show us.
-            qWarning("quorvel: cannot listen on %s: %s", qPrintable(socketName()),
-                     qPrintable(m_server->errorString()));
-            return;
-        }
+    // The lock is ours, so a socket left where it belongs is a crashed run's: listen() takes its
+    // place.
+    if (const Outcome listening = m_server->listen(socketName()); !listening) {
+        // Not fatal: a second start is still refused by the lock, it just cannot show us.
+        qWarning("quorvel: %s", qPrintable(listening.problem()));
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *peer = m_server->nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                // One short line is all a second start says.
-                if (!peer->canReadLine()) {
-                    if (peer->bytesAvailable() > 64)
-                        peer->abort();
-                    return;
-                }
-                const QByteArray request = peer->readLine().trimmed();
-                if (request == "show")
-                    Q_EMIT showRequested();
-                peer->write("shown\n");
-                peer->flush();
-                peer->disconnectFromServer();
-            });
-        }
-    });
 }
 
 bool SingleInstance::askRunningToShow()
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketName());
-    if (!socket.waitForConnected(1000))
-        return false;
-    socket.write("show\n");
-    if (!socket.waitForBytesWritten(1000))
-        return false;
-    // The answer is awaited in an event loop, not a blocking wait, so that a running instance
-    // in this same process (as in tests) can answer too.
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        if (socket.canReadLine())
-            loop.quit();
-    });
-    connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
-    timeout.start(2000);
-    if (!socket.canReadLine())
-        loop.exec();
-    return socket.canReadLine() && socket.readLine().trimmed() == "shown";
+    // The answer is awaited with events running, so that a running instance in this same
+    // process (as in tests) can answer too.
+    const Result<QByteArray> answer =
+        AskLocalServer(socketName(), "show", std::chrono::milliseconds(3000));
+    return answer && answer->trimmed() == "shown";
 }

@@ -2,15 +2,16 @@
 
 #include "base/Outcome.h"
 #include "platform/InstanceLock.h"
+#include "platform/LocalRequests.h"
 
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+#include <memory>
 
 // One Quorvel per data folder, whatever session it is started from: the lock beside the store
-// (InstanceLock) and the local socket through which a second start asks the running one to
-// come forward.
+// (InstanceLock) and the socket file (LocalRequestServer) through which a second start asks the
+// running one to come forward.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -48,5 +49,5 @@ private:
     QString m_runtimeFolder;
     InstanceLock m_lock;
     mutable QString m_socketName;
-    QLocalServer *m_server = nullptr;
+    std::unique_ptr<LocalRequestServer> m_server;
 };

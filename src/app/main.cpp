@@ -2,7 +2,6 @@
 #include "app/ProgramInfo.h"
 #include "app/QuorvelApp.h"
 #include "app/Translations.h"
-#include "ui/common/Artwork.h"
 
 #include <QApplication>
 
@@ -55,7 +54,6 @@ int main(int argc, char *argv[])
     Translations::Install();
     // The program lives in the notification area: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(Artwork::StopwatchIcon());
 
     QuorvelApp program{QuorvelApp::Options{}};
     switch (program.start()) {

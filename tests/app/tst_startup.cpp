@@ -10,6 +10,7 @@
 #include "platform/InstanceLock.h"
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
+#include "ui/common/Artwork.h"
 #include "ui/common/Messages.h"
 #include "ui/main/DigitImage.h"
 #include "ui/main/TrayWatcher.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void init();
     void firstRun();
     void laterRunShowsNothing();
+    void startLoadsOnlyWhatTheTrayNeeds();
     void onePairShowsItsTotals();
     void offScreenPositionIsCentred();
     void secondInstanceRefused();
@@ -200,6 +202,33 @@ void tst_Startup::laterRunShowsNothing()
     QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
     QCOMPARE(answers.seen.size(), 0);
     QVERIFY(m_events.isEmpty());
+}
+
+// Printing and its CUPS chain are loaded at the first print, and nothing maps Qt Network: a
+// started program holds neither. Every window, the tray icon and message boxes show the one
+// application icon, made at the desktop's sizes.
+void tst_Startup::startLoadsOnlyWhatTheTrayNeeds()
+{
+    seedKnownRun(Isp);
+    QuorvelApp app(options());
+    QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt6Widgets"));
+    for (const char *library :
+         {"libQt6PrintSupport", "libcups", "quorvel-print", "libQt6Network", "libproxy"})
+        QVERIFY2(!mapped.contains(library), library);
+
+    const qint64 icon = Artwork::StopwatchIcon().cacheKey();
+    QCOMPARE(QApplication::windowIcon().cacheKey(), icon);
+    QCOMPARE(app.mainWindow()->windowIcon().cacheKey(), icon);
+    QCOMPARE(app.mainWindow()->trayIcon()->icon().cacheKey(), icon);
+    const QList<QSize> sizes = Artwork::StopwatchIcon().availableSizes();
+    QVERIFY(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(22, 22)) &&
+            sizes.contains(QSize(48, 48)));
+    for (const QSize &size : sizes)
+        QVERIFY2(size.width() <= 64, qPrintable(QString::number(size.width())));
 }
 
 void tst_Startup::onePairShowsItsTotals()

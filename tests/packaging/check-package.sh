@@ -26,6 +26,7 @@ expected=$(sort <<EOF2
 ./usr/bin/quorvel
 ./usr/lib/$multiarch/quorvel/libdialprobe.so.3
 ./usr/lib/$multiarch/quorvel/libdialprobe.so.3.0.0
+./usr/lib/$multiarch/quorvel/quorvel-print.so
 ./usr/share/applications/quorvel.desktop
 ./usr/share/doc/quorvel/changelog.gz
 ./usr/share/doc/quorvel/accounts.md
@@ -49,6 +50,20 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6core6 libsqlite3-0 libsystemd0 qt6-qpa-plugins; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+# The printing module, loaded at the first print, brings its own libraries' packages.
+for lib in libqt6printsupport6 libcups2; do
+  grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib (the printing module's): $depends"
+done
+# The program finds the module where the package puts it, and the module finds its libraries.
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+module=$unpacked/usr/lib/$multiarch/quorvel/quorvel-print.so
+ldd "$module" | grep -q 'not found' && fail "the printing module's libraries are missing: $(ldd "$module")"
+nm -D --defined-only "$module" | grep -q ' quorvel_print_lines_v1$' \
+  || fail "the printing module lacks its entry point"
+ldd "$unpacked/usr/bin/quorvel" | grep -Eq 'libQt6PrintSupport|libcups|libQt6Network' \
+  && fail "the program itself links printing or Qt Network: $(ldd "$unpacked/usr/bin/quorvel")"
+rm -rf "$unpacked"
 [ "$(dpkg-deb -f "$deb" Package)" = quorvel ] || fail "the package is not named quorvel"
 
 if command -v lintian >/dev/null; then

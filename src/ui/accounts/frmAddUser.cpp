@@ -3,7 +3,6 @@
 #include "accounts/Accounts.h"
 #include "blackbox/BlackBox.h"
 #include "engine/Engine.h"
-#include "ui/common/Artwork.h"
 #include "ui/common/Messages.h"
 #include "ui/common/WindowServices.h"
 
@@ -27,7 +26,6 @@ frmAddUser::frmAddUser(Engine &engine, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAddUser"));
     setWindowTitle(tr("User Information"));
-    setWindowIcon(Artwork::StopwatchIcon());
 
     struct Row
     {

@@ -3,7 +3,6 @@
 #include "accounts/Accounts.h"
 #include "accounts/Passwords.h"
 #include "engine/Engine.h"
-#include "ui/common/Artwork.h"
 #include "ui/common/WindowServices.h"
 
 #include <QGridLayout>
@@ -24,7 +23,6 @@ frmSupervisor::frmSupervisor(Engine &engine, const QString &caption, QWidget *pa
 {
     setObjectName(QStringLiteral("frmSupervisor"));
     setWindowTitle(caption);
-    setWindowIcon(Artwork::StopwatchIcon());
 
     Label1 = new QLabel(tr("Supervisor password:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

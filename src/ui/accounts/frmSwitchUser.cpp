@@ -5,7 +5,6 @@
 #include "accounts/Passwords.h"
 #include "engine/Engine.h"
 #include "settings/Settings.h"
-#include "ui/common/Artwork.h"
 #include "ui/common/Messages.h"
 #include "ui/common/WindowServices.h"
 
@@ -31,7 +30,6 @@ frmSwitchUser::frmSwitchUser(Engine &engine, Use use, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSwitchUser"));
     setWindowTitle(tr("Select a username"));
-    setWindowIcon(Artwork::StopwatchIcon());
 
     lblWho = new QLabel(tr("Username:"), this);
     lblWho->setObjectName(QStringLiteral("lblWho"));

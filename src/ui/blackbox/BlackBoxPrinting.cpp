@@ -1,12 +1,13 @@
 #include "ui/blackbox/BlackBoxPrinting.h"
 
-#include <QEventLoop>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QTimer>
+#include "ui/blackbox/PrintModule.h"
 
-#include <cups/cups.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -17,63 +18,54 @@ namespace {
 std::atomic<long long> waitLimitMs{30000};
 std::atomic<int> jobsRunning{0};
 
-// Qt's CUPS print engine submits the finished document in QPainter::end() with cupsPrintFile()
-// and drops its result, so a destination that refuses the job (stopped accepting, gone, the
-// scheduler down) would pass for printed. cupsPrintFile() is the last CUPS call of end() on this
-// thread, and CUPS keeps the status of a thread's last request: read it right after end().
-bool submissionSucceeded()
-{
-    return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
-}
-
-// The whole print, on the thread that calls it: every CUPS request of one document (and the
-// status cupsLastError() keeps per thread) stays on that thread.
-PrintOutcome printNow(const QStringList &lines, const QString &documentName)
-{
-    const QPrinterInfo destination = QPrinterInfo::defaultPrinter();
-    if (destination.isNull())
-        return PrintOutcome::NoDestination;
-
-    QPrinter printer(destination);
-    printer.setDocName(documentName);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return PrintOutcome::Failed;
-
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int step = metrics.lineSpacing();
-    // The painter's origin is the top left corner of the printable area.
-    const int pageHeight = printer.height();
-    int y = 0;
-    for (const QString &line : lines) {
-        if (y > 0 && y + step > pageHeight) {
-            if (!printer.newPage()) {
-                printer.abort();
-                painter.end();
-                return PrintOutcome::Failed;
-            }
-            y = 0;
-        }
-        if (!line.isEmpty())
-            painter.drawText(0, y + metrics.ascent(), line);
-        y += step;
-    }
-    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
-        painter.end();
-        return PrintOutcome::Failed;
-    }
-    if (!painter.end() || !submissionSucceeded())
-        return PrintOutcome::Failed;
-    return PrintOutcome::Printed;
-}
-
 struct Job
 {
     std::atomic<bool> done{false};
     PrintOutcome outcome = PrintOutcome::Failed;
 };
 
+// The module's entry point, bound at the first print and kept for the life of the process: a
+// print the caller stopped waiting for may still be running in it.
+QuorvelPrintLinesFunction printModule()
+{
+    static QLibrary *const module = [] {
+        const QString file = PrintModuleFile();
+        return file.isEmpty() ? nullptr : new QLibrary(file);
+    }();
+    static const QuorvelPrintLinesFunction bound = [] {
+        if (!module)
+            return QuorvelPrintLinesFunction(nullptr);
+        const auto function =
+            reinterpret_cast<QuorvelPrintLinesFunction>(module->resolve(QuorvelPrintLinesSymbol));
+        if (!function)
+            qWarning("quorvel: cannot load the printing module: %s",
+                     qPrintable(module->errorString()));
+        return function;
+    }();
+    return bound;
+}
+
 } // namespace
+
+QString PrintModuleFile()
+{
+    // Only these two places, both fixed when the program is built: the installed module beside
+    // the program's own libraries, and the build tree's for a program (or a test) run from the
+    // build tree. Never a search path, so that nothing in the environment or the current folder
+    // picks the code run; and an installed program never takes the build tree's, which may lie
+    // where others can write once the build is gone.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString installed =
+        QDir::cleanPath(programFolder + QStringLiteral("/" QUORVEL_REL_PRINT_MODULE));
+    if (QFileInfo(installed).isFile())
+        return installed;
+    const QString buildTree = QStringLiteral(QUORVEL_BUILD_TREE "/");
+    const QString built = QStringLiteral(QUORVEL_BUILD_PRINT_MODULE);
+    if (QDir::isAbsolutePath(built) && (programFolder + QLatin1Char('/')).startsWith(buildTree) &&
+        QFileInfo(built).isFile())
+        return built;
+    return {};
+}
 
 void SetPrintWaitLimit(std::chrono::milliseconds limit)
 {
@@ -87,11 +79,15 @@ int PrintJobsRunning()
 
 PrintOutcome PrintLinesOnDefaultPrinter(const QStringList &lines, const QString &documentName)
 {
+    const QuorvelPrintLinesFunction print = printModule();
+    if (!print)
+        return PrintOutcome::NoPrinting;
+
     auto job = std::make_shared<Job>();
     ++jobsRunning;
     // The thread owns what it needs; a job the caller stopped waiting for ends on its own.
-    std::thread([job, lines, documentName] {
-        job->outcome = printNow(lines, documentName);
+    std::thread([job, lines, documentName, print] {
+        job->outcome = PrintOutcome(print(&lines, &documentName));
         job->done = true;
         --jobsRunning;
     }).detach();

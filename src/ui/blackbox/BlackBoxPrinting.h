@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <chrono>
@@ -10,6 +11,7 @@ enum class PrintOutcome {
     NoDestination, // the system has no default destination
     Failed,        // a step failed: the document was abandoned or not taken
     NoAnswer,      // the print server did not answer in time; the job may still go out later
+    NoPrinting,    // the printing module is missing or cannot be loaded (PrintModuleFile)
 };
 
 // Prints the lines one below the other in the destination's default font, flowing onto further
@@ -21,6 +23,10 @@ enum class PrintOutcome {
 // waits, and after the wait limit the call returns NoAnswer and leaves the job to finish or
 // fail on its own.
 PrintOutcome PrintLinesOnDefaultPrinter(const QStringList &lines, const QString &documentName);
+
+// The printing module, loaded at the first print: where the installed program keeps it, or the
+// build tree's; "" when neither is there.
+QString PrintModuleFile();
 
 // How long a print waits for the server (default 30 seconds).
 void SetPrintWaitLimit(std::chrono::milliseconds limit);

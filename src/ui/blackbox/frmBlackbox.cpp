@@ -12,8 +12,8 @@
 #include "ui/blackbox/LogLinesModel.h"
 #include "ui/blackbox/NameBoxes.h"
 #include "ui/blackbox/frmMoreStats.h"
-#include "ui/common/Artwork.h"
 #include "ui/common/Messages.h"
+#include "ui/common/WindowServices.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -61,7 +61,6 @@ frmBlackbox::frmBlackbox(Engine &engine, const QString &viewingUser, QWidget *pa
 {
     setObjectName(QStringLiteral("frmBlackbox"));
     setWindowTitle(tr("Black box"));
-    setWindowIcon(Artwork::StopwatchIcon());
     buildControls();
     fillLists();
     // At least the designed size, or what the user's font needs when that is more; the person
@@ -287,6 +286,9 @@ void frmBlackbox::print()
         outcome == PrintOutcome::NoDestination
             ? tr("The system has no default printer. Choose one in the system's printer "
                  "settings, then press Print again.")
+        : outcome == PrintOutcome::NoPrinting
+            ? tr("Printing is not installed with this Quorvel: its printing module is "
+                 "missing or cannot be loaded. Install Quorvel again, then press Print again.")
         : outcome == PrintOutcome::NoAnswer
             ? tr("The print server did not answer. The document may still be printed once it "
                  "answers; check the print queue in the system's printer settings before "
@@ -298,6 +300,9 @@ void frmBlackbox::print()
 
 void frmBlackbox::showStatistics()
 {
-    frmMoreStats statistics(m_engine, m_viewingUser, this);
-    statistics.exec();
+    {
+        frmMoreStats statistics(m_engine, m_viewingUser, this);
+        statistics.exec();
+    }
+    ReturnFreedMemory();
 }

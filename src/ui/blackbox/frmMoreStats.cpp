@@ -7,7 +7,6 @@
 #include "engine/Engine.h"
 #include "settings/Settings.h"
 #include "ui/blackbox/NameBoxes.h"
-#include "ui/common/Artwork.h"
 #include "ui/common/WindowServices.h"
 
 #include <QComboBox>
@@ -44,7 +43,6 @@ frmMoreStats::frmMoreStats(Engine &engine, const QString &viewingUser, QWidget *
 {
     setObjectName(QStringLiteral("frmMoreStats"));
     setWindowTitle(tr("More statistics"));
-    setWindowIcon(Artwork::StopwatchIcon());
     buildControls();
     FixSizeForContents(this, QSize(Width, Height));
     CenterForm(this);

@@ -2,6 +2,7 @@
 
 #include "ui/common/Look.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -67,12 +68,23 @@ QPixmap Stopwatch(int side, qreal devicePixelRatio)
     return pixmap;
 }
 
-QIcon StopwatchIcon()
+const QIcon &StopwatchIcon()
 {
-    QIcon icon;
-    for (int side : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(Stopwatch(side));
-    return icon;
+    // Made once and kept for the life of the process (never freed: a pixmap must not outlive
+    // the application object, and the process's end takes it back).
+    static const QIcon *const icon = [] {
+        auto *made = new QIcon;
+        for (int side : {16, 22, 24, 32, 48, 64})
+            made->addPixmap(Stopwatch(side));
+        return made;
+    }();
+    return *icon;
+}
+
+void UseStopwatchAsApplicationIcon()
+{
+    if (QApplication::windowIcon().cacheKey() != StopwatchIcon().cacheKey())
+        QApplication::setWindowIcon(StopwatchIcon());
 }
 
 QPixmap Logo(const QPalette &palette, const QString &tagline, qreal devicePixelRatio)

@@ -8,7 +8,13 @@
 // they need no image plug-in and stay sharp at any scale.
 namespace Artwork {
 
-QIcon StopwatchIcon();
+// The program's one icon, made at its first use at the sizes a desktop asks for (the window
+// lists' and the notification area's) and shared from then on: every window shows it as the
+// application's icon, so none holds a copy of its own, and an icon of one key keeps Qt's pixmap
+// cache from filling with scaled copies.
+const QIcon &StopwatchIcon();
+// Makes the icon the application's, which each window takes that sets none of its own.
+void UseStopwatchAsApplicationIcon();
 // The stopwatch in a square of side pixels (device-independent) at the given pixel ratio.
 QPixmap Stopwatch(int side, qreal devicePixelRatio = 1.0);
 // The product logo, 368 x 53 logical pixels, with its tagline, in colours that read on the

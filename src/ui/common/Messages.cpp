@@ -1,7 +1,5 @@
 #include "ui/common/Messages.h"
 
-#include "ui/common/Artwork.h"
-
 #include <QApplication>
 
 namespace SystemBeep {
@@ -36,8 +34,6 @@ QMessageBox *makeBox(QWidget *parent, QMessageBox::Icon icon, const QString &tit
     }
     // Texts hold names from outside (users, ISPs): never read as markup.
     box->setTextFormat(Qt::PlainText);
-    if (!parent)
-        box->setWindowIcon(Artwork::StopwatchIcon());
     if (aboveAllWindows)
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
     return box;

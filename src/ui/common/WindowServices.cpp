@@ -9,6 +9,13 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <malloc.h>
+
+void ReturnFreedMemory()
+{
+    // Keeps no pad at the top of the heap: a window that opens again takes what it needs anew.
+    ::malloc_trim(0);
+}
 
 void CenterForm(QWidget *window)
 {

@@ -2,7 +2,6 @@
 
 #include "engine/Engine.h"
 #include "engine/PairEdits.h"
-#include "ui/common/Artwork.h"
 #include "ui/common/Look.h"
 #include "ui/common/Messages.h"
 
@@ -18,7 +17,6 @@ PairDialog::PairDialog(Engine &engine, QString user, QString isp, const Shape &s
 {
     setObjectName(QLatin1String(shape.name));
     setWindowTitle(title);
-    setWindowIcon(Artwork::StopwatchIcon());
     setFixedSize(shape.client);
 
     fraWinFrame = new QFrame(this);

@@ -1,7 +1,6 @@
 #include "ui/limits/frmResetDate.h"
 
 #include "engine/Engine.h"
-#include "ui/common/Artwork.h"
 #include "ui/common/Look.h"
 #include "ui/common/Messages.h"
 
@@ -27,7 +26,6 @@ frmResetDate::frmResetDate(Engine &engine, QString isp, const QString &label, bo
 {
     setObjectName(QStringLiteral("frmResetDate"));
     setWindowTitle(tr("Billing date"));
-    setWindowIcon(Artwork::StopwatchIcon());
     setFixedSize(Width, Height);
 
     fraFrame = new QFrame(this);

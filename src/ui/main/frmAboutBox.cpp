@@ -30,7 +30,6 @@ frmAboutBox::frmAboutBox(Engine &engine, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAboutBox"));
     setWindowTitle(tr("About %1").arg(Engine::ProductCaption));
-    setWindowIcon(Artwork::StopwatchIcon());
     // The running-time line follows the person's font size where it is larger than the classic
     // one, and wraps where a language or a font needs more than the box's width: the box grows
     // by what the longest line needs beyond its classic 16 pixels.

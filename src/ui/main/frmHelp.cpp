@@ -1,6 +1,5 @@
 #include "ui/main/frmHelp.h"
 
-#include "ui/common/Artwork.h"
 #include "ui/common/Look.h"
 
 #include <QApplication>
@@ -66,7 +65,6 @@ frmHelp::frmHelp(const QUrl &page, QWidget *parent) : QDialog(parent, Qt::Window
     setObjectName(QStringLiteral("frmHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Quorvel Help"));
-    setWindowIcon(Artwork::StopwatchIcon());
     setModal(false);
 
     txtHelp = new HelpBrowser(this);

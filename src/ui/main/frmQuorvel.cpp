@@ -8,7 +8,6 @@
 #include "ui/accounts/frmSupervisor.h"
 #include "ui/accounts/frmSwitchUser.h"
 #include "ui/blackbox/frmBlackbox.h"
-#include "ui/common/Artwork.h"
 #include "ui/common/Look.h"
 #include "ui/common/Messages.h"
 #include "ui/common/WindowServices.h"
@@ -92,7 +91,6 @@ frmQuorvel::frmQuorvel(Engine &engine, QWidget *parent)
     Q_UNUSED(accessibleRole)
     setObjectName(QStringLiteral("frmQuorvel"));
     setWindowTitle(Engine::ProductCaption);
-    setWindowIcon(Artwork::StopwatchIcon());
     setFixedSize(ClientWidth, ClientHeight);
 
     // A dragged window moves many times a second: its place is stored once it rests.
@@ -250,14 +248,9 @@ void frmQuorvel::buildControls()
 
 void frmQuorvel::buildMenus()
 {
-    menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("menuBar"));
-    // A global menu bar would take the menus out of the window, and with them the menu bar that
-    // follows the pointer.
-    menuBar->setNativeMenuBar(false);
-    menuBar->hide();
-
-    mnuFichier = menuBar->addMenu(tr("&File"));
+    // The menus exist from the start (their keys work while the window is active); the bar that
+    // shows them is made when it is first shown (ensureMenuBar).
+    mnuFichier = new QMenu(tr("&File"), this);
     mnuFichier->setObjectName(QStringLiteral("mnuFichier"));
     // Whether the desktop starts Quorvel at this person's login: anyone's own choice, with no
     // password, and off until chosen. Shown once the application gives it its entry to follow.
@@ -278,7 +271,7 @@ void frmQuorvel::buildMenus()
     mnuQuit = mnuFichier->addAction(tr("&Quit"));
     mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
 
-    mnuAide = menuBar->addMenu(tr("&Help"));
+    mnuAide = new QMenu(tr("&Help"), this);
     mnuAide->setObjectName(QStringLiteral("mnuAide"));
     mnuContenu = mnuAide->addAction(tr("&Contents"));
     mnuContenu->setObjectName(QStringLiteral("mnuContenu"));
@@ -312,8 +305,8 @@ void frmQuorvel::buildMenus()
     // looked at once the menus have settled, so that moving from one menu to the next keeps it.
     const auto leftMenus = [this] {
         QTimer::singleShot(0, this, [this] {
-            if (m_menuFromKeyboard && !menuBar->activeAction() && !mnuFichier->isVisible() &&
-                !mnuAide->isVisible()) {
+            if (m_menuFromKeyboard && (!menuBar || !menuBar->activeAction()) &&
+                !mnuFichier->isVisible() && !mnuAide->isVisible()) {
                 m_menuFromKeyboard = false;
                 HideMenuBar();
             }
@@ -321,7 +314,6 @@ void frmQuorvel::buildMenus()
     };
     connect(mnuFichier, &QMenu::aboutToHide, this, leftMenus);
     connect(mnuAide, &QMenu::aboutToHide, this, leftMenus);
-    menuBar->installEventFilter(this);
     m_leftMenus = leftMenus;
 
     // The icon's menu: Quit alone, drawn bold as the default item.

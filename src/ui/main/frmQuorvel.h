@@ -128,6 +128,7 @@ public:
     QPushButton *cmdPasswd = nullptr;
     QPushButton *cmdAbout = nullptr;
     QTimer *tmrTimer = nullptr;
+    // Made when first shown or measured (ensureMenuBar); null until then.
     QMenuBar *menuBar = nullptr;
     QMenu *mnuFichier = nullptr;
     QMenu *mnuAide = nullptr;
@@ -158,6 +159,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    QMenuBar *ensureMenuBar();
     void applyAlwaysOnTop();
     void storePosition();
     void notifyWithoutWaiting(const QString &title, const QString &text, int milliseconds);

@@ -45,15 +45,35 @@ void frmQuorvel::RecordNormalSize()
     m_normalWidth = width() * TwipsPerPixel;
 }
 
+QMenuBar *frmQuorvel::ensureMenuBar()
+{
+    if (menuBar)
+        return menuBar;
+    // Made on first use: a menu bar asks the style for its title bar icons when it is made, and
+    // reading those loads every image plug-in, which a program resting in the notification area
+    // does not need.
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    // A global menu bar would take the menus out of the window, and with them the menu bar that
+    // follows the pointer.
+    menuBar->setNativeMenuBar(false);
+    menuBar->hide();
+    menuBar->addMenu(mnuFichier);
+    menuBar->addMenu(mnuAide);
+    menuBar->installEventFilter(this);
+    return menuBar;
+}
+
 qint32 frmQuorvel::MenuBarHeight() const
 {
-    const int pixels = menuBar->sizeHint().height();
+    // Its height is the bar's own: asking for it makes the bar.
+    const int pixels = const_cast<frmQuorvel *>(this)->ensureMenuBar()->sizeHint().height();
     return pixels > 0 ? pixels * TwipsPerPixel : 285;
 }
 
 bool frmQuorvel::menuBarShown() const
 {
-    return menuBar->isVisibleTo(this);
+    return menuBar && menuBar->isVisibleTo(this);
 }
 
 void frmQuorvel::ShowMenuBar()
@@ -61,14 +81,15 @@ void frmQuorvel::ShowMenuBar()
     const int bar = MenuBarHeight() / TwipsPerPixel;
     const int width = m_normalWidth / TwipsPerPixel;
     setFixedSize(width, (m_normalHeight + MenuBarHeight()) / TwipsPerPixel);
-    menuBar->setGeometry(0, 0, width, bar);
+    ensureMenuBar()->setGeometry(0, 0, width, bar);
     menuBar->show();
     fraFrame->move(0, bar - FrameOffset);
 }
 
 void frmQuorvel::HideMenuBar()
 {
-    menuBar->hide();
+    if (menuBar)
+        menuBar->hide();
     fraFrame->move(0, -FrameOffset);
     setFixedSize(m_normalWidth / TwipsPerPixel, m_normalHeight / TwipsPerPixel);
 }

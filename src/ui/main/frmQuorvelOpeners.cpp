@@ -89,6 +89,7 @@ void frmQuorvel::openSetup()
         frmSetup setup(m_engine, this);
         setup.exec();
     }
+    ReturnFreedMemory();
     if (m_ending)
         return;
     show();
@@ -117,6 +118,7 @@ void frmQuorvel::openBlackBox()
         frmBlackbox viewer(m_engine, viewingUser, this);
         viewer.exec();
     }
+    ReturnFreedMemory();
     if (!m_ending)
         show();
     cmdBlackBox->setEnabled(true);

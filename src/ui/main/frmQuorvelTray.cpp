@@ -48,7 +48,7 @@ constexpr int TrayTooltipLength = 63;
 void frmQuorvel::AddTrayIcon(const QString &tooltip)
 {
     if (!m_tray) {
-        m_tray = new QSystemTrayIcon(windowIcon(), this);
+        m_tray = new QSystemTrayIcon(Artwork::StopwatchIcon(), this);
         m_tray->setObjectName(QStringLiteral("trayIcon"));
         m_tray->setContextMenu(m_trayMenu);
         connect(m_tray, &QSystemTrayIcon::activated, this, &frmQuorvel::trayActivated);

@@ -1,7 +1,6 @@
 #include "ui/main/frmWarning.h"
 
 #include "engine/Engine.h"
-#include "ui/common/Artwork.h"
 #include "ui/common/Look.h"
 #include "ui/common/Messages.h"
 
@@ -44,7 +43,6 @@ frmWarning::frmWarning(Engine &engine, EngineWindows::Warning which, QWidget *pa
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(tr("Warning"));
-    setWindowIcon(Artwork::StopwatchIcon());
     setModal(false);
     setFixedSize(ClientWidth, ClientHeight);
 

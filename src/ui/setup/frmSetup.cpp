@@ -6,7 +6,6 @@
 #include "engine/SetupOptions.h"
 #include "platform/Autostart.h"
 #include "settings/Settings.h"
-#include "ui/common/Artwork.h"
 #include "ui/common/Messages.h"
 #include "ui/limits/frmAjustement.h"
 #include "ui/limits/frmReset.h"
@@ -106,7 +105,6 @@ frmSetup::frmSetup(Engine &engine, QWidget *mainWindow, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(tr("Setup"));
-    setWindowIcon(Artwork::StopwatchIcon());
 
     tabSetup = new QTabWidget(this);
     tabSetup->setObjectName(QStringLiteral("tabSetup"));

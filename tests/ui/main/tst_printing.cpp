@@ -8,6 +8,7 @@
 #include "ui/common/Messages.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
@@ -65,10 +66,22 @@ QStringList simplifiedNonEmpty(const QStringList &lines)
     }
     return out;
 }
+// Whether the process has the library mapped.
+bool mapped(const char *library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
 } // namespace
 
 void tst_Printing::initTestCase()
 {
+    // Printing is loaded at the first print, not before.
+    QVERIFY(!PrintModuleFile().isEmpty());
+    QVERIFY(!mapped("quorvel-print.so"));
+    QVERIFY(!mapped("libcups"));
+    QVERIFY(!mapped("libQt6PrintSupport"));
     const QString why = m_cups.start();
     if (!why.isEmpty())
         QSKIP(qPrintable(QStringLiteral("no private CUPS scheduler: ") + why));
@@ -131,6 +144,7 @@ void tst_Printing::printsTheBoxOfTheTabInFront()
         },
         10000));
     QCOMPARE(documents.size(), before.size() + 1);
+    QVERIFY(mapped("quorvel-print.so"));
     int pages = 0;
     const QStringList printed = pdfLines(documents.last(), &pages);
 
