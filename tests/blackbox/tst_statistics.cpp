@@ -61,7 +61,7 @@ QStringList texts(const Statistics::Figures &figures)
     return {figures.time, figures.number, figures.average};
 }
 
-QStringList volumes(const Statistics::Figures &figures)
+QStringList bytesTexts(const Statistics::Figures &figures)
 {
     return {figures.received, figures.sent, figures.volume};
 }
@@ -262,10 +262,10 @@ void tst_Statistics::volumes()
     BlackBoxFixture f;
     fillBytes(f);
     const Statistics::PeriodFigures figures = Statistics::Compute(f.settings, Ann, A)[period];
-    QCOMPARE(volumes(figures.userAllIsps), annAllIsps);
-    QCOMPARE(volumes(figures.userThisIsp), annOnAlpha);
-    QCOMPARE(volumes(figures.ispThisIsp), alphaTotal);
-    QCOMPARE(volumes(figures.ispAllIsps), everyIsp);
+    QCOMPARE(bytesTexts(figures.userAllIsps), annAllIsps);
+    QCOMPARE(bytesTexts(figures.userThisIsp), annOnAlpha);
+    QCOMPARE(bytesTexts(figures.ispThisIsp), alphaTotal);
+    QCOMPARE(bytesTexts(figures.ispAllIsps), everyIsp);
     // The time figures are the same as without bytes.
     QCOMPARE(figures.userThisIsp.time, FormatHms(100 * (period + 1)));
 }
@@ -279,13 +279,13 @@ void tst_Statistics::volumeLeavesOutWhatCannotBeRead()
                              QStringLiteral("99999999999999999999")));
     QVERIFY(f.settings.SetDaySent(Ann, B, -5));
     const Statistics::PeriodFigures day = Statistics::Compute(f.settings, Ann, A)[0];
-    QCOMPARE(volumes(day.userAllIsps), (QStringList{"1.00 MB", "200 kB", "1.20 MB"}));
+    QCOMPARE(bytesTexts(day.userAllIsps), (QStringList{"1.00 MB", "200 kB", "1.20 MB"}));
     // A sum past the largest count stays at the largest rather than wrapping round.
     QVERIFY(f.settings.SetDayReceived(Ann, A, std::numeric_limits<qint64>::max()));
     QVERIFY(f.settings.SetDaySent(Ann, B, std::numeric_limits<qint64>::max()));
     const Statistics::PeriodFigures full = Statistics::Compute(f.settings, Ann, A)[0];
     const QString largest = FormatBytes(std::numeric_limits<qint64>::max());
-    QCOMPARE(volumes(full.userAllIsps), (QStringList{largest, largest, largest}));
+    QCOMPARE(bytesTexts(full.userAllIsps), (QStringList{largest, largest, largest}));
 }
 
 void tst_Statistics::average_data()
