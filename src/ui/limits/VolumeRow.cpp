@@ -14,8 +14,8 @@ namespace {
 constexpr int CheckX = 15;
 constexpr int TextY = 3;
 constexpr int TextHeight = 16;
-constexpr int SpinX = 102;
-constexpr int SpinWidth = 78;
+constexpr int SpinX = 104;
+constexpr int SpinWidth = 76;
 constexpr int UnitX = 184;
 constexpr int UnitWidth = 46;
 // MB to the kilobyte; a stored limit finer than that is kept as it is (see setBytes).

@@ -52,7 +52,7 @@ const std::array<VolumeRowShape, 2> VolumeRows = {{
     {&frmTimeLimit::rowMoisVolume, "MoisVolume", QT_TRANSLATE_NOOP("frmTimeLimit", " Month data:"),
      132, &TimeLimits::monthVolume},
 }};
-constexpr int VolumeCheckWidth = 86;
+constexpr int VolumeCheckWidth = 88;
 
 const PairDialog::Shape DialogShape{"frmTimeLimit", QSize(237, 195), QRect(9, 168, 67, 19),
                                     QRect(159, 168, 67, 19)};

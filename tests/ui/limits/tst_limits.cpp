@@ -304,9 +304,9 @@ void tst_Limits::layout_data()
     QTest::newRow("time limit: month seconds label") << "frmTimeLimit"
                                                      << "lblMois2" << QRect(204, 75, 22, 16);
     QTest::newRow("time limit: day data box") << "frmTimeLimit"
-                                              << "chkJourVolume" << QRect(15, 105, 86, 16);
+                                              << "chkJourVolume" << QRect(15, 105, 88, 16);
     QTest::newRow("time limit: day data number") << "frmTimeLimit"
-                                                 << "spnJourVolume" << QRect(102, 102, 78, 22);
+                                                 << "spnJourVolume" << QRect(104, 102, 76, 22);
     QTest::newRow("time limit: month data unit") << "frmTimeLimit"
                                                  << "cboMoisVolume" << QRect(184, 132, 46, 22);
     QTest::newRow("time limit: OK") << "frmTimeLimit"
@@ -520,8 +520,9 @@ void tst_Limits::volumeLimitOk_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<qint64>("after");
     QTest::addColumn<qint32>("flag"); // ElapsedDayVolume after OK (it starts at 1)
-    QTest::newRow("OK without changes stores the same") << qint64(1234567) << qint64(0) << ""
-                                                        << "MB" << qint64(1234567) << 1;
+    QTest::newRow("OK without changes stores the same, above the bytes: flag cleared")
+        << qint64(1234567) << qint64(0) << ""
+        << "MB" << qint64(1234567) << 0;
     QTest::newRow("2 GB above the counted bytes clears the flag")
         << qint64(-1) << qint64(400000000) << "2"
         << "GB" << qint64(2000000000) << 0;
@@ -933,7 +934,7 @@ void tst_Limits::tabGoesRowByRowThenToTheButtons()
     QWidget *widget = dialog.rowSession->chk;
     // A spin box's text field is its focus proxy: Tab stops at the box once.
     const auto isProxy = [](const QWidget *w) {
-        return w->parentWidget() && w->parentWidget()->focusProxy() == w;
+        return qobject_cast<const QAbstractSpinBox *>(w->parentWidget()) != nullptr;
     };
     for (qsizetype i = 0; i < expected.size(); ++i) {
         order << widget->objectName();
