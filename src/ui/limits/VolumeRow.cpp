@@ -101,7 +101,9 @@ Result<std::optional<qint64>> VolumeRow::value() const
 {
     if (!isChecked())
         return std::optional<qint64>();
-    if (m_loaded && !m_changed)
+    // A stored limit goes back as it is; one of no bytes (written by hand) is refused as a
+    // typed 0 is.
+    if (m_loaded && !m_changed && *m_loaded > 0)
         return std::optional<qint64>(*m_loaded);
     const Result<qint64> bytes = VolumeBytes(spn->value(), unit());
     if (!bytes)

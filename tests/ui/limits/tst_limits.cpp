@@ -586,6 +586,8 @@ void tst_Limits::volumeLimitRefused_data()
                           << "more than 0";
     QTest::newRow("past what a counter holds") << 1e10 << "GB"
                                                << "at most 9223372036 GB";
+    QTest::newRow("a stored limit of no bytes, left as it opened") << -1.0 << "MB"
+                                                                   << "more than 0";
 }
 
 // A checked row whose number is no limit: the message says why, nothing is stored and the
@@ -597,14 +599,20 @@ void tst_Limits::volumeLimitRefused()
     QFETCH(QString, why);
     CoreFixture f;
     QVERIFY(f.settings.SetMaxSessionTime(User, Isp, 5400));
+    if (number < 0)
+        QVERIFY(f.settings.SetMaxBillingPeriodVolume(User, Isp, 0));
     const QStringList before = StoreSnapshot(f.store, User, Isp);
     frmTimeLimit dialog(f.engine, User, Isp);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     VolumeRow *row = dialog.rowMoisVolume;
-    row->chk->click();
-    row->cbo->setCurrentIndex(row->cbo->findText(unit));
-    row->spn->setValue(number);
+    if (number < 0) {
+        QVERIFY(row->isChecked());
+    } else {
+        row->chk->click();
+        row->cbo->setCurrentIndex(row->cbo->findText(unit));
+        row->spn->setValue(number);
+    }
     // Something else changed too, which must not be stored either.
     dialog.rowSession->chk->click();
     ModalAnswerer answers;
