@@ -33,6 +33,33 @@ Check that the folder is yours and writable, then try again.</source>
     </message>
 </context>
 <context>
+    <name>ByteFormat</name>
+    <message>
+        <source>%1 TB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Quorvel keeps the time of dial-up, mobile broadband and other metered connections, per user and provider, and hangs up when a time limit is reached. It lives as an icon in the notification area; started again, it brings its window forward.</source>
@@ -177,6 +204,21 @@ Check that the folder is yours and writable, then try again.</source>
     </message>
 </context>
 <context>
+    <name>ExportSource</name>
+    <message>
+        <source>Couldn&apos;t read the settings: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the user and ISP lists: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the Black box log %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HelpOpener</name>
     <message>
         <source>Help</source>
@@ -265,6 +307,10 @@ Install Quorvel again to restore it.</source>
         <source>the output took only part of it</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Couldn&apos;t write the export: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LogExport</name>
@@ -329,6 +375,22 @@ Choose a folder you may write in, with room on its disk.</source>
     </message>
     <message>
         <source>A connection through %1 is being timed right now. Change its timers once the connection has ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A volume limit must be more than 0 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A volume limit must be more than 0. Enter a number of MB or GB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A volume limit can be at most %1 GB. Enter a smaller number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A volume limit must be at least 1 byte. Enter a larger number.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -568,6 +630,29 @@ Closing the window minimises it; to quit, press Ctrl+Q or choose File &gt; Quit 
     </message>
     <message>
         <source>Don&apos;t show this again</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VolumeRow</name>
+    <message>
+        <source>Data received and sent together. Decimal units, as providers bill: 1 MB = 1,000,000 bytes, 1 GB = 1,000,000,000 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 unit</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -949,6 +1034,18 @@ Closing the window minimises it; to quit, press Ctrl+Q or choose File &gt; Quit 
     </message>
     <message>
         <source> Only on %1 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data received:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data sent:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data in all:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1379,6 +1476,18 @@ Check that the folder is yours and writable, then try again.</source>
         <source>Setup pages</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Volume notice at:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> % of the limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Share of a data volume limit, in percent, at which a notice comes, 0 for none</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmSupervisor</name>
@@ -1506,6 +1615,18 @@ Check that the folder is yours and writable, then try again.</source>
     </message>
     <message>
         <source>Couldn&apos;t save the time limits of %1 on %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Day data:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Month data:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -35,6 +35,33 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
     </message>
 </context>
 <context>
+    <name>ByteFormat</name>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 To</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 Go</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 Mo</translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 ko</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 octet</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 octets</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Quorvel keeps the time of dial-up, mobile broadband and other metered connections, per user and provider, and hangs up when a time limit is reached. It lives as an icon in the notification area; started again, it brings its window forward.</source>
@@ -179,6 +206,21 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
     </message>
 </context>
 <context>
+    <name>ExportSource</name>
+    <message>
+        <source>Couldn&apos;t read the settings: %1</source>
+        <translation>Impossible de lire les paramètres : %1</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the user and ISP lists: %1</source>
+        <translation>Impossible de lire les listes des utilisateurs et des FAI : %1</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the Black box log %1: %2</source>
+        <translation>Impossible de lire le journal de boîte noire %1 : %2</translation>
+    </message>
+</context>
+<context>
     <name>HelpOpener</name>
     <message>
         <source>Help</source>
@@ -273,6 +315,10 @@ Réinstallez Quorvel pour la rétablir.</translation>
         <source>the output took only part of it</source>
         <translation>la sortie n&apos;en a pris qu&apos;une partie</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t write the export: %1</source>
+        <translation>Impossible d&apos;écrire l&apos;export : %1</translation>
+    </message>
 </context>
 <context>
     <name>LogExport</name>
@@ -340,6 +386,22 @@ Choisissez un dossier où vous pouvez écrire, sur un disque qui a de la place.<
     <message>
         <source>A connection through %1 is being timed right now. Change its timers once the connection has ended.</source>
         <translation>Une connexion par %1 est en cours de chronométrage. Modifiez ses compteurs une fois la connexion terminée.</translation>
+    </message>
+    <message>
+        <source>A volume limit must be more than 0 bytes.</source>
+        <translation>Une limite de volume doit dépasser 0 octet.</translation>
+    </message>
+    <message>
+        <source>A volume limit must be more than 0. Enter a number of MB or GB.</source>
+        <translation>Une limite de volume doit être supérieure à 0. Entrez un nombre de Mo ou de Go.</translation>
+    </message>
+    <message>
+        <source>A volume limit can be at most %1 GB. Enter a smaller number.</source>
+        <translation>Une limite de volume ne peut pas dépasser %1 Go. Entrez un nombre plus petit.</translation>
+    </message>
+    <message>
+        <source>A volume limit must be at least 1 byte. Enter a larger number.</source>
+        <translation>Une limite de volume doit être d&apos;au moins 1 octet. Entrez un nombre plus grand.</translation>
     </message>
 </context>
 <context>
@@ -592,6 +654,29 @@ Fermer la fenêtre la réduit ; pour quitter, appuyez sur Ctrl+Q ou choisissez F
     <message>
         <source>Don&apos;t show this again</source>
         <translation>Ne plus afficher ce message</translation>
+    </message>
+</context>
+<context>
+    <name>VolumeRow</name>
+    <message>
+        <source>Data received and sent together. Decimal units, as providers bill: 1 MB = 1,000,000 bytes, 1 GB = 1,000,000,000 bytes.</source>
+        <translation>Données reçues et envoyées ensemble. Unités décimales, comme les facturent les fournisseurs : 1 Mo = 1 000 000 octets, 1 Go = 1 000 000 000 octets.</translation>
+    </message>
+    <message>
+        <source>%1 limit</source>
+        <translation>Limite : %1</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>Mo</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <source>%1 unit</source>
+        <translation>Unité : %1</translation>
     </message>
 </context>
 <context>
@@ -973,6 +1058,18 @@ Fermer la fenêtre la réduit ; pour quitter, appuyez sur Ctrl+Q ou choisissez F
     <message>
         <source> Only on %1 </source>
         <translation> Seulement chez %1 </translation>
+    </message>
+    <message>
+        <source>Data received:</source>
+        <translation>Données reçues :</translation>
+    </message>
+    <message>
+        <source>Data sent:</source>
+        <translation>Données envoyées :</translation>
+    </message>
+    <message>
+        <source>Data in all:</source>
+        <translation>Données au total :</translation>
     </message>
 </context>
 <context>
@@ -1410,6 +1507,18 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
         <source>Setup pages</source>
         <translation>Pages des réglages</translation>
     </message>
+    <message>
+        <source>&amp;Volume notice at:</source>
+        <translation>Avis de v&amp;olume à :</translation>
+    </message>
+    <message>
+        <source> % of the limit</source>
+        <translation> % de la limite</translation>
+    </message>
+    <message>
+        <source>Share of a data volume limit, in percent, at which a notice comes, 0 for none</source>
+        <translation>Part d&apos;une limite de volume de données, en pour cent, à laquelle un avis arrive, 0 pour aucun</translation>
+    </message>
 </context>
 <context>
     <name>frmSupervisor</name>
@@ -1538,6 +1647,18 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
     <message>
         <source>Couldn&apos;t save the time limits of %1 on %2.</source>
         <translation>Impossible d&apos;enregistrer les limites de temps de %1 chez %2.</translation>
+    </message>
+    <message>
+        <source> Day data:</source>
+        <translation> Volume jour :</translation>
+    </message>
+    <message>
+        <source> Month data:</source>
+        <translation> Volume mois :</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "blackbox/DaySeries.h"
 #include "blackbox/HistoryReader.h"
 #include "settings/NameLists.h"
+#include "settings/PeriodKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
@@ -21,26 +22,45 @@
 
 namespace {
 
-// The keys of one kind of section, in the order of the table of keys.
-QList<const SettingsKey *> keysOf(SettingsKey::Kind kind)
+// The volume keys came after the export's first columns: the 64-bit ones (bytes and volume
+// limits) and the periods' volume flags.
+bool isVolumeKey(const SettingsKey &key)
+{
+    if (std::strcmp(key.form, "int64") == 0)
+        return true;
+    for (const PeriodKeys &period : Periods) {
+        if (std::strcmp(key.key, period.volumeElapsed.key) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The keys of one kind of section, in the order of the table of keys: the time keys, or the
+// volume keys.
+QList<const SettingsKey *> keysOf(SettingsKey::Kind kind, bool volume)
 {
     QList<const SettingsKey *> keys;
     for (const SettingsKey &key : Settings::Keys) {
-        if (key.kind == kind)
+        if (key.kind == kind && isVolumeKey(key) == volume)
             keys.append(&key);
     }
     return keys;
 }
 
-// A value of the store by its table row: the integer, or nullopt when it cannot be read.
-std::optional<qint32> intValue(const Settings &settings, const QString &section,
+// A value of the store by its table row: the integer (32- or 64-bit as its form says), or
+// nullopt when it cannot be read.
+std::optional<qint64> intValue(const Settings &settings, const QString &section,
                                const SettingsKey &key)
 {
     const std::optional<QString> text = settings.store().GetValue(
         section, QLatin1String(key.key), QString::fromLatin1(key.defaultText));
     if (!text)
         return std::nullopt;
-    return SettingsBase::parseInt(*text);
+    if (std::strcmp(key.form, "int64") == 0)
+        return SettingsBase::parseInt64(*text);
+    if (const std::optional<qint32> value = SettingsBase::parseInt(*text))
+        return *value;
+    return std::nullopt;
 }
 
 QByteArray csvField(const QString &text)
@@ -66,12 +86,12 @@ QByteArray csvRow(const QStringList &fields)
     return row + "\r\n";
 }
 
-QString csvNumber(const std::optional<qint32> &value)
+QString csvNumber(const std::optional<qint64> &value)
 {
     return value ? QString::number(*value) : QString();
 }
 
-QJsonValue jsonNumber(const std::optional<qint32> &value)
+QJsonValue jsonNumber(const std::optional<qint64> &value)
 {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
@@ -149,24 +169,39 @@ QByteArray ExportCounters(const Settings &settings, ExportFormat format)
     QStringList isps;
     for (const QString &token : NameLists::Names(settings.GetIspList().value_or(QString())))
         isps.append(IspNameFromToken(token));
-    const QList<const SettingsKey *> pairKeys = keysOf(SettingsKey::Pair);
-    const QList<const SettingsKey *> ispKeys = keysOf(SettingsKey::Isp);
+    // The pair's and the ISP's time keys, then their volume keys, so that the columns a reader
+    // of the time keys knows keep their places.
+    const QList<const SettingsKey *> pairKeys =
+        keysOf(SettingsKey::Pair, false) + keysOf(SettingsKey::Pair, true);
+    const QList<const SettingsKey *> ispKeys =
+        keysOf(SettingsKey::Isp, false) + keysOf(SettingsKey::Isp, true);
 
     if (format == ExportFormat::Csv) {
+        struct Column
+        {
+            const SettingsKey *key;
+            bool ofPair;
+        };
+        QList<Column> columns;
+        for (const bool volume : {false, true}) {
+            for (const SettingsKey *key : keysOf(SettingsKey::Pair, volume))
+                columns.append({key, true});
+            for (const SettingsKey *key : keysOf(SettingsKey::Isp, volume))
+                columns.append({key, false});
+        }
         QStringList header{QStringLiteral("user"), QStringLiteral("isp")};
-        for (const SettingsKey *key : pairKeys)
-            header.append(QLatin1String(key->key));
-        for (const SettingsKey *key : ispKeys)
-            header.append(QLatin1String(key->key));
+        for (const Column &column : columns)
+            header.append(QLatin1String(column.key->key));
         QByteArray out = csvRow(header);
         for (const QString &user : users) {
             for (const QString &isp : isps) {
                 QStringList row{ExportedName(user), ExportedName(isp)};
-                for (const SettingsKey *key : pairKeys)
+                for (const Column &column : columns)
                     row.append(
-                        csvNumber(intValue(settings, SettingsBase::pairSection(user, isp), *key)));
-                for (const SettingsKey *key : ispKeys)
-                    row.append(csvNumber(intValue(settings, SettingsBase::ispSection(isp), *key)));
+                        csvNumber(intValue(settings,
+                                           column.ofPair ? SettingsBase::pairSection(user, isp)
+                                                         : SettingsBase::ispSection(isp),
+                                           *column.key)));
                 out += csvRow(row);
             }
         }

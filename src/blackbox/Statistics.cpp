@@ -1,5 +1,6 @@
 #include "blackbox/Statistics.h"
 
+#include "base/ByteFormat.h"
 #include "base/DurationFormat.h"
 #include "base/IspName.h"
 #include "settings/NameLists.h"
@@ -14,22 +15,30 @@ namespace {
 
 using PairGetter = PeriodKeys::PairGetter;
 using IspGetter = PeriodKeys::IspGetter;
+using PairBytesGetter = PeriodKeys::PairGetterOf<qint64>;
+using IspBytesGetter = PeriodKeys::IspGetterOf<qint64>;
 
-// Where each of the table's periods takes its figures from: the pair's time and number, the
-// ISP's own total.
+// Where each of the table's periods takes its figures from: the pair's time, number and bytes,
+// the ISP's own totals.
 struct FigureKeys
 {
     PairGetter time;
     PairGetter number;
     IspGetter ispTotal;
+    PairBytesGetter received;
+    PairBytesGetter sent;
+    IspBytesGetter ispReceived;
+    IspBytesGetter ispSent;
 };
 
 constexpr FigureKeys figureKeys(CountedPeriod counted, bool last)
 {
-    const PeriodKeys &period = PeriodOf(counted);
-    return last ? FigureKeys{period.time.last.get, period.count.last.get, period.total.last.get}
-                : FigureKeys{period.time.current.get, period.count.current.get,
-                             period.total.current.get};
+    const PeriodKeys &p = PeriodOf(counted);
+    const auto of = [last](const auto &counter) {
+        return last ? counter.last.get : counter.current.get;
+    };
+    return FigureKeys{of(p.time), of(p.count),         of(p.total),    of(p.received),
+                      of(p.sent), of(p.totalReceived), of(p.totalSent)};
 }
 
 constexpr std::array<FigureKeys, PeriodCount> Keys = {{
@@ -44,12 +53,31 @@ struct Sum
 {
     qint64 time = 0;
     qint64 number = 0;
+    qint64 received = 0;
+    qint64 sent = 0;
 };
 
 void add(qint64 &sum, const std::optional<qint32> &value)
 {
     if (value)
         sum += *value;
+}
+
+// Bytes are 64-bit already: a sum that would pass the largest stays at it, and a negative value
+// (which no counter should hold) is left out like one that cannot be read.
+void add(qint64 &sum, const std::optional<qint64> &value)
+{
+    if (!value || *value < 0)
+        return;
+    sum = *value > std::numeric_limits<qint64>::max() - sum ? std::numeric_limits<qint64>::max()
+                                                            : sum + *value;
+}
+
+qint64 both(const Sum &sum)
+{
+    return sum.sent > std::numeric_limits<qint64>::max() - sum.received
+               ? std::numeric_limits<qint64>::max()
+               : sum.received + sum.sent;
 }
 
 QString timeText(qint64 seconds)
@@ -62,7 +90,8 @@ QString timeText(qint64 seconds)
 
 Figures figures(const Sum &sum)
 {
-    Figures f{timeText(sum.time), QString::number(sum.number), QString()};
+    Figures f{timeText(sum.time),        QString::number(sum.number), QString(),
+              FormatBytes(sum.received), FormatBytes(sum.sent),       FormatBytes(both(sum))};
     f.average = AverageText(f.time, f.number);
     return f;
 }
@@ -88,14 +117,22 @@ Table Compute(const Settings &settings, const QString &user, const QString &isp)
 
         add(userThis.time, (settings.*keys.time)(user, isp));
         add(userThis.number, (settings.*keys.number)(user, isp));
+        add(userThis.received, (settings.*keys.received)(user, isp));
+        add(userThis.sent, (settings.*keys.sent)(user, isp));
         add(ispThis.time, (settings.*keys.ispTotal)(isp));
+        add(ispThis.received, (settings.*keys.ispReceived)(isp));
+        add(ispThis.sent, (settings.*keys.ispSent)(isp));
         for (const QString &u : users)
             add(ispThis.number, (settings.*keys.number)(u, isp));
 
         for (const QString &i : isps) {
             add(userAll.time, (settings.*keys.time)(user, i));
             add(userAll.number, (settings.*keys.number)(user, i));
+            add(userAll.received, (settings.*keys.received)(user, i));
+            add(userAll.sent, (settings.*keys.sent)(user, i));
             add(ispAll.time, (settings.*keys.ispTotal)(i));
+            add(ispAll.received, (settings.*keys.ispReceived)(i));
+            add(ispAll.sent, (settings.*keys.ispSent)(i));
             for (const QString &u : users)
                 add(ispAll.number, (settings.*keys.number)(u, i));
         }

@@ -14,13 +14,16 @@ namespace Statistics {
 enum class Period { Day, Month, LastDay, LastMonth };
 inline constexpr int PeriodCount = 4;
 
-// One frame's three value texts: "hhh:mm:ss", a plain decimal count and the average
-// "hhh:mm:ss".
+// One frame's value texts: "hhh:mm:ss", a plain decimal count and the average "hhh:mm:ss";
+// then the bytes received, sent and both together, in a readable unit (FormatBytes).
 struct Figures
 {
     QString time;
     QString number;
     QString average;
+    QString received;
+    QString sent;
+    QString volume;
 };
 
 // The four frames of one period.
@@ -28,8 +31,8 @@ struct PeriodFigures
 {
     Figures userAllIsps; // the user's time and connections summed over every listed ISP
     Figures userThisIsp; // the user's own counters on the chosen ISP
-    Figures ispAllIsps;  // every listed ISP's own total; every user's connections on every ISP
-    Figures ispThisIsp;  // the chosen ISP's own total; every listed user's connections on it
+    Figures ispAllIsps;  // every listed ISP's own totals; every user's connections on every ISP
+    Figures ispThisIsp;  // the chosen ISP's own totals; every listed user's connections on it
 };
 
 using Table = std::array<PeriodFigures, PeriodCount>;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -61,6 +62,13 @@ public:
     {
         if (m_problem.isEmpty() && !(m_settings.*set)(m_user, m_isp, value))
             fail(key, true, true);
+    }
+    // A 64-bit value; false once the edit failed.
+    bool setPair64(PeriodKeys::PairSetterOf<qint64> set, const char *key, qint64 value)
+    {
+        if (m_problem.isEmpty() && !(m_settings.*set)(m_user, m_isp, value))
+            fail(key, true, true);
+        return m_problem.isEmpty();
     }
     void setIsp(IspSetter set, const char *key, qint32 value)
     {
@@ -124,9 +132,25 @@ private:
     QString m_problem;
 };
 
-// The choices of a TimeLimits, in the order of the limits' rows.
+// The choices of a TimeLimits, in the order of the limits' rows (Limits, VolumeLimits).
 const std::array<std::optional<qint32> TimeLimits::*, 3> LimitChoices = {
     &TimeLimits::session, &TimeLimits::day, &TimeLimits::month};
+const std::array<std::optional<qint64> TimeLimits::*, 2> VolumeChoices = {&TimeLimits::dayVolume,
+                                                                          &TimeLimits::monthVolume};
+
+// The bytes of a period as its volume limit counts them: received + sent; nullopt when either
+// cannot be read.
+std::optional<qint64> countedVolume(const Settings &settings, const QString &user,
+                                    const QString &isp, const PeriodKeys &period)
+{
+    const std::optional<qint64> received = (settings.*period.received.current.get)(user, isp);
+    const std::optional<qint64> sent = (settings.*period.sent.current.get)(user, isp);
+    if (!received || !sent)
+        return std::nullopt;
+    if (*received > 0 && *sent > std::numeric_limits<qint64>::max() - *received)
+        return std::numeric_limits<qint64>::max();
+    return *received + *sent;
+}
 
 // A counter that an edit leaves below its limit clears the limit's flag, so that the limit's
 // warning comes again when the limit is reached again. The Day row's change moves the
@@ -155,6 +179,11 @@ std::optional<HmsParts> SplitSeconds(qint32 seconds, int maxHours)
 Outcome SaveTimeLimits(Settings &settings, const QString &user, const QString &isp,
                        const TimeLimits &limits)
 {
+    for (const std::optional<qint64> TimeLimits::*choice : VolumeChoices) {
+        if (limits.*choice && *(limits.*choice) <= 0)
+            return Outcome::Failed(QCoreApplication::translate(
+                "PairEdits", "A volume limit must be more than 0 bytes."));
+    }
     PairEdit edit(settings, user, isp);
     for (size_t row = 0; row < Limits.size(); ++row) {
         const LimitKeys &limit = Limits[row];
@@ -169,10 +198,47 @@ Outcome SaveTimeLimits(Settings &settings, const QString &user, const QString &i
             const PeriodKeys::PairKey &counterKey = limit.period->time.current;
             const std::optional<qint32> counter = (settings.*counterKey.get)(user, isp);
             if (counter && *counter < max)
-                edit.setPair(limit.period->elapsed, 0);
+                edit.setPair(limit.period->*limit.flag, 0);
+        }
+    }
+    for (size_t row = 0; row < VolumeLimits.size(); ++row) {
+        const VolumeLimitKeys &limit = VolumeLimits[row];
+        const std::optional<qint64> &choice = limits.*VolumeChoices[row];
+        if (!edit.setPair64(limit.setMax, limit.maxKey, choice ? *choice : -1))
+            break;
+        if (choice) {
+            const std::optional<qint64> counted = countedVolume(settings, user, isp, *limit.period);
+            if (counted && *counted < *choice)
+                edit.setPair(limit.period->*limit.flag, 0);
         }
     }
     return edit.finish();
+}
+
+VolumeAmount ShownVolume(qint64 bytes)
+{
+    if (bytes > 0 && bytes % BytesPerUnit(VolumeUnit::GB) == 0)
+        return {double(bytes / BytesPerUnit(VolumeUnit::GB)), VolumeUnit::GB};
+    return {double(bytes) / double(BytesPerUnit(VolumeUnit::MB)), VolumeUnit::MB};
+}
+
+Result<qint64> VolumeBytes(double amount, VolumeUnit unit)
+{
+    if (!(amount > 0))
+        return Result<qint64>::Failed(QCoreApplication::translate(
+            "PairEdits", "A volume limit must be more than 0. Enter a number of MB or GB."));
+    const double bytes = std::round(amount * double(BytesPerUnit(unit)));
+    // 2^63 is the first double past the largest count.
+    if (!(bytes < 9223372036854775808.0))
+        return Result<qint64>::Failed(
+            QCoreApplication::translate("PairEdits",
+                                        "A volume limit can be at most %1 GB. Enter a smaller "
+                                        "number.")
+                .arg(std::numeric_limits<qint64>::max() / BytesPerUnit(VolumeUnit::GB)));
+    if (bytes < 1)
+        return Result<qint64>::Failed(QCoreApplication::translate(
+            "PairEdits", "A volume limit must be at least 1 byte. Enter a larger number."));
+    return static_cast<qint64>(bytes);
 }
 
 Outcome AdjustCounters(Settings &settings, const QString &user, const QString &isp,

@@ -28,18 +28,43 @@ struct HmsParts
 // maxHours:59:59); nullopt for a negative value or one past the row's largest.
 std::optional<HmsParts> SplitSeconds(qint32 seconds, int maxHours);
 
-// The three limits of a pair; nullopt stores -1 (no limit).
+// The limits of a pair: three of time in seconds and two of data volume in bytes (received +
+// sent); nullopt stores -1 (no limit).
 struct TimeLimits
 {
     std::optional<qint32> session;
     std::optional<qint32> day;
     std::optional<qint32> month;
+    std::optional<qint64> dayVolume;
+    std::optional<qint64> monthVolume;
 };
-// Stores the three limits. A new day (billing-period) limit above the counter already reached
-// clears ElapsedDayTime (ElapsedBillingPeriodTime), so its warning can come again; a row with
-// no limit leaves its flag alone.
+// Stores the five limits. A new day (billing-period) limit above the counter already reached
+// clears ElapsedDayTime (ElapsedBillingPeriodTime), so its warning can come again, and a volume
+// limit above the bytes already counted clears ElapsedDayVolume (ElapsedBillingPeriodVolume); a
+// row with no limit leaves its flag alone. A volume limit of 0 bytes or less is refused, and
+// nothing is stored then.
 Outcome SaveTimeLimits(Settings &settings, const QString &user, const QString &isp,
                        const TimeLimits &limits);
+
+// The units a volume limit is entered in; decimal, as providers bill: 1 MB = 10^6 bytes,
+// 1 GB = 10^9 bytes.
+enum class VolumeUnit { MB, GB };
+inline constexpr qint64 BytesPerUnit(VolumeUnit unit)
+{
+    return unit == VolumeUnit::GB ? 1000000000 : 1000000;
+}
+// A volume as its row shows it: an amount in a unit.
+struct VolumeAmount
+{
+    double amount = 0;
+    VolumeUnit unit = VolumeUnit::MB;
+};
+// How a limit of bytes is shown: in GB when that is a whole number, else in MB (with decimals
+// when the bytes are not whole MB).
+VolumeAmount ShownVolume(qint64 bytes);
+// The bytes of an amount, to the nearest byte. Fails, saying why, for an amount that is not
+// above 0 or whose bytes are past what a counter holds.
+Result<qint64> VolumeBytes(double amount, VolumeUnit unit);
 
 // What the person changed on the pair's Day and Month rows: the seconds each row gained (less
 // than 0: lost) since the dialog read the counters. nullopt or 0 leaves a counter alone.

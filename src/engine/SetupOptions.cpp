@@ -46,6 +46,8 @@ SetupOptions LoadSetupOptions(const Settings &settings)
     // A negative value means off, as the engine reads it.
     options.limitNoticeMinutes = std::clamp(settings.GetLimitNoticeMinutes().value_or(5), 0,
                                             SetupOptions::MaxLimitNoticeMinutes);
+    options.volumeNoticePercent =
+        std::clamp(settings.GetVolumeNoticePercent().value_or(90), 0, 100);
     return options;
 }
 
@@ -63,5 +65,7 @@ bool SaveSetupOptions(Settings &settings, const SetupOptions &options)
     stored = settings.SetLimitNoticeMinutes(
                  std::clamp(options.limitNoticeMinutes, 0, SetupOptions::MaxLimitNoticeMinutes)) &&
              stored;
+    stored =
+        settings.SetVolumeNoticePercent(std::clamp(options.volumeNoticePercent, 0, 100)) && stored;
     return stored && transaction.commit();
 }

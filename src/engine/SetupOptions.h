@@ -22,6 +22,9 @@ struct SetupOptions
     // and stored within 0 to MaxLimitNoticeMinutes.
     int limitNoticeMinutes = 5;
     static constexpr int MaxLimitNoticeMinutes = 1440;
+    // The share of a volume limit, in percent, at which its notice comes (VolumeNoticePercent),
+    // 0 = no notices; shown and stored within 0 to 100.
+    int volumeNoticePercent = 90;
 
     enum Warning { SessionWarning, DayWarning, MonthWarning };
     // What the Default buttons put into the boxes.

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void theStoreKeepsTheEscapedForm();
     void countersAsCsv();
     void countersAsJson();
+    void volumeColumnsFollowTheTimeColumns();
+    void volumeAsJson();
     void unreadableValueIsEmpty();
     void runsBesideAnOpenStore_data();
     void runsBesideAnOpenStore();
@@ -192,6 +194,96 @@ void tst_Export::countersAsJson()
     QCOMPARE(ann.value("isp").toString(), AwkwardIsp);
     QCOMPARE(ann.value("DayTime").toInt(), 3725);
     QCOMPARE(ann.value("MaxBillingPeriodTime").toInt(), -1);
+}
+
+// The columns of the export before the volume keys stay where they were, so that a reader of
+// those still reads them; the volume keys follow, the pair's then the ISP's.
+void tst_Export::volumeColumnsFollowTheTimeColumns()
+{
+    Store f;
+    QVERIFY(f.settings.SetDayReceived(Ann, AwkwardIsp, 5000000000));
+    QVERIFY(f.settings.SetBillingPeriodSent(Ann, AwkwardIsp, 1234));
+    QVERIFY(f.settings.SetMaxBillingPeriodVolume(Ann, AwkwardIsp, 20000000000));
+    QVERIFY(f.settings.SetElapsedDayVolume(Ann, AwkwardIsp, 1));
+    QVERIFY(f.settings.SetTotalDayReceived(AwkwardIsp, 6000000000));
+    QVERIFY(f.store.PutValue(SettingsBase::pairSection(Ann, PlainIsp),
+                             QStringLiteral("LastDaySent"), QStringLiteral("12 bytes")));
+    const QList<QStringList> rows = readCsv(ExportCounters(f.settings, ExportFormat::Csv));
+    const QStringList &header = rows.at(0);
+    const QStringList timeColumns{"user",
+                                  "isp",
+                                  "DayTime",
+                                  "LastDayTime",
+                                  "MaxDayTime",
+                                  "DayNbConnect",
+                                  "LastDayNbConnect",
+                                  "ElapsedDayTime",
+                                  "MaxSessionTime",
+                                  "LastSessionTime",
+                                  "BillingPeriodTime",
+                                  "LastBillingPeriodTime",
+                                  "MaxBillingPeriodTime",
+                                  "BillingPeriodNbConnect",
+                                  "LastBillingPeriodNbConnect",
+                                  "ElapsedBillingPeriodTime",
+                                  "ResetDate",
+                                  "WarnedFlag",
+                                  "TotalDayTime",
+                                  "LastTotalDayTime",
+                                  "TotalBillingPeriodTime",
+                                  "LastTotalBillingPeriodTime"};
+    QCOMPARE(header.mid(0, timeColumns.size()), timeColumns);
+    const QStringList volumeColumns{"DayReceived",
+                                    "DaySent",
+                                    "LastDayReceived",
+                                    "LastDaySent",
+                                    "MaxDayVolume",
+                                    "ElapsedDayVolume",
+                                    "BillingPeriodReceived",
+                                    "BillingPeriodSent",
+                                    "LastBillingPeriodReceived",
+                                    "LastBillingPeriodSent",
+                                    "MaxBillingPeriodVolume",
+                                    "ElapsedBillingPeriodVolume",
+                                    "LastSessionReceived",
+                                    "LastSessionSent",
+                                    "TotalDayReceived",
+                                    "TotalDaySent",
+                                    "LastTotalDayReceived",
+                                    "LastTotalDaySent",
+                                    "TotalBillingPeriodReceived",
+                                    "TotalBillingPeriodSent",
+                                    "LastTotalBillingPeriodReceived",
+                                    "LastTotalBillingPeriodSent"};
+    QCOMPARE(header.mid(timeColumns.size()), volumeColumns);
+
+    const QStringList &ann = rows.at(3);
+    QCOMPARE(ann.mid(0, 2), (QStringList{Ann, AwkwardIsp}));
+    QCOMPARE(ann.at(columnOf(header, "DayTime")), QStringLiteral("3725"));
+    QCOMPARE(ann.at(columnOf(header, "DayReceived")), QStringLiteral("5000000000"));
+    QCOMPARE(ann.at(columnOf(header, "BillingPeriodSent")), QStringLiteral("1234"));
+    QCOMPARE(ann.at(columnOf(header, "MaxBillingPeriodVolume")), QStringLiteral("20000000000"));
+    QCOMPARE(ann.at(columnOf(header, "MaxDayVolume")), QStringLiteral("-1"));
+    QCOMPARE(ann.at(columnOf(header, "ElapsedDayVolume")), QStringLiteral("1"));
+    QCOMPARE(ann.at(columnOf(header, "TotalDayReceived")), QStringLiteral("6000000000"));
+    QCOMPARE(ann.at(columnOf(header, "LastSessionSent")), QStringLiteral("0"));
+    // A value that is not a number is empty, as for the time keys.
+    QCOMPARE(rows.at(4).at(columnOf(header, "LastDaySent")), QString());
+}
+
+void tst_Export::volumeAsJson()
+{
+    Store f;
+    QVERIFY(f.settings.SetDayReceived(Ann, AwkwardIsp, 9007199254740993)); // past a double's
+    QVERIFY(f.settings.SetTotalBillingPeriodSent(AwkwardIsp, 6000000000));
+    const QByteArray bytes = ExportCounters(f.settings, ExportFormat::Json);
+    const QJsonObject root = readJson(bytes);
+    const QJsonObject ann = root.value("pairs").toArray().at(2).toObject();
+    QCOMPARE(ann.value("MaxDayVolume").toInteger(), qint64(-1));
+    const QJsonObject isp = root.value("isps").toArray().at(0).toObject();
+    QCOMPARE(isp.value("TotalBillingPeriodSent").toInteger(), qint64(6000000000));
+    // Written to the byte, not through a double.
+    QVERIFY2(bytes.contains("\"DayReceived\": 9007199254740993"), bytes.constData());
 }
 
 void tst_Export::unreadableValueIsEmpty()

@@ -1,4 +1,6 @@
 #include "BlackBoxFixture.h"
+#include "base/ByteFormat.h"
+#include "base/DurationFormat.h"
 #include "blackbox/Statistics.h"
 
 #include <QtTest>
@@ -58,6 +60,51 @@ QStringList texts(const Statistics::Figures &figures)
 {
     return {figures.time, figures.number, figures.average};
 }
+
+QStringList bytesTexts(const Statistics::Figures &figures)
+{
+    return {figures.received, figures.sent, figures.volume};
+}
+
+using PairBytesSetter = bool (Settings::*)(const QString &, const QString &, qint64);
+using IspBytesSetter = bool (Settings::*)(const QString &, qint64);
+struct VolumeSetters
+{
+    PairBytesSetter received;
+    PairBytesSetter sent;
+    IspBytesSetter totalReceived;
+    IspBytesSetter totalSent;
+};
+const VolumeSetters BytesSetters[] = {
+    {&Settings::SetDayReceived, &Settings::SetDaySent, &Settings::SetTotalDayReceived,
+     &Settings::SetTotalDaySent},
+    {&Settings::SetBillingPeriodReceived, &Settings::SetBillingPeriodSent,
+     &Settings::SetTotalBillingPeriodReceived, &Settings::SetTotalBillingPeriodSent},
+    {&Settings::SetLastDayReceived, &Settings::SetLastDaySent, &Settings::SetLastTotalDayReceived,
+     &Settings::SetLastTotalDaySent},
+    {&Settings::SetLastBillingPeriodReceived, &Settings::SetLastBillingPeriodSent,
+     &Settings::SetLastTotalBillingPeriodReceived, &Settings::SetLastTotalBillingPeriodSent},
+};
+
+// Ann's bytes on Alpha and Beta (Beta's past 32 bits) and the ISPs' totals; period p multiplies
+// each by p + 1. Bob's bytes count only in his own figures.
+void fillBytes(BlackBoxFixture &f)
+{
+    fill(f);
+    for (int p = 0; p < Statistics::PeriodCount; ++p) {
+        const VolumeSetters &set = BytesSetters[p];
+        const qint64 k = p + 1;
+        QVERIFY((f.settings.*set.received)(Ann, A, 1000000 * k));
+        QVERIFY((f.settings.*set.sent)(Ann, A, 200000 * k));
+        QVERIFY((f.settings.*set.received)(Ann, B, 2000000000 * k));
+        QVERIFY((f.settings.*set.sent)(Ann, B, 30000000 * k));
+        QVERIFY((f.settings.*set.received)(Bob, A, 777777777 * k));
+        QVERIFY((f.settings.*set.totalReceived)(A, 3000000 * k));
+        QVERIFY((f.settings.*set.totalSent)(A, 1000000 * k));
+        QVERIFY((f.settings.*set.totalReceived)(B, 5000000000 * k));
+        QVERIFY((f.settings.*set.totalSent)(B, 1000000000 * k));
+    }
+}
 } // namespace
 
 class tst_Statistics : public QObject
@@ -71,6 +118,9 @@ private Q_SLOTS:
     void sumsPastTheLargestTime();
     void average_data();
     void average();
+    void volumes_data();
+    void volumes();
+    void volumeLeavesOutWhatCannotBeRead();
 };
 
 void tst_Statistics::sums_data()
@@ -172,6 +222,70 @@ void tst_Statistics::sumsPastTheLargestTime()
     f.settings.SetDayTime(S, B, 1);
     QCOMPARE(Statistics::Compute(f.settings, S, A)[0].userAllIsps.time,
              QStringLiteral("000:00:00"));
+}
+
+void tst_Statistics::volumes_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QStringList>("annAllIsps");
+    QTest::addColumn<QStringList>("annOnAlpha");
+    QTest::addColumn<QStringList>("alphaTotal");
+    QTest::addColumn<QStringList>("everyIsp");
+    QTest::newRow("day") << 0 << QStringList{"2.00 GB", "30.2 MB", "2.03 GB"}
+                         << QStringList{"1.00 MB", "200 kB", "1.20 MB"}
+                         << QStringList{"3.00 MB", "1.00 MB", "4.00 MB"}
+                         << QStringList{"5.00 GB", "1.00 GB", "6.00 GB"};
+    QTest::newRow("month") << 1 << QStringList{"4.00 GB", "60.4 MB", "4.06 GB"}
+                           << QStringList{"2.00 MB", "400 kB", "2.40 MB"}
+                           << QStringList{"6.00 MB", "2.00 MB", "8.00 MB"}
+                           << QStringList{"10.0 GB", "2.00 GB", "12.0 GB"};
+    QTest::newRow("last day") << 2 << QStringList{"6.00 GB", "90.6 MB", "6.09 GB"}
+                              << QStringList{"3.00 MB", "600 kB", "3.60 MB"}
+                              << QStringList{"9.00 MB", "3.00 MB", "12.0 MB"}
+                              << QStringList{"15.0 GB", "3.00 GB", "18.0 GB"};
+    QTest::newRow("last month") << 3 << QStringList{"8.00 GB", "121 MB", "8.12 GB"}
+                                << QStringList{"4.00 MB", "800 kB", "4.80 MB"}
+                                << QStringList{"12.0 MB", "4.00 MB", "16.0 MB"}
+                                << QStringList{"20.0 GB", "4.00 GB", "24.0 GB"};
+}
+
+// Each frame's bytes come from its own period's keys: the user's summed over the ISPs, the
+// ISPs' from their own totals (which may hold bytes of users since deleted).
+void tst_Statistics::volumes()
+{
+    QFETCH(int, period);
+    QFETCH(QStringList, annAllIsps);
+    QFETCH(QStringList, annOnAlpha);
+    QFETCH(QStringList, alphaTotal);
+    QFETCH(QStringList, everyIsp);
+    QLocale::setDefault(QLocale::c());
+    BlackBoxFixture f;
+    fillBytes(f);
+    const Statistics::PeriodFigures figures = Statistics::Compute(f.settings, Ann, A)[period];
+    QCOMPARE(bytesTexts(figures.userAllIsps), annAllIsps);
+    QCOMPARE(bytesTexts(figures.userThisIsp), annOnAlpha);
+    QCOMPARE(bytesTexts(figures.ispThisIsp), alphaTotal);
+    QCOMPARE(bytesTexts(figures.ispAllIsps), everyIsp);
+    // The time figures are the same as without bytes.
+    QCOMPARE(figures.userThisIsp.time, FormatHms(100 * (period + 1)));
+}
+
+void tst_Statistics::volumeLeavesOutWhatCannotBeRead()
+{
+    QLocale::setDefault(QLocale::c());
+    BlackBoxFixture f;
+    fillBytes(f);
+    QVERIFY(f.store.PutValue(SettingsBase::pairSection(Ann, B), QStringLiteral("DayReceived"),
+                             QStringLiteral("99999999999999999999")));
+    QVERIFY(f.settings.SetDaySent(Ann, B, -5));
+    const Statistics::PeriodFigures day = Statistics::Compute(f.settings, Ann, A)[0];
+    QCOMPARE(bytesTexts(day.userAllIsps), (QStringList{"1.00 MB", "200 kB", "1.20 MB"}));
+    // A sum past the largest count stays at the largest rather than wrapping round.
+    QVERIFY(f.settings.SetDayReceived(Ann, A, std::numeric_limits<qint64>::max()));
+    QVERIFY(f.settings.SetDaySent(Ann, B, std::numeric_limits<qint64>::max()));
+    const Statistics::PeriodFigures full = Statistics::Compute(f.settings, Ann, A)[0];
+    const QString largest = FormatBytes(std::numeric_limits<qint64>::max());
+    QCOMPARE(bytesTexts(full.userAllIsps), (QStringList{largest, largest, largest}));
 }
 
 void tst_Statistics::average_data()

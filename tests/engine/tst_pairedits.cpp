@@ -79,6 +79,11 @@ private Q_SLOTS:
     void splitSeconds();
     void saveTimeLimits_data();
     void saveTimeLimits();
+    void saveVolumeLimits_data();
+    void saveVolumeLimits();
+    void volumeLimitOfNoBytesIsRefused();
+    void volumeBytes_data();
+    void volumeBytes();
     void adjustCounters_data();
     void adjustCounters();
     void adjustingNothingStoresNothing();
@@ -163,7 +168,8 @@ void tst_PairEdits::saveTimeLimits()
     f.settings.SetMaxBillingPeriodTime(User, Isp, 999);
 
     const Outcome outcome =
-        SaveTimeLimits(f.settings, User, Isp, {choice(session), choice(day), choice(month)});
+        SaveTimeLimits(f.settings, User, Isp,
+                       {choice(session), choice(day), choice(month), std::nullopt, std::nullopt});
     QVERIFY2(outcome.ok(), qPrintable(outcome.problem()));
     QCOMPARE(f.pair(&Settings::GetMaxSessionTime, User, Isp), session);
     QCOMPARE(f.pair(&Settings::GetMaxDayTime, User, Isp), day);
@@ -173,6 +179,119 @@ void tst_PairEdits::saveTimeLimits()
     // The counters are only read.
     QCOMPARE(f.pair(&Settings::GetDayTime, User, Isp), dayTime);
     QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, User, Isp), periodTime);
+}
+
+void tst_PairEdits::saveVolumeLimits_data()
+{
+    QTest::addColumn<qint64>("day");   // -1: none
+    QTest::addColumn<qint64>("month"); // -1: none
+    QTest::addColumn<qint64>("dayReceived");
+    QTest::addColumn<qint64>("daySent");
+    QTest::addColumn<qint64>("periodBytes"); // received, and as much again sent
+    QTest::addColumn<qint32>("dayFlagAfter");
+    QTest::addColumn<qint32>("periodFlagAfter");
+    // Both flags start at 1.
+    QTest::newRow("no limits: -1 stored, flags alone")
+        << qint64(-1) << qint64(-1) << qint64(10) << qint64(10) << qint64(10) << 1 << 1;
+    QTest::newRow("limits above received + sent clear the flags")
+        << qint64(3000) << qint64(50000000000) << qint64(1000) << qint64(1999)
+        << qint64(20000000000) << 0 << 0;
+    QTest::newRow("a limit at received + sent keeps its flag")
+        << qint64(3000) << qint64(-1) << qint64(1000) << qint64(2000) << qint64(0) << 1 << 1;
+    QTest::newRow("a limit above received alone but not the sum keeps its flag")
+        << qint64(1500) << qint64(-1) << qint64(1000) << qint64(2000) << qint64(0) << 1 << 1;
+    QTest::newRow("month limit past 32 bits") << qint64(-1) << qint64(40000000000) << qint64(0)
+                                              << qint64(0) << qint64(19999999999) << 1 << 0;
+}
+
+void tst_PairEdits::saveVolumeLimits()
+{
+    QFETCH(qint64, day);
+    QFETCH(qint64, month);
+    QFETCH(qint64, dayReceived);
+    QFETCH(qint64, daySent);
+    QFETCH(qint64, periodBytes);
+    QFETCH(qint32, dayFlagAfter);
+    QFETCH(qint32, periodFlagAfter);
+    EngineFixture f;
+    QVERIFY(f.settings.SetDayReceived(User, Isp, dayReceived));
+    QVERIFY(f.settings.SetDaySent(User, Isp, daySent));
+    QVERIFY(f.settings.SetBillingPeriodReceived(User, Isp, periodBytes));
+    QVERIFY(f.settings.SetBillingPeriodSent(User, Isp, periodBytes));
+    QVERIFY(f.settings.SetElapsedDayVolume(User, Isp, 1));
+    QVERIFY(f.settings.SetElapsedBillingPeriodVolume(User, Isp, 1));
+    QVERIFY(f.settings.SetMaxDayVolume(User, Isp, 999));
+    QVERIFY(f.settings.SetElapsedDayTime(User, Isp, 1));
+    const auto bytes = [](qint64 v) { return v < 0 ? std::optional<qint64>() : v; };
+    TimeLimits limits;
+    limits.dayVolume = bytes(day);
+    limits.monthVolume = bytes(month);
+    const Outcome outcome = SaveTimeLimits(f.settings, User, Isp, limits);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.problem()));
+    QCOMPARE(f.settings.GetMaxDayVolume(User, Isp), std::optional<qint64>(day));
+    QCOMPARE(f.settings.GetMaxBillingPeriodVolume(User, Isp), std::optional<qint64>(month));
+    QCOMPARE(f.pair(&Settings::GetElapsedDayVolume, User, Isp), dayFlagAfter);
+    QCOMPARE(f.pair(&Settings::GetElapsedBillingPeriodVolume, User, Isp), periodFlagAfter);
+    // The time limit's flag is its own: no time limit, so it stays.
+    QCOMPARE(f.pair(&Settings::GetElapsedDayTime, User, Isp), 1);
+    QCOMPARE(f.settings.GetDayReceived(User, Isp), std::optional<qint64>(dayReceived));
+}
+
+void tst_PairEdits::volumeLimitOfNoBytesIsRefused()
+{
+    EngineFixture f;
+    QVERIFY(f.settings.SetMaxDayTime(User, Isp, 60));
+    QVERIFY(f.settings.SetMaxDayVolume(User, Isp, 5000));
+    for (const qint64 bytes : {qint64(0), qint64(-5)}) {
+        TimeLimits limits{std::nullopt, 7200, std::nullopt, std::nullopt, bytes};
+        const Outcome outcome = SaveTimeLimits(f.settings, User, Isp, limits);
+        QVERIFY(!outcome.ok());
+        QVERIFY2(outcome.problem().contains(QLatin1String("more than 0")),
+                 qPrintable(outcome.problem()));
+        // Nothing of the edit is stored.
+        QCOMPARE(f.pair(&Settings::GetMaxDayTime, User, Isp), 60);
+        QCOMPARE(f.settings.GetMaxDayVolume(User, Isp), std::optional<qint64>(5000));
+    }
+}
+
+void tst_PairEdits::volumeBytes_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<int>("unit");     // 0 MB, 1 GB
+    QTest::addColumn<qint64>("bytes"); // -1: refused
+    QTest::addColumn<double>("shownAmount");
+    QTest::addColumn<int>("shownUnit");
+    QTest::newRow("MB are 10^6 bytes") << 1.0 << 0 << qint64(1000000) << 1.0 << 0;
+    QTest::newRow("GB are 10^9 bytes and shown in GB")
+        << 20.0 << 1 << qint64(20000000000) << 20.0 << 1;
+    QTest::newRow("a part of a GB is shown in MB") << 1.5 << 1 << qint64(1500000000) << 1500.0 << 0;
+    QTest::newRow("a part of a MB to the byte") << 0.0015 << 0 << qint64(1500) << 0.0015 << 0;
+    QTest::newRow("the largest whole GB")
+        << 9223372036.0 << 1 << qint64(9223372036000000000) << 9223372036.0 << 1;
+    QTest::newRow("past the largest count") << 9223372037.0 << 1 << qint64(-1) << 0.0 << 0;
+    QTest::newRow("zero") << 0.0 << 0 << qint64(-1) << 0.0 << 0;
+    QTest::newRow("negative") << -3.0 << 1 << qint64(-1) << 0.0 << 0;
+    QTest::newRow("less than a byte") << 0.0000001 << 0 << qint64(-1) << 0.0 << 0;
+}
+
+void tst_PairEdits::volumeBytes()
+{
+    QFETCH(double, amount);
+    QFETCH(int, unit);
+    QFETCH(qint64, bytes);
+    QFETCH(double, shownAmount);
+    QFETCH(int, shownUnit);
+    const Result<qint64> result = VolumeBytes(amount, VolumeUnit(unit));
+    if (bytes < 0) {
+        QVERIFY(!result.ok());
+        QVERIFY(!result.problem().isEmpty());
+        return;
+    }
+    QVERIFY2(result.ok(), qPrintable(result.problem()));
+    QCOMPARE(*result, bytes);
+    const VolumeAmount shown = ShownVolume(bytes);
+    QCOMPARE(shown.amount, shownAmount);
+    QCOMPARE(int(shown.unit), shownUnit);
 }
 
 void tst_PairEdits::adjustCounters_data()

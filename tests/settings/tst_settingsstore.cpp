@@ -145,6 +145,10 @@ private Q_SLOTS:
     void integerRoundTrip();
     void integerGetterOnStoredText_data();
     void integerGetterOnStoredText();
+    void int64RoundTrip_data();
+    void int64RoundTrip();
+    void int64GetterOnStoredText_data();
+    void int64GetterOnStoredText();
     void deleteSection_data();
     void deleteSection();
     void deletedUserReadsDefaultsOtherUserKept();
@@ -353,6 +357,9 @@ void tst_SettingsStore::absentKeyReadsItsDefault()
     if (form == QLatin1String("int"))
         QVERIFY2(SettingsBase::parseInt(defaultText).has_value(),
                  "an integer key's default must read back as an integer");
+    if (form == QLatin1String("int64"))
+        QVERIFY2(SettingsBase::parseInt64(defaultText).has_value(),
+                 "a 64-bit key's default must read back as an integer");
 
     QVERIFY(store.PutValue(section, key, QStringLiteral("7")));
     QCOMPARE(store.GetValue(section, key, defaultText),
@@ -468,6 +475,82 @@ void tst_SettingsStore::integerGetterOnStoredText()
     Settings settings(store);
     QVERIFY(store.PutValue(QStringLiteral("ISP\\free"), QStringLiteral("TotalDayTime"), stored));
     const std::optional<qint32> read = settings.GetTotalDayTime(QStringLiteral("free"));
+    QCOMPARE(read.has_value(), readable);
+    if (readable)
+        QCOMPARE(*read, value);
+}
+
+void tst_SettingsStore::int64RoundTrip_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("no limit") << qint64(-1) << "-1";
+    QTest::newRow("zero") << qint64(0) << "0";
+    QTest::newRow("past 32 bits") << qint64(5000000000) << "5000000000";
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "9223372036854775807";
+    QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-9223372036854775808";
+}
+
+void tst_SettingsStore::int64RoundTrip()
+{
+    QFETCH(qint64, value);
+    QFETCH(QString, stored);
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    Settings settings(store);
+    QVERIFY(
+        settings.SetMaxBillingPeriodVolume(QStringLiteral("Ann"), QStringLiteral("MyISP"), value));
+    QCOMPARE(store.GetValue(QStringLiteral("Users\\Ann\\%4Dy%49%53%50"),
+                            QStringLiteral("MaxBillingPeriodVolume"), QString()),
+             std::optional<QString>(stored));
+    QCOMPARE(settings.GetMaxBillingPeriodVolume(QStringLiteral("Ann"), QStringLiteral("MyISP")),
+             std::optional<qint64>(value));
+    // An ISP's 64-bit total goes through the same form.
+    QVERIFY(settings.SetTotalDayReceived(QStringLiteral("MyISP"), value));
+    QCOMPARE(settings.GetTotalDayReceived(QStringLiteral("MyISP")), std::optional<qint64>(value));
+}
+
+void tst_SettingsStore::int64GetterOnStoredText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("letters") << "abc" << false << qint64(0);
+    QTest::newRow("one past the largest") << "9223372036854775808" << false << qint64(0);
+    QTest::newRow("one below the smallest") << "-9223372036854775809" << false << qint64(0);
+    QTest::newRow("ten times the largest") << "92233720368547758070" << false << qint64(0);
+    QTest::newRow("far too large") << "99999999999999999999999" << false << qint64(0);
+    QTest::newRow("leading blank") << " 1" << false << qint64(0);
+    QTest::newRow("plus sign") << "+1" << false << qint64(0);
+    QTest::newRow("fraction") << "1.5" << false << qint64(0);
+    QTest::newRow("exponent") << "1e9" << false << qint64(0);
+    QTest::newRow("empty text") << "" << false << qint64(0);
+    QTest::newRow("minus alone") << "-" << false << qint64(0);
+    QTest::newRow("digits then letter") << "12a" << false << qint64(0);
+    QTest::newRow("zero") << "0" << true << qint64(0);
+    QTest::newRow("minus one") << "-1" << true << qint64(-1);
+    QTest::newRow("past 32 bits") << "4294967296" << true << qint64(4294967296);
+    QTest::newRow("largest") << "9223372036854775807" << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << "-9223372036854775808" << true
+                              << std::numeric_limits<qint64>::min();
+    QTest::newRow("leading zeros at the largest")
+        << "009223372036854775807" << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("minus zero") << "-0" << true << qint64(0);
+}
+
+// A 64-bit key that holds what is not a 64-bit number reads as a failed read, as a 32-bit one
+// does.
+void tst_SettingsStore::int64GetterOnStoredText()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, readable);
+    QFETCH(qint64, value);
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    Settings settings(store);
+    QVERIFY(
+        store.PutValue(QStringLiteral("ISP\\free"), QStringLiteral("TotalDayReceived"), stored));
+    const std::optional<qint64> read = settings.GetTotalDayReceived(QStringLiteral("free"));
     QCOMPARE(read.has_value(), readable);
     if (readable)
         QCOMPARE(*read, value);

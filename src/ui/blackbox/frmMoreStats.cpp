@@ -4,6 +4,7 @@
 #include "ui/blackbox/DaysView.h"
 
 #include "accounts/Accounts.h"
+#include "base/ByteFormat.h"
 #include "engine/Engine.h"
 #include "settings/Settings.h"
 #include "ui/blackbox/NameBoxes.h"
@@ -59,8 +60,12 @@ void frmMoreStats::showFigure(QLabel *value, int row, const QString &figure)
 
 void frmMoreStats::buildControls()
 {
-    m_rowCaptions = {tr("Connection time:"), tr("Number of connection:"),
-                     tr("Average connection time:")};
+    m_rowCaptions = {tr("Connection time:"),
+                     tr("Number of connection:"),
+                     tr("Average connection time:"),
+                     tr("Data received:"),
+                     tr("Data sent:"),
+                     tr("Data in all:")};
     fraStat = new QGroupBox(tr(" Show statistics for "), this);
     fraStat->setObjectName(QStringLiteral("fraStat"));
     lblUser = plainLabel(tr("User:"), fraStat);
@@ -136,7 +141,7 @@ QWidget *frmMoreStats::buildFrame(bool userFrame)
 
     const QString tabCaptions[Statistics::PeriodCount] = {tr("Day"), tr("Month"), tr("Last day"),
                                                           tr("Last month")};
-    const std::array<QString, 3> &rowCaptions = m_rowCaptions;
+    const std::array<QString, RowCount> &rowCaptions = m_rowCaptions;
     using Figures = Statistics::Figures;
     using PeriodFigures = Statistics::PeriodFigures;
 
@@ -160,19 +165,25 @@ QWidget *frmMoreStats::buildFrame(bool userFrame)
             box->setObjectName(name);
             auto *grid = new QGridLayout(box);
             grid->setColumnStretch(1, 1);
-            for (int r = 0; r < 3; ++r) {
-                grid->addWidget(plainLabel(rowCaptions[r], box), r, 0);
+            for (int r = 0; r < RowCount; ++r) {
+                grid->addWidget(plainLabel(rowCaptions[size_t(r)], box), r, 0);
                 QLabel *value = plainLabel(QString(), box);
+                // The volume rows (3 to 5) are numbered as the time rows, in arrays of their own.
+                const bool volume = r >= 3;
+                const int row = volume ? r - 3 : r;
                 int index = 0;
                 QString base;
                 if (userFrame) {
-                    index = 6 * t + (chosenIsp ? 3 : 0) + r;
-                    lblUStat[size_t(index)] = value;
-                    base = QStringLiteral("lblUStat");
+                    index = 6 * t + (chosenIsp ? 3 : 0) + row;
+                    (volume ? lblUVol : lblUStat)[size_t(index)] = value;
+                    base = QLatin1String(volume ? "lblUVol" : "lblUStat");
                 } else {
-                    index = 3 * t + r;
-                    (chosenIsp ? lblIStat : lblAllISP)[size_t(index)] = value;
-                    base = QLatin1String(chosenIsp ? "lblIStat" : "lblAllISP");
+                    index = 3 * t + row;
+                    auto &labels = chosenIsp ? (volume ? lblIStatVol : lblIStat)
+                                             : (volume ? lblAllISPVol : lblAllISP);
+                    labels[size_t(index)] = value;
+                    base = QLatin1String(chosenIsp ? (volume ? "lblIStatVol" : "lblIStat")
+                                                   : (volume ? "lblAllISPVol" : "lblAllISP"));
                 }
                 value->setObjectName(base + QString::number(index));
                 // Before the first refresh every figure reads 0, except two averages of the
@@ -181,7 +192,9 @@ QWidget *frmMoreStats::buildFrame(bool userFrame)
                                          (t == int(Statistics::Period::Month) ||
                                           t == int(Statistics::Period::LastMonth));
                 showFigure(value, r,
-                           timeLooking ? QStringLiteral("000:00:00") : QStringLiteral("0"));
+                           volume        ? FormatBytes(0)
+                           : timeLooking ? QStringLiteral("000:00:00")
+                                         : QStringLiteral("0"));
                 grid->addWidget(value, r, 1);
                 block.values[size_t(r)] = value;
             }
@@ -260,9 +273,11 @@ void frmMoreStats::RefreshStatistics()
     for (int t = 0; t < Statistics::PeriodCount; ++t) {
         for (const Block &block : m_blocks[size_t(t)]) {
             const Statistics::Figures &figures = table[size_t(t)].*block.source;
-            showFigure(block.values[0], 0, figures.time);
-            showFigure(block.values[1], 1, figures.number);
-            showFigure(block.values[2], 2, figures.average);
+            const std::array<const QString *, RowCount> shown = {
+                &figures.time,     &figures.number, &figures.average,
+                &figures.received, &figures.sent,   &figures.volume};
+            for (int r = 0; r < RowCount; ++r)
+                showFigure(block.values[size_t(r)], r, *shown[size_t(r)]);
             if (block.namesIsp)
                 block.frame->setTitle(onlyOn);
         }

@@ -16,9 +16,10 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 
-// "More statistics": time, number and average of connections of today, the billing period, the
-// day before and the previous period, for one user and for one ISP, each on all ISPs and on the
-// chosen ISP. Shown on behalf of viewingUser: only the Supervisor may choose the user.
+// "More statistics": time, number and average of connections and the data received, sent and
+// both together, of today, the billing period, the day before and the previous period, for one user
+// and for one ISP, each on all ISPs and on the chosen ISP. Shown on behalf of viewingUser: only the
+// Supervisor may choose the user.
 class frmMoreStats : public QDialog
 {
     Q_OBJECT
@@ -51,6 +52,11 @@ public:
     std::array<QLabel *, 6 * Statistics::PeriodCount> lblUStat{};
     std::array<QLabel *, 3 * Statistics::PeriodCount> lblAllISP{};
     std::array<QLabel *, 3 * Statistics::PeriodCount> lblIStat{};
+    // The data volume under them, numbered the same way: row r (received, sent, total) is
+    // lblUVol 6t+r and 6t+3+r, lblAllISPVol 3t+r, lblIStatVol 3t+r.
+    std::array<QLabel *, 6 * Statistics::PeriodCount> lblUVol{};
+    std::array<QLabel *, 3 * Statistics::PeriodCount> lblAllISPVol{};
+    std::array<QLabel *, 3 * Statistics::PeriodCount> lblIStatVol{};
     QPushButton *cmdOK = nullptr;
     // "Days": the days of the two billing periods and where the current one is heading, shown
     // in the figures' place on demand.
@@ -60,11 +66,13 @@ public:
     DaysView *fraDays = nullptr;
 
 private:
-    // One frame of three figures on one tab, and where its figures come from.
+    // The rows of a frame: time, number, average, received, sent, total.
+    static constexpr int RowCount = 6;
+    // One frame of figures on one tab, and where its figures come from.
     struct Block
     {
         QGroupBox *frame = nullptr;
-        std::array<QLabel *, 3> values{};
+        std::array<QLabel *, RowCount> values{};
         Statistics::Figures Statistics::PeriodFigures::*source = nullptr;
         bool namesIsp = false; // its caption names the chosen ISP
     };
@@ -81,7 +89,7 @@ private:
     Engine &m_engine;
     const QString m_viewingUser;
     OpenWindowTicket m_ticket;
-    std::array<QString, 3> m_rowCaptions;
+    std::array<QString, RowCount> m_rowCaptions;
     QString m_selectedUser;
     QString m_selectedIsp;
     std::array<std::array<Block, BlocksPerTab>, Statistics::PeriodCount> m_blocks{};

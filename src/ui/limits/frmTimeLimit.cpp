@@ -5,7 +5,9 @@
 #include "settings/LimitKeys.h"
 #include "settings/Settings.h"
 #include "ui/limits/HmsRow.h"
+#include "ui/limits/VolumeRow.h"
 
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QPushButton>
 
@@ -34,8 +36,26 @@ const std::array<Row, 3> Rows = {{
      &TimeLimits::month},
 }};
 
-const PairDialog::Shape DialogShape{"frmTimeLimit", QSize(237, 135), QRect(9, 108, 67, 19),
-                                    QRect(159, 108, 67, 19)};
+struct VolumeRowShape
+{
+    VolumeRow *frmTimeLimit::*member;
+    const char *name;
+    const char *caption;
+    int y;
+    std::optional<qint64> TimeLimits::*choice;
+};
+
+// In the order of the volume limits (day, billing period), under the time rows.
+const std::array<VolumeRowShape, 2> VolumeRows = {{
+    {&frmTimeLimit::rowJourVolume, "JourVolume", QT_TRANSLATE_NOOP("frmTimeLimit", " Day data:"),
+     102, &TimeLimits::dayVolume},
+    {&frmTimeLimit::rowMoisVolume, "MoisVolume", QT_TRANSLATE_NOOP("frmTimeLimit", " Month data:"),
+     132, &TimeLimits::monthVolume},
+}};
+constexpr int VolumeCheckWidth = 88;
+
+const PairDialog::Shape DialogShape{"frmTimeLimit", QSize(237, 195), QRect(9, 168, 67, 19),
+                                    QRect(159, 168, 67, 19)};
 
 } // namespace
 
@@ -60,6 +80,21 @@ frmTimeLimit::frmTimeLimit(Engine &engine, QString user, QString isp, QWidget *p
             setTabOrder(previous, hms);
         previous = hms;
     }
+    for (size_t index = 0; index < VolumeRows.size(); ++index) {
+        const VolumeRowShape &row = VolumeRows[index];
+        auto *volume = new VolumeRow(QString::fromLatin1(row.name), tr(row.caption),
+                                     VolumeCheckWidth, fraWinFrame);
+        volume->move(0, row.y + FrameOffset);
+        this->*row.member = volume;
+        const std::optional<qint64> limit =
+            (m_engine.settings().*VolumeLimits[index].max)(m_user, m_isp);
+        if (limit && *limit >= 0) {
+            volume->setChecked(true);
+            volume->setBytes(*limit);
+        }
+        setTabOrder(previous, volume);
+        previous = volume;
+    }
     setTabOrder(previous, cmdOK);
     setTabOrder(cmdOK, cmdAnnuler);
 }
@@ -69,6 +104,16 @@ Outcome frmTimeLimit::store()
     TimeLimits limits;
     for (const Row &row : Rows)
         limits.*row.choice = (this->*row.member)->value();
+    for (const VolumeRowShape &row : VolumeRows) {
+        VolumeRow *volume = this->*row.member;
+        const Result<std::optional<qint64>> bytes = volume->value();
+        if (!bytes) {
+            volume->spn->setFocus();
+            return Outcome::Failed(tr("%1: %2").arg(
+                tr(row.caption).trimmed().remove(QLatin1Char(':')), bytes.problem()));
+        }
+        limits.*row.choice = *bytes;
+    }
     return m_engine.SaveTimeLimits(m_user, m_isp, limits);
 }
 

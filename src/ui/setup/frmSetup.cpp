@@ -288,6 +288,19 @@ QWidget *frmSetup::buildMiscTab()
     auto *noticeRow = new QHBoxLayout;
     noticeRow->addWidget(lblNotice);
     noticeRow->addWidget(spnNotice);
+    lblVolumeNotice = new QLabel(tr("&Volume notice at:"), page);
+    lblVolumeNotice->setObjectName(QStringLiteral("lblVolumeNotice"));
+    spnVolumeNotice = new QSpinBox(page);
+    spnVolumeNotice->setObjectName(QStringLiteral("spnVolumeNotice"));
+    spnVolumeNotice->setRange(0, 100);
+    spnVolumeNotice->setSuffix(tr(" % of the limit"));
+    spnVolumeNotice->setSpecialValueText(tr("Off"));
+    spnVolumeNotice->setAccessibleName(
+        tr("Share of a data volume limit, in percent, at which a notice comes, 0 for none"));
+    lblVolumeNotice->setBuddy(spnVolumeNotice);
+    noticeRow->addSpacing(12);
+    noticeRow->addWidget(lblVolumeNotice);
+    noticeRow->addWidget(spnVolumeNotice);
     noticeRow->addStretch();
     layout->addLayout(noticeRow);
 
@@ -334,6 +347,7 @@ void frmSetup::load()
         (this->*row.box)->setText(options.warnings[size_t(row.which)]);
     chkBlackBox->setChecked(options.blackBox);
     spnNotice->setValue(options.limitNoticeMinutes);
+    spnVolumeNotice->setValue(options.volumeNoticePercent);
     fillUsers();
     fillIsps();
 }
@@ -352,6 +366,7 @@ void frmSetup::save()
     for (const WarningRow &row : WarningRows)
         options.warnings[size_t(row.which)] = (this->*row.box)->text();
     options.limitNoticeMinutes = spnNotice->value();
+    options.volumeNoticePercent = spnVolumeNotice->value();
 
     if (const Outcome saved = m_engine.SaveOptions(options); !saved) {
         // The dialog stays open with the options as they were set, to try again or cancel.

@@ -70,6 +70,9 @@ public:
     // How many minutes before a limit the desktop notice comes; 0 shows "Off".
     QLabel *lblNotice = nullptr;
     QSpinBox *spnNotice = nullptr;
+    // At what share of a volume limit its notice comes; 0 shows "Off".
+    QLabel *lblVolumeNotice = nullptr;
+    QSpinBox *spnVolumeNotice = nullptr;
     std::array<QRadioButton *, 4> optTimer{};
 
     // The outer size of the window in twips, as a client area in pixels (at least this big).

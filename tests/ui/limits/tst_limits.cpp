@@ -5,11 +5,14 @@
 #include "ui/common/Messages.h"
 #include "ui/limits/DialogLook.h"
 #include "ui/limits/HmsRow.h"
+#include "ui/limits/VolumeRow.h"
 #include "ui/limits/frmAjustement.h"
 #include "ui/limits/frmReset.h"
 #include "ui/limits/frmTimeLimit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -68,6 +71,12 @@ private Q_SLOTS:
     void timeLimitOk_data();
     void timeLimitOk();
     void timeLimitKeepsALimitItsRowCannotShow();
+    void volumeLimitLoads_data();
+    void volumeLimitLoads();
+    void volumeLimitOk_data();
+    void volumeLimitOk();
+    void volumeLimitRefused_data();
+    void volumeLimitRefused();
 
     void adjustmentLoads();
     void adjustmentOk_data();
@@ -275,9 +284,9 @@ void tst_Limits::layout_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("rect");
     QTest::newRow("time limit: window") << "frmTimeLimit"
-                                        << "" << QRect(0, 0, 237, 135);
+                                        << "" << QRect(0, 0, 237, 195);
     QTest::newRow("time limit: frame") << "frmTimeLimit"
-                                       << "fraWinFrame" << QRect(0, -6, 237, 141);
+                                       << "fraWinFrame" << QRect(0, -6, 237, 201);
     QTest::newRow("time limit: session box") << "frmTimeLimit"
                                              << "chkSession" << QRect(15, 15, 76, 16);
     QTest::newRow("time limit: session hours") << "frmTimeLimit"
@@ -294,10 +303,16 @@ void tst_Limits::layout_data()
                                                << "vsbMois2" << QRect(186, 72, 16, 22);
     QTest::newRow("time limit: month seconds label") << "frmTimeLimit"
                                                      << "lblMois2" << QRect(204, 75, 22, 16);
+    QTest::newRow("time limit: day data box") << "frmTimeLimit"
+                                              << "chkJourVolume" << QRect(15, 105, 88, 16);
+    QTest::newRow("time limit: day data number") << "frmTimeLimit"
+                                                 << "spnJourVolume" << QRect(104, 102, 76, 22);
+    QTest::newRow("time limit: month data unit") << "frmTimeLimit"
+                                                 << "cboMoisVolume" << QRect(184, 132, 46, 22);
     QTest::newRow("time limit: OK") << "frmTimeLimit"
-                                    << "cmdOK" << QRect(9, 108, 67, 19);
+                                    << "cmdOK" << QRect(9, 168, 67, 19);
     QTest::newRow("time limit: Cancel") << "frmTimeLimit"
-                                        << "cmdAnnuler" << QRect(159, 108, 67, 19);
+                                        << "cmdAnnuler" << QRect(159, 168, 67, 19);
     QTest::newRow("adjustment: window") << "frmAjustement"
                                         << "" << QRect(0, 0, 237, 106);
     QTest::newRow("adjustment: day box") << "frmAjustement"
@@ -461,6 +476,154 @@ void tst_Limits::timeLimitOk()
     QCOMPARE(f.pair(&Settings::GetMaxBillingPeriodTime, User, Isp), month);
     QCOMPARE(f.pair(&Settings::GetElapsedDayTime, User, Isp), dayFlag);
     QCOMPARE(f.pair(&Settings::GetDayTime, User, Isp), dayTime);
+}
+
+void tst_Limits::volumeLimitLoads_data()
+{
+    QTest::addColumn<qint64>("stored");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("no limit") << qint64(-1) << false << 0.0 << "MB";
+    QTest::newRow("whole GB in GB") << qint64(20000000000) << true << 20.0 << "GB";
+    QTest::newRow("whole MB in MB") << qint64(1500000000) << true << 1500.0 << "MB";
+    QTest::newRow("a part of a MB in MB with decimals") << qint64(2600) << true << 0.003 << "MB";
+    QTest::newRow("zero bytes stored") << qint64(0) << true << 0.0 << "MB";
+}
+
+void tst_Limits::volumeLimitLoads()
+{
+    QFETCH(qint64, stored);
+    QFETCH(bool, checked);
+    QFETCH(double, number);
+    QFETCH(QString, unit);
+    CoreFixture f;
+    QVERIFY(f.settings.SetMaxBillingPeriodVolume(User, Isp, stored));
+    frmTimeLimit dialog(f.engine, User, Isp);
+    VolumeRow *row = dialog.rowMoisVolume;
+    QCOMPARE(row->isChecked(), checked);
+    QCOMPARE(row->spn->isEnabled(), checked);
+    QCOMPARE(row->cbo->isEnabled(), checked);
+    QCOMPARE(row->spn->value(), number);
+    QCOMPARE(row->cbo->currentText(), unit);
+    QVERIFY(!dialog.rowJourVolume->isChecked());
+    QCOMPARE(row->chk->text(), QStringLiteral(" Month data:"));
+    QVERIFY(!row->spn->accessibleName().isEmpty());
+    QVERIFY(row->spn->toolTip().contains(QLatin1String("1,000,000 bytes")));
+}
+
+void tst_Limits::volumeLimitOk_data()
+{
+    QTest::addColumn<qint64>("stored");  // MaxDayVolume before
+    QTest::addColumn<qint64>("counted"); // DayReceived, and as much again DaySent
+    QTest::addColumn<QString>("typed");  // "" leaves the row as it was
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<qint64>("after");
+    QTest::addColumn<qint32>("flag"); // ElapsedDayVolume after OK (it starts at 1)
+    QTest::newRow("OK without changes stores the same, above the bytes: flag cleared")
+        << qint64(1234567) << qint64(0) << ""
+        << "MB" << qint64(1234567) << 0;
+    QTest::newRow("2 GB above the counted bytes clears the flag")
+        << qint64(-1) << qint64(400000000) << "2"
+        << "GB" << qint64(2000000000) << 0;
+    QTest::newRow("a limit under received + sent keeps the flag")
+        << qint64(-1) << qint64(600000000) << "1"
+        << "GB" << qint64(1000000000) << 1;
+    QTest::newRow("a limit at received + sent keeps the flag")
+        << qint64(-1) << qint64(500000000) << "1"
+        << "GB" << qint64(1000000000) << 1;
+    QTest::newRow("MB with decimals") << qint64(-1) << qint64(0) << "1.5"
+                                      << "MB" << qint64(1500000) << 0;
+    QTest::newRow("unchecking stores -1 and leaves the flag alone")
+        << qint64(5000000) << qint64(0) << "uncheck"
+        << "MB" << qint64(-1) << 1;
+}
+
+// The number typed and the unit chosen, stored in bytes; the flag cleared by a limit above the
+// bytes already counted (received and sent together).
+void tst_Limits::volumeLimitOk()
+{
+    QFETCH(qint64, stored);
+    QFETCH(qint64, counted);
+    QFETCH(QString, typed);
+    QFETCH(QString, unit);
+    QFETCH(qint64, after);
+    QFETCH(qint32, flag);
+    CoreFixture f;
+    QVERIFY(f.settings.SetMaxDayVolume(User, Isp, stored));
+    QVERIFY(f.settings.SetDayReceived(User, Isp, counted));
+    QVERIFY(f.settings.SetDaySent(User, Isp, counted));
+    QVERIFY(f.settings.SetElapsedDayVolume(User, Isp, 1));
+    frmTimeLimit dialog(f.engine, User, Isp);
+    dialog.setLocale(QLocale::c());
+    VolumeRow *row = dialog.rowJourVolume;
+    if (typed == QLatin1String("uncheck")) {
+        row->chk->click();
+    } else if (!typed.isEmpty()) {
+        if (!row->isChecked())
+            QTest::mouseClick(row->chk, Qt::LeftButton);
+        row->cbo->setCurrentIndex(row->cbo->findText(unit));
+        row->spn->setLocale(QLocale::c());
+        row->spn->setFocus();
+        row->spn->selectAll();
+        QTest::keyClicks(row->spn, typed);
+    }
+    dialog.cmdOK->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.settings.GetMaxDayVolume(User, Isp), std::optional<qint64>(after));
+    QCOMPARE(f.pair(&Settings::GetElapsedDayVolume, User, Isp), flag);
+    QCOMPARE(f.settings.GetDayReceived(User, Isp), std::optional<qint64>(counted));
+    // The month's volume limit stays none.
+    QCOMPARE(f.settings.GetMaxBillingPeriodVolume(User, Isp), std::optional<qint64>(-1));
+}
+
+void tst_Limits::volumeLimitRefused_data()
+{
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("zero") << 0.0 << "MB"
+                          << "more than 0";
+    QTest::newRow("past what a counter holds") << 1e10 << "GB"
+                                               << "at most 9223372036 GB";
+    QTest::newRow("a stored limit of no bytes, left as it opened") << -1.0 << "MB"
+                                                                   << "more than 0";
+}
+
+// A checked row whose number is no limit: the message says why, nothing is stored and the
+// dialog stays open on the number.
+void tst_Limits::volumeLimitRefused()
+{
+    QFETCH(double, number);
+    QFETCH(QString, unit);
+    QFETCH(QString, why);
+    CoreFixture f;
+    QVERIFY(f.settings.SetMaxSessionTime(User, Isp, 5400));
+    if (number < 0)
+        QVERIFY(f.settings.SetMaxBillingPeriodVolume(User, Isp, 0));
+    const QStringList before = StoreSnapshot(f.store, User, Isp);
+    frmTimeLimit dialog(f.engine, User, Isp);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    VolumeRow *row = dialog.rowMoisVolume;
+    if (number < 0) {
+        QVERIFY(row->isChecked());
+    } else {
+        row->chk->click();
+        row->cbo->setCurrentIndex(row->cbo->findText(unit));
+        row->spn->setValue(number);
+    }
+    // Something else changed too, which must not be stored either.
+    dialog.rowSession->chk->click();
+    ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    dialog.cmdOK->click();
+    QCOMPARE(answers.seen.size(), 1);
+    const QString shown = answers.seen[0].text;
+    QVERIFY2(shown.contains(why), qPrintable(shown));
+    QVERIFY2(shown.contains(QLatin1String("Month data")), qPrintable(shown));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(StoreSnapshot(f.store, User, Isp), before);
 }
 
 void tst_Limits::timeLimitKeepsALimitItsRowCannotShow()
@@ -770,17 +933,22 @@ void tst_Limits::tabGoesRowByRowThenToTheButtons()
 {
     CoreFixture f;
     frmTimeLimit dialog(f.engine, User, Isp);
-    const QStringList expected = {"chkSession", "vsbSession0", "vsbSession1", "vsbSession2",
-                                  "chkJour",    "vsbJour0",    "vsbJour1",    "vsbJour2",
-                                  "chkMois",    "vsbMois0",    "vsbMois1",    "vsbMois2",
-                                  "cmdOK",      "cmdAnnuler"};
+    const QStringList expected = {
+        "chkSession",    "vsbSession0",   "vsbSession1",   "vsbSession2",   "chkJour",
+        "vsbJour0",      "vsbJour1",      "vsbJour2",      "chkMois",       "vsbMois0",
+        "vsbMois1",      "vsbMois2",      "chkJourVolume", "spnJourVolume", "cboJourVolume",
+        "chkMoisVolume", "spnMoisVolume", "cboMoisVolume", "cmdOK",         "cmdAnnuler"};
     QStringList order;
     QWidget *widget = dialog.rowSession->chk;
+    // A spin box's text field is its focus proxy: Tab stops at the box once.
+    const auto isProxy = [](const QWidget *w) {
+        return qobject_cast<const QAbstractSpinBox *>(w->parentWidget()) != nullptr;
+    };
     for (qsizetype i = 0; i < expected.size(); ++i) {
         order << widget->objectName();
         do
             widget = widget->nextInFocusChain();
-        while (!(widget->focusPolicy() & Qt::TabFocus));
+        while (!(widget->focusPolicy() & Qt::TabFocus) || isProxy(widget));
     }
     QCOMPARE(order, expected);
 }

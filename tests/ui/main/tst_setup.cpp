@@ -448,6 +448,7 @@ void tst_Setup::saveAndCancel()
         loaded = withValue(loaded, QStringLiteral("DayWarning"),
                            SetupOptions::BuiltInWarning(SetupOptions::DayWarning));
         loaded = withValue(loaded, QStringLiteral("LimitNoticeMinutes"), QStringLiteral("5"));
+        loaded = withValue(loaded, QStringLiteral("VolumeNoticePercent"), QStringLiteral("90"));
 
         frmSetup setup(f.engine, &f.window);
         if (change == QLatin1String("txtDW empty"))
