@@ -36,8 +36,11 @@ void Engine::CheckDayChange()
     // day a second time at the next start. A roll that cannot be committed (a full disk) leaves
     // everything in the old day, and the next tick tries it again.
     bool committed = false;
+    const qint64 now = m_clock.SecondsSinceStart();
     {
         SettingsStore::Transaction transaction(m_settings.store());
+        // The connection being timed rolls with the rest: its day counters as counted now.
+        foldLive(CountedPeriod::Day);
         if (newMonth) {
             if (const std::optional<QString> isps = m_settings.GetIspList()) {
                 m_names.Walk(NameLists::Cursor::Outer, *isps, [this](const QString &token) {
@@ -47,6 +50,7 @@ void Engine::CheckDayChange()
         }
         rollDay();
         m_settings.SetLastExecDate(today.toString(Qt::ISODate));
+        writeRestartedLive(CountedPeriod::Day, now);
         committed = transaction.commit();
     }
     if (!committed)
@@ -55,13 +59,11 @@ void Engine::CheckDayChange()
     m_state.LastSeenDate = today;
     // Day values still waiting to be stored were the old day's; the roll has moved them on.
     m_pending.drop(PendingCounts::Period::Day);
+    // The flags of the limits rolled with the day.
+    invalidateOptions();
 
-    const qint64 now = m_clock.SecondsSinceStart();
     m_state.DaySeconds = 0;
-    m_state.DayTimeAtStart = 0;
-    m_state.IspDayTotalAtStart = 0;
-    m_state.DayStartTick = now;
-    m_state.IspDayStartTick = now;
+    restartCounters(m_state, CountedPeriod::Day, now);
 
     if (!m_state.TimingActive)
         m_windows->ShowTimerDigits(FormatHms(0), 1);
@@ -152,21 +154,24 @@ void Engine::CheckBillingPeriods()
         // that fails begins nothing: the logs and the running connection stay in the old
         // period, which begins at the next check that can store it.
         bool committed = false;
+        const bool timedHere =
+            m_state.Connected && m_state.TimingActive && m_state.CurrentIsp == isp;
+        const qint64 now = m_clock.SecondsSinceStart();
         {
             SettingsStore::Transaction transaction(m_settings.store());
+            if (timedHere)
+                foldLive(CountedPeriod::BillingPeriod);
             m_settings.SetWarnedFlag(isp, 1);
             rollBillingPeriod(isp);
+            if (timedHere)
+                writeRestartedLive(CountedPeriod::BillingPeriod, now);
             committed = transaction.commit();
         }
         if (!committed)
             continue;
-        if (m_state.Connected && m_state.TimingActive && m_state.CurrentIsp == isp) {
-            const qint64 now = m_clock.SecondsSinceStart();
-            m_state.PeriodTimeAtStart = 0;
-            m_state.IspPeriodTotalAtStart = 0;
-            m_state.PeriodStartTick = now;
-            m_state.IspPeriodStartTick = now;
-        }
+        invalidateOptions();
+        if (timedHere)
+            restartCounters(m_state, CountedPeriod::BillingPeriod, now);
         m_pending.drop(PendingCounts::Period::BillingPeriod, isp);
         m_blackBox.RotateBlackBoxes(isp);
         if (!m_state.TimingActive)

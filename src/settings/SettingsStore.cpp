@@ -107,6 +107,7 @@ bool SettingsStore::prepareStatements()
         {StoreSql::Get, &m_get},
         {StoreSql::Put, &m_put},
         {StoreSql::DeleteSection, &m_deleteSection},
+        {StoreSql::DeleteValue, &m_deleteValue},
         {StoreSql::Begin, &m_begin},
         {StoreSql::Commit, &m_commit},
         {StoreSql::Rollback, &m_rollback},
@@ -119,7 +120,8 @@ bool SettingsStore::prepareStatements()
             return false;
         }
     }
-    return true;
+    // A store of the first schema is only ever read (beside an older Quorvel): it has no row.
+    return m_version < 2 || prepareLiveStatements();
 }
 
 void SettingsStore::close()
@@ -131,8 +133,10 @@ void SettingsStore::close()
     m_transactionDepth = 0;
     m_rollbackOnly = false;
     m_transactionLost = false;
+    ForgetLive();
     for (std::unique_ptr<StoreStatement> *statement :
-         {&m_get, &m_put, &m_deleteSection, &m_begin, &m_commit, &m_rollback}) {
+         {&m_get, &m_put, &m_deleteSection, &m_deleteValue, &m_liveInsert, &m_liveUpdate,
+          &m_liveSelect, &m_liveDelete, &m_begin, &m_commit, &m_rollback}) {
         if (!*statement)
             continue;
         const char *sql = (*statement)->sql();

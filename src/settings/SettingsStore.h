@@ -1,9 +1,13 @@
 #pragma once
 
+#include "base/Outcome.h"
+#include "settings/LiveConnection.h"
+
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 class StoreStatement;
@@ -46,6 +50,26 @@ public:
     bool PutValue(const QString &section, const QString &key, const QString &value);
     // Removes the section and every section inside it. An absent section is a failure.
     bool DeleteSection(const QString &section);
+    // Removes one key; an absent one is no failure.
+    bool DeleteValue(const QString &section, const QString &key);
+
+    // The connection being timed (LiveConnection). While the store holds one, GetValue gives
+    // its counters' values from it, without a read of the file.
+    //
+    // Starts one in memory; the next WriteLive writes its row whole, later ones its integers.
+    void StartLive(const LiveConnection &row);
+    // Writes the live row, inside the caller's transaction.
+    bool WriteLive(const LiveConnection::Counts &counts);
+    // Writes each counter's value from the row as its stored text (the row stays), inside the
+    // caller's transaction.
+    bool FoldLive();
+    // Deletes the row from the file, inside the caller's transaction.
+    bool DeleteLive();
+    // Forgets the row in memory: its counters read their stored texts again.
+    void ForgetLive();
+    const std::optional<LiveConnection> &live() const { return m_live; }
+    // The row the file holds (none: nullopt), for the start after a crash and the snapshot.
+    Result<std::optional<LiveConnection>> ReadLive();
 
     // Groups writes into one durable commit. Rolls back unless commit() is called. Nested
     // transactions join the outer one: only the outermost commits.
@@ -64,7 +88,7 @@ public:
         bool m_done = false;
     };
 
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
 private:
     enum class Attempt { Opened, Created, Damaged, Failed };
@@ -83,6 +107,12 @@ private:
     bool exec(const char *sql);
     bool run(StoreStatement &statement, const char *what);
     bool createSchema();
+    bool migrate(qint64 fromVersion);
+    bool runSteps(qint64 fromVersion);
+    void liveAddresses();
+    bool prepareLiveStatements();
+    static const char *liveSelectSql();
+    std::optional<qint32> liveValue(const QString &sectionFolded, const QString &keyFolded) const;
     bool prepareStatements();
     void close();
     bool beginOutermost();
@@ -97,9 +127,22 @@ private:
     std::unique_ptr<StoreStatement> m_get;
     std::unique_ptr<StoreStatement> m_put;
     std::unique_ptr<StoreStatement> m_deleteSection;
+    std::unique_ptr<StoreStatement> m_deleteValue;
+    std::unique_ptr<StoreStatement> m_liveInsert;
+    std::unique_ptr<StoreStatement> m_liveUpdate;
+    std::unique_ptr<StoreStatement> m_liveSelect;
+    std::unique_ptr<StoreStatement> m_liveDelete;
     std::unique_ptr<StoreStatement> m_begin;
     std::unique_ptr<StoreStatement> m_commit;
     std::unique_ptr<StoreStatement> m_rollback;
+    // The schema version the file had when opened (a read-only store is not migrated).
+    qint64 m_version = 0;
+    std::optional<LiveConnection> m_live;
+    // The case-folded section and key of each of the live row's counters.
+    std::vector<std::pair<QString, QString>> m_liveFolded;
+    // Whether the file holds m_live's texts (committed, or in the open transaction): false makes
+    // the next WriteLive write the whole row.
+    bool m_liveInFile = false;
     int m_transactionDepth = 0;
     // Set when a joined transaction was abandoned: the outermost one may then only roll back.
     bool m_rollbackOnly = false;

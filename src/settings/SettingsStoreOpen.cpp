@@ -172,7 +172,17 @@ SettingsStore::Attempt SettingsStore::tryOpen(const QString &fileName)
             return Attempt::Failed;
         }
     }
-    if (!exec(StoreSql::Synchronous)) {
+    if (!exec(StoreSql::Synchronous) || !exec(StoreSql::AutoCheckpoint) ||
+        !exec(StoreSql::JournalSizeLimit)) {
+        close();
+        return Attempt::Failed;
+    }
+    // The log stays between runs (and between the last connection's close and the next open),
+    // so that it is not made anew, grown and fsync'd afresh at every start.
+    int persist = 1;
+    rc = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    if (rc != SQLITE_OK) {
+        setError(QStringLiteral("Keeping the write-ahead log"), rc, nullptr);
         close();
         return Attempt::Failed;
     }
@@ -184,7 +194,7 @@ SettingsStore::Attempt SettingsStore::tryOpen(const QString &fileName)
     }
 
     const bool empty = verdict == Verdict::Empty;
-    if (empty && !createSchema()) {
+    if (empty ? !createSchema() : (m_version < SchemaVersion && !migrate(m_version))) {
         close();
         return Attempt::Failed;
     }
@@ -200,7 +210,7 @@ bool SettingsStore::createSchema()
 {
     if (!exec(StoreSql::Begin))
         return false;
-    if (!exec(StoreSql::CreateTable) || !exec(StoreSql::SetVersion)) {
+    if (!exec(StoreSql::CreateTable) || !exec(StoreSql::SetVersion1) || !runSteps(1)) {
         const QString cause = m_lastError;
         exec(StoreSql::Rollback);
         m_lastError = cause;
@@ -212,5 +222,42 @@ bool SettingsStore::createSchema()
         m_lastError = cause;
         return false;
     }
+    m_version = SchemaVersion;
+    return true;
+}
+
+bool SettingsStore::runSteps(qint64 fromVersion)
+{
+    for (const StoreSql::SchemaStep &step : StoreSql::SchemaSteps) {
+        if (step.toVersion <= fromVersion)
+            continue;
+        for (std::size_t i = 0; i < step.count; ++i) {
+            if (!exec(step.statements[i]))
+                return false;
+        }
+        if (!exec(step.setVersion))
+            return false;
+    }
+    return true;
+}
+
+// An older schema is brought up to this program's in one transaction: a step that fails leaves
+// the file as it was, for this program to try again or an older one to go on using.
+bool SettingsStore::migrate(qint64 fromVersion)
+{
+    if (!exec(StoreSql::Begin))
+        return false;
+    if (!runSteps(fromVersion) || !exec(StoreSql::Commit)) {
+        const QString cause = m_lastError;
+        exec(StoreSql::Rollback);
+        m_lastError = QStringLiteral("Bringing the settings database %1 from schema version %2 "
+                                     "to %3 failed; it was left as it was. %4")
+                          .arg(m_fileName)
+                          .arg(fromVersion)
+                          .arg(SchemaVersion)
+                          .arg(cause);
+        return false;
+    }
+    m_version = SchemaVersion;
     return true;
 }

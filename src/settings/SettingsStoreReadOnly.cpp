@@ -45,7 +45,8 @@ bool SettingsStore::openReadOnly(const QString &fileName)
         close();
         return false;
     }
-    if (version != SchemaVersion) {
+    // A store of the first schema is read too: an older Quorvel may be running beside.
+    if (version < 1 || version > SchemaVersion) {
         setPlainError(version > SchemaVersion
                           ? QStringLiteral("The settings database %1 has schema version %2, "
                                            "written by a newer Quorvel; this one reads version "
@@ -60,6 +61,7 @@ bool SettingsStore::openReadOnly(const QString &fileName)
         close();
         return false;
     }
+    m_version = version;
     if (!prepareStatements()) {
         close();
         return false;
@@ -80,5 +82,14 @@ bool SettingsStore::HoldSnapshot()
         exec(StoreSql::Rollback);
         return false;
     }
+    // The connection the running Quorvel is timing, as of its last tick: its counters are read
+    // from it for as long as the snapshot lasts.
+    Result<std::optional<LiveConnection>> row = ReadLive();
+    if (!row) {
+        exec(StoreSql::Rollback);
+        return false;
+    }
+    m_live = std::move(*row);
+    liveAddresses();
     return true;
 }

@@ -95,6 +95,7 @@ SettingsStore::Verdict SettingsStore::examine()
     }
     if (version < 0)
         return damaged(QStringLiteral("schema version %1 is not one of Quorvel's").arg(version));
+    m_version = version;
 
     if (version == 0) {
         // Version 0 is only ours while the file holds nothing at all.
@@ -149,6 +150,19 @@ SettingsStore::Verdict SettingsStore::examine()
     }
     if (!matches || seen != std::size(expected))
         return damaged(QStringLiteral("its table \"setting\" is missing or has other columns"));
+    if (version >= 2) {
+        // The live row's statements read and write every column it must have.
+        std::unique_ptr<StoreStatement> live;
+        rc = StoreStatement::prepare(m_db, liveSelectSql(), 0, &live);
+        if (rc != SQLITE_OK) {
+            if ((rc & 0xff) == SQLITE_ERROR || isDamageCode(rc))
+                return damaged(QStringLiteral("its table \"live\" is missing or has other "
+                                              "columns (%1)")
+                                   .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+            setError(QStringLiteral("Reading the table's columns"), rc, liveSelectSql());
+            return Verdict::Failed;
+        }
+    }
     return Verdict::Usable;
 }
 

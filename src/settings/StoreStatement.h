@@ -43,6 +43,11 @@ public:
                                    SQLITE_UTF8);
     }
 
+    int bindInteger(int index, qint64 value) const
+    {
+        return sqlite3_bind_int64(m_statement, index, value);
+    }
+
     int step() const { return sqlite3_step(m_statement); }
 
     QString text(int column) const

@@ -773,7 +773,8 @@ void tst_SettingsStore::damagedFileIsKeptAside()
                                        QStringLiteral("Password"), QString(40, QLatin1Char('x'))));
             QVERIFY(transaction.commit());
         }
-        QVERIFY(!QFile::exists(dbPath() + QStringLiteral("-wal")));
+        // The log is kept between runs, emptied: everything is in the file.
+        QCOMPARE(QFileInfo(dbPath() + QStringLiteral("-wal")).size(), 0);
         QFile file(dbPath());
         QVERIFY(file.size() > 8192);
         QVERIFY(file.resize(file.size() / 2));
@@ -838,7 +839,9 @@ void tst_SettingsStore::newerSchemaIsRefused()
     }
     {
         RawDb raw(dbPath());
-        QVERIFY(raw.exec("PRAGMA user_version = 2"));
+        QVERIFY(raw.exec(QByteArray("PRAGMA user_version = " +
+                                    QByteArray::number(SettingsStore::SchemaVersion + 1))
+                             .constData()));
     }
     SettingsStore store;
     QCOMPARE(store.open(dbPath()), OpenResult::Failed);
@@ -847,7 +850,8 @@ void tst_SettingsStore::newerSchemaIsRefused()
     QVERIFY(store.damagedCopyName().isEmpty());
     // Left exactly where it was, for the newer program.
     RawDb raw(dbPath());
-    QCOMPARE(raw.rows("PRAGMA user_version"), QStringList{QStringLiteral("2")});
+    QCOMPARE(raw.rows("PRAGMA user_version"),
+             QStringList{QString::number(SettingsStore::SchemaVersion + 1)});
     QCOMPARE(raw.rows("SELECT value FROM setting"), QStringList{QStringLiteral("4")});
     QCOMPARE(QDir(m_dir->path()).entryList(QStringList{QStringLiteral("*.damaged-*")}),
              QStringList());
