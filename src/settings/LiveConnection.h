@@ -38,8 +38,8 @@ struct LiveConnection
         {"period_time_base", Kind::Pair, "BillingPeriodTime", CountedPeriod::BillingPeriod,
          Amount::Seconds},
         {"isp_day_total_base", Kind::Isp, "TotalDayTime", CountedPeriod::Day, Amount::Seconds},
-        {"isp_period_total_base", Kind::Isp, "TotalBillingPeriodTime",
-         CountedPeriod::BillingPeriod, Amount::Seconds},
+        {"isp_period_total_base", Kind::Isp, "TotalBillingPeriodTime", CountedPeriod::BillingPeriod,
+         Amount::Seconds},
     }};
 
     // The integers a tick writes.
@@ -61,7 +61,8 @@ struct LiveConnection
     qint32 value(std::size_t counter) const
     {
         const Counter &c = Counters[counter];
-        const qint64 sum = counts.bases[counter] + counts.amounts[static_cast<std::size_t>(c.amount)];
+        const qint64 sum =
+            counts.bases[counter] + counts.amounts[static_cast<std::size_t>(c.amount)];
         if (sum > std::numeric_limits<qint32>::max())
             return std::numeric_limits<qint32>::max();
         if (sum < 0)

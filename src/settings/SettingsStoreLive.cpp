@@ -172,8 +172,7 @@ bool SettingsStore::WriteLive(const LiveConnection::Counts &counts)
                 return true;
         }
         if (rc != SQLITE_DONE) {
-            setError(QStringLiteral("Storing the connection being timed"), rc,
-                     m_liveUpdate->sql());
+            setError(QStringLiteral("Storing the connection being timed"), rc, m_liveUpdate->sql());
             m_liveInFile = false;
             noteFailedWrite();
             return false;
