@@ -196,12 +196,6 @@ private:
     void checkStoreCommit(bool committed);
     QString timerCaption(const std::function<qint32(int timer)> &value) const;
 
-    using PairSetter = PendingCounts::PairSetter;
-    // Moves the pair's current counter to its last one and starts it again; clears the flag
-    // when one is given (nullptr: none goes with the counter).
-    void rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag, const QString &user,
-                  const QString &isp);
-    void rollIsp(const PeriodKeys::IspCounter &counter, const QString &isp);
     bool clockBehindLastRoll(QDate today) const;
     void rollDay();
     void rollBillingPeriod(const QString &isp);

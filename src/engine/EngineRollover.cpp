@@ -9,6 +9,7 @@
 #include "blackbox/BlackBox.h"
 #include "settings/NameLists.h"
 #include "settings/PeriodKeys.h"
+#include "settings/PeriodRoll.h"
 #include "settings/Settings.h"
 
 #include <QSet>
@@ -71,46 +72,23 @@ void Engine::CheckDayChange()
     CheckBillingPeriods();
 }
 
-void Engine::rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag,
-                      const QString &user, const QString &isp)
-{
-    if (const auto v = m_pending.pairValue(counter.current.get, counter.current.set, user, isp))
-        (m_settings.*counter.last.set)(user, isp, *v);
-    (m_settings.*counter.current.set)(user, isp, 0);
-    if (clearFlag)
-        (m_settings.*clearFlag)(user, isp, 0);
-}
-
-void Engine::rollIsp(const PeriodKeys::IspCounter &counter, const QString &isp)
-{
-    if (const auto v = m_pending.ispValue(counter.current.get, counter.current.set, isp))
-        (m_settings.*counter.last.set)(isp, *v);
-    (m_settings.*counter.current.set)(isp, 0);
-}
-
 void Engine::rollDay()
 {
     const std::optional<QString> isps = m_settings.GetIspList();
     const std::optional<QString> users = m_settings.GetUserList();
     if (!isps)
         return;
+    // Every pair of the listed users on the listed ISPs, and every listed ISP. A user list that
+    // cannot be read still lets the ISPs' totals roll.
+    QStringList tokens;
+    m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) { tokens << token; });
+    QStringList names;
+    if (users)
+        m_names.Walk(NameLists::Cursor::Inner, *users, [&](const QString &user) { names << user; });
     SettingsStore::Transaction transaction(m_settings.store());
-    // The times of every pair, then the counts of every pair, then the ISPs' totals. The ISP
-    // list is walked with the outer cursor, the user list inside it with the inner one. A user
-    // list that cannot be read still lets the ISPs' totals roll.
-    const PeriodKeys &day = PeriodOf(CountedPeriod::Day);
-    for (const PeriodKeys::PairCounter *counter : {&day.time, &day.count}) {
-        if (!users)
-            break;
-        const PairSetter clearFlag = counter == &day.time ? day.elapsed.set : nullptr;
-        m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) {
-            const QString isp = IspNameFromToken(token);
-            m_names.Walk(NameLists::Cursor::Inner, *users,
-                         [&](const QString &user) { rollPair(*counter, clearFlag, user, isp); });
-        });
-    }
-    m_names.Walk(NameLists::Cursor::Outer, *isps,
-                 [&](const QString &token) { rollIsp(day.total, IspNameFromToken(token)); });
+    // Values still waiting to be stored are the period's: the statements roll them with the rest.
+    static_cast<void>(m_pending.write());
+    static_cast<void>(RollPeriod(m_settings.store(), PeriodOf(CountedPeriod::Day), names, tokens));
     transaction.commit();
 }
 
@@ -187,15 +165,12 @@ void Engine::CheckBillingPeriods()
 void Engine::rollBillingPeriod(const QString &isp)
 {
     const std::optional<QString> users = m_settings.GetUserList();
+    QStringList names;
+    if (users)
+        m_names.Walk(NameLists::Cursor::Inner, *users, [&](const QString &user) { names << user; });
     SettingsStore::Transaction transaction(m_settings.store());
-    const PeriodKeys &period = PeriodOf(CountedPeriod::BillingPeriod);
-    for (const PeriodKeys::PairCounter *counter : {&period.time, &period.count}) {
-        if (!users)
-            break;
-        const PairSetter clearFlag = counter == &period.time ? period.elapsed.set : nullptr;
-        m_names.Walk(NameLists::Cursor::Inner, *users,
-                     [&](const QString &user) { rollPair(*counter, clearFlag, user, isp); });
-    }
-    rollIsp(period.total, isp);
+    static_cast<void>(m_pending.write());
+    static_cast<void>(RollPeriod(m_settings.store(), PeriodOf(CountedPeriod::BillingPeriod), names,
+                                 {IspToken(isp)}));
     transaction.commit();
 }

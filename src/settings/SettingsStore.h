@@ -4,6 +4,7 @@
 #include "settings/LiveConnection.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -52,6 +53,10 @@ public:
     bool DeleteSection(const QString &section);
     // Removes one key; an absent one is no failure.
     bool DeleteValue(const QString &section, const QString &key);
+
+    // Runs one statement of the store's own, binding the texts to ?1, ?2, … (as many as it
+    // takes); for statements run rarely (a roll-over), so prepared each time.
+    bool RunWithTexts(const char *sql, const QStringList &texts);
 
     // The connection being timed (LiveConnection). While the store holds one, GetValue gives
     // its counters' values from it, without a read of the file.

@@ -145,3 +145,26 @@ bool SettingsStore::DeleteValue(const QString &section, const QString &key)
     noteFailedWrite();
     return false;
 }
+
+bool SettingsStore::RunWithTexts(const char *sql, const QStringList &texts)
+{
+    if (!m_db) {
+        setPlainError(QStringLiteral("Writing the settings failed: the settings store is not "
+                                     "open. Open it first."));
+        return false;
+    }
+    std::unique_ptr<StoreStatement> statement;
+    int rc = StoreStatement::prepare(m_db, sql, 0, &statement);
+    if (rc == SQLITE_OK) {
+        const int count = statement->parameterCount();
+        for (int i = 0; i < count && i < texts.size() && rc == SQLITE_OK; ++i)
+            rc = statement->bind(i + 1, texts.at(i));
+        if (rc == SQLITE_OK)
+            rc = statement->step();
+        if (rc == SQLITE_DONE)
+            return true;
+    }
+    setError(QStringLiteral("Writing the settings"), rc, sql);
+    noteFailedWrite();
+    return false;
+}
