@@ -88,8 +88,9 @@ void Engine::rollDay()
     SettingsStore::Transaction transaction(m_settings.store());
     // Values still waiting to be stored are the period's: the statements roll them with the rest.
     static_cast<void>(m_pending.write());
-    static_cast<void>(RollPeriod(m_settings.store(), PeriodOf(CountedPeriod::Day), names, tokens));
-    transaction.commit();
+    // A statement that fails leaves the whole roll undone, for the next tick to try again.
+    if (RollPeriod(m_settings.store(), PeriodOf(CountedPeriod::Day), names, tokens))
+        transaction.commit();
 }
 
 // A clock set back (by hand, or by a time server) to a day before the last one rolled over
@@ -170,7 +171,7 @@ void Engine::rollBillingPeriod(const QString &isp)
         m_names.Walk(NameLists::Cursor::Inner, *users, [&](const QString &user) { names << user; });
     SettingsStore::Transaction transaction(m_settings.store());
     static_cast<void>(m_pending.write());
-    static_cast<void>(RollPeriod(m_settings.store(), PeriodOf(CountedPeriod::BillingPeriod), names,
-                                 {IspToken(isp)}));
-    transaction.commit();
+    if (RollPeriod(m_settings.store(), PeriodOf(CountedPeriod::BillingPeriod), names,
+                   {IspToken(isp)}))
+        transaction.commit();
 }

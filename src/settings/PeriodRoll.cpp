@@ -69,7 +69,7 @@ bool RollPeriod(SettingsStore &store, const PeriodKeys &period, const QStringLis
     bool rolled = true;
     const auto roll = [&](bool pairs, const char *current, const char *last) {
         const Statements &sql = statements(pairs);
-        const QStringList texts{userList,         ispList, folded(current), folded(last),
+        const QStringList texts{userList, ispList, folded(current), folded(last),
                                 QLatin1String(last)};
         rolled = store.RunWithTexts(sql.currentToLast.constData(), texts) &&
                  store.RunWithTexts(sql.lastOfAbsent.constData(), texts) &&
