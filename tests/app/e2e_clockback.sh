@@ -60,7 +60,18 @@ exec "$quorvel" "\$@"
 EOF
 chmod 700 "$wrapper"
 
-pair() { e2e_value "users\\supervisor\\$isp" "$1"; }
+# A pair's counter as the program's getters give it: from the live row while the connection is
+# timed (its base + the seconds), else as stored; one that holds its default (0) is absent.
+pair() {
+  local v live=""
+  case "$1" in
+    daytime) live=day_time_base ;;
+    billingperiodtime) live=period_time_base ;;
+  esac
+  [ -n "$live" ] && v=$(sqlite3 "$store" "SELECT max($live + seconds, 0) FROM live;")
+  [ -n "$v" ] || v=$(e2e_value "users\\supervisor\\$isp" "$1")
+  echo "${v:-0}"
+}
 ispkey() { e2e_value "isp\\$isp" "$1"; }
 setup() { e2e_value setup "$1"; }
 wait_for_exec_date() {
