@@ -63,7 +63,7 @@ chmod 700 "$wrapper"
 # A pair's counter as the program's getters give it: from the live row while the connection is
 # timed (its base + the seconds), else as stored; one that holds its default (0) is absent.
 pair() {
-  local v live=""
+  local v="" live=""
   case "$1" in
     daytime) live=day_time_base ;;
     billingperiodtime) live=period_time_base ;;
@@ -100,7 +100,8 @@ e2e_start_quorvel "$wrapper"
 wait_for_exec_date 2027-01-01
 expect "after midnight: DayTime" "$(pair daytime)" 0
 # What the new day counted (as a connection on it would have).
-sqlite3 "$store" "UPDATE setting SET value = '40' WHERE section_fold = 'users\\supervisor\\$isp' AND key_fold = 'daytime';"
+# (The roll left the key absent, at its default, so the row is written whole.)
+sqlite3 "$store" "INSERT OR REPLACE INTO setting VALUES('Users\\Supervisor\\$isp', 'DayTime', '40', 'users\\supervisor\\$isp', 'daytime');"
 rolled_once "after midnight"
 
 # Back an hour, across midnight and the month's end.
