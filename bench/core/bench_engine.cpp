@@ -1,9 +1,14 @@
-// Measures, side by side in one run: one durable single-row commit of the settings store (the
-// floor), a timed tick for 1 user x 1 ISP and for 50 users x 20 ISPs, an idle tick, and a day
-// roll-over for 100 users x 50 ISPs. Prints each figure and its ratio to the floor.
+// Measures, alternated in one run: one durable single-row commit of the settings store (the
+// floor) and a timed tick at 1 user x 1 ISP, 50 users x 20 ISPs and 1000 users x 100 ISPs (the
+// user timed in the middle of the list), each as a ratio to the floor; the CPU a timed second
+// costs; an idle tick; and the day's roll-over at 1000 x 100, in seconds.
+//
+// Every store is measured in the steady state a day of use runs in: its write-ahead log has
+// filled and been checkpointed (and so restarted) at least twice before any sample is taken, so
+// that commits write over the log's frames instead of growing a fresh file.
 //
 // Run from a folder on the disk the program will use (the store's commits are fsync'd, so a
-// tmpfs gives meaningless floors): bench_engine [iterations]
+// tmpfs gives meaningless floors): bench_engine [samples per round] [rounds]
 #include "CommitObserver.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
@@ -18,29 +23,61 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
 
-double microseconds(const std::function<void()> &step)
+double threadCpuMicroseconds()
 {
-    const auto start = Clock::now();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+struct Sample
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+Sample measure(const std::function<void()> &step)
+{
+    const double cpu = threadCpuMicroseconds();
+    const auto start = WallClock::now();
     step();
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    return {std::chrono::duration<double, std::micro>(WallClock::now() - start).count(),
+            threadCpuMicroseconds() - cpu};
 }
 
 double median(std::vector<double> samples)
 {
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
+}
+
+// The checkpoint sequence number in the write-ahead log's header: it goes up each time the log
+// restarts from its beginning after a checkpoint.
+qint64 walRestarts(const QString &database)
+{
+    QFile wal(database + QStringLiteral("-wal"));
+    if (!wal.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = wal.read(16);
+    if (header.size() < 16)
+        return -1;
+    const auto *b = reinterpret_cast<const unsigned char *>(header.constData()) + 12;
+    return (qint64(b[0]) << 24) | (qint64(b[1]) << 16) | (qint64(b[2]) << 8) | qint64(b[3]);
 }
 
 struct World
@@ -54,10 +91,12 @@ struct World
     FakeProbe probe;
     RecordingWindows windows;
     Engine engine{settings, names, blackBox, clock, probe};
+    QString timedUser = QStringLiteral("Supervisor");
+    int floorValue = 0;
 
     World(int users, int isps)
     {
-        store.open(dir.path() + QStringLiteral("/settings.sqlite"));
+        store.open(database());
         engine.setWindows(&windows);
         engine.BeginStartup();
         EnsureSupervisorAccount(settings, blackBox);
@@ -79,9 +118,50 @@ struct World
                 settings.SetDayNbConnect(user, ispName(i), 2);
             }
         }
+        for (int i = 0; i < isps; ++i) {
+            settings.SetTotalDayTime(ispName(i), 500 + i);
+            settings.SetTotalBillingPeriodTime(ispName(i), 5000 + i);
+        }
         transaction.commit();
+        if (users > 1)
+            timedUser = QStringLiteral("User%1").arg(users / 2);
+        windows.loginAs = timedUser;
     }
+    QString database() const { return dir.path() + QStringLiteral("/settings.sqlite"); }
     static QString ispName(int i) { return QStringLiteral("ISP %1").arg(i); }
+
+    void tick()
+    {
+        clock.advance(1);
+        engine.tick();
+    }
+    void floorCommit()
+    {
+        store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"),
+                       QString::number(++floorValue));
+    }
+    // Steps until the log has restarted twice; false when it never did.
+    bool settle(const std::function<void()> &step)
+    {
+        const qint64 first = walRestarts(database());
+        for (int i = 0; i < 20000; ++i) {
+            step();
+            if (walRestarts(database()) >= first + 2)
+                return true;
+        }
+        return false;
+    }
+};
+
+struct Series
+{
+    const char *name;
+    World *world;
+    std::function<void()> step;
+    std::vector<double> wall{};
+    std::vector<double> cpu{};
+    std::vector<double> roundMedians{};
+    std::vector<double> roundRatios{};
 };
 
 } // namespace
@@ -89,74 +169,96 @@ struct World
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int iterations = argc > 1 ? std::max(5, atoi(argv[1])) : 300;
+    const int samples = argc > 1 ? std::max(5, atoi(argv[1])) : 200;
+    const int rounds = argc > 2 ? std::max(5, atoi(argv[2])) : 5;
 
-    // The floor and the two timed ticks are sampled in turn, so that the disk's mood at any one
-    // moment weighs on all three alike.
     World floorWorld(1, 1);
     World small(1, 1);
-    World large(50, 20);
-    small.probe.up(World::ispName(0));
-    large.probe.up(World::ispName(10));
-    small.engine.tick(); // the connections' first ticks: counts and start values
-    large.engine.tick();
-    int n = 0;
-    std::vector<double> floorSamples, smallSamples, largeSamples;
-    for (int i = 0; i < iterations; ++i) {
-        floorSamples.push_back(microseconds([&] {
-            floorWorld.store.PutValue(QStringLiteral("Setup"), QStringLiteral("XPos"),
-                                      QString::number(++n));
-        }));
-        smallSamples.push_back(microseconds([&] {
-            small.clock.advance(1);
-            small.engine.tick();
-        }));
-        largeSamples.push_back(microseconds([&] {
-            large.clock.advance(1);
-            large.engine.tick();
-        }));
+    World middle(50, 20);
+    World large(1000, 100);
+    const struct
+    {
+        World *world;
+        int isp;
+    } timed[] = {{&small, 0}, {&middle, 10}, {&large, 50}};
+    for (const auto &t : timed) {
+        t.world->probe.up(World::ispName(t.isp));
+        t.world->tick(); // the connection's first tick: counts and start values
     }
-    const double floor = median(floorSamples);
-    const double tickSmall = median(smallSamples);
-    const double tickLarge = median(largeSamples);
+    std::vector<Series> series;
+    series.push_back(
+        {"durable one-row commit (floor)", &floorWorld, [&] { floorWorld.floorCommit(); }});
+    series.push_back({"timed tick, 1 user x 1 ISP", &small, [&] { small.tick(); }});
+    series.push_back({"timed tick, 50 users x 20 ISPs", &middle, [&] { middle.tick(); }});
+    series.push_back({"timed tick, 1000 users x 100 ISPs", &large, [&] { large.tick(); }});
+    for (Series &s : series) {
+        if (!s.world->settle(s.step)) {
+            std::printf("%s: the write-ahead log never restarted; no steady state\n", s.name);
+            return 2;
+        }
+    }
+
+    // Each round samples the four in turn, so that the disk's mood at any one moment weighs on
+    // all of them alike.
+    for (int round = 0; round < rounds; ++round) {
+        for (Series &s : series) {
+            s.wall.clear();
+            s.cpu.clear();
+        }
+        for (int i = 0; i < samples; ++i) {
+            for (Series &s : series) {
+                const Sample sample = measure(s.step);
+                s.wall.push_back(sample.wall);
+                s.cpu.push_back(sample.cpu);
+            }
+        }
+        const double floor = median(series.front().wall);
+        for (Series &s : series) {
+            s.roundMedians.push_back(median(s.wall));
+            s.roundRatios.push_back(median(s.wall) / floor);
+        }
+    }
 
     double idle = 0;
     bool idleWrote = false;
     {
         World w(50, 20);
-        CommitObserver observer(w.dir.path() + QStringLiteral("/settings.sqlite"));
+        CommitObserver observer(w.database());
         const qint64 before = observer.version();
-        std::vector<double> samples;
-        for (int i = 0; i < iterations; ++i)
-            samples.push_back(microseconds([&] {
-                w.clock.advance(1);
-                w.engine.tick();
-            }));
-        idle = median(samples);
+        std::vector<double> idleSamples;
+        for (int i = 0; i < samples; ++i)
+            idleSamples.push_back(measure([&] { w.tick(); }).wall);
+        idle = median(idleSamples);
         idleWrote = before < 0 || observer.version() != before;
     }
 
-    double roll = 0;
+    std::vector<double> rolls;
     {
-        World w(100, 50);
-        std::vector<double> samples;
-        for (int i = 0; i < std::max(3, iterations / 50); ++i)
-            samples.push_back(microseconds([&] {
-                w.clock.advance(86400);
-                w.engine.CheckDayChange();
-            }));
-        roll = median(samples);
+        World w(1000, 100);
+        w.probe.up(World::ispName(50));
+        w.tick();
+        for (int i = 0; i < 3; ++i) {
+            w.clock.advance(86400 - 1);
+            rolls.push_back(measure([&] { w.engine.CheckDayChange(); }).wall);
+            w.tick();
+        }
     }
 
-    std::printf("%d samples each, medians\n", iterations);
-    std::printf("durable single-row commit (floor)   %10.1f us   1.00x\n", floor);
-    std::printf("timed tick, 1 user x 1 ISP           %10.1f us   %.2fx\n", tickSmall,
-                tickSmall / floor);
-    std::printf("timed tick, 50 users x 20 ISPs       %10.1f us   %.2fx\n", tickLarge,
-                tickLarge / floor);
-    std::printf("idle tick (no connection)            %10.1f us   %.2fx   %s\n", idle, idle / floor,
+    std::printf("%d rounds of %d samples each, alternated, in the steady state of the log\n",
+                rounds, samples);
+    std::printf("%-36s %12s %12s %10s %10s %12s\n", "", "min us", "median us", "min x", "median x",
+                "CPU/second");
+    for (const Series &s : series) {
+        const double cpuShare = median(s.cpu) / 1e6 * 100.0;
+        std::printf("%-36s %12.1f %12.1f %9.3fx %9.3fx %11.4f%%\n", s.name,
+                    *std::min_element(s.roundMedians.begin(), s.roundMedians.end()),
+                    median(s.roundMedians),
+                    *std::min_element(s.roundRatios.begin(), s.roundRatios.end()),
+                    median(s.roundRatios), cpuShare);
+    }
+    std::printf("idle tick (no connection)            %10.1f us   %s\n", idle,
                 idleWrote ? "WROTE TO THE STORE" : "wrote nothing");
-    std::printf("day roll-over, 100 users x 50 ISPs   %10.1f us   %.2fx\n", roll, roll / floor);
-    std::printf("large tick / small tick              %.2fx\n", tickLarge / tickSmall);
+    std::printf("day roll-over, 1000 users x 100 ISPs %10.3f s (min)  %.3f s (median)\n",
+                *std::min_element(rolls.begin(), rolls.end()) / 1e6, median(rolls) / 1e6);
     return idleWrote ? 1 : 0;
 }

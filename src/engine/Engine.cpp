@@ -49,6 +49,26 @@ NoWindows noWindows;
 // The timer's interval in seconds: the tick that detects a connection counts as its first second.
 constexpr qint64 TickInterval = 1;
 
+// Where each of the live row's counters starts, in the engine's state: the value it went up from
+// and the tick it started at.
+struct LiveStart
+{
+    qint32 EngineState::*atStart;
+    qint64 EngineState::*startTick;
+};
+constexpr std::array<LiveStart, LiveConnection::Counters.size()> LiveStarts = [] {
+    std::array<LiveStart, LiveConnection::Counters.size()> starts{};
+    starts[LiveConnection::counterOf("DayTime")] = {&EngineState::DayTimeAtStart,
+                                                    &EngineState::DayStartTick};
+    starts[LiveConnection::counterOf("BillingPeriodTime")] = {&EngineState::PeriodTimeAtStart,
+                                                              &EngineState::PeriodStartTick};
+    starts[LiveConnection::counterOf("TotalDayTime")] = {&EngineState::IspDayTotalAtStart,
+                                                         &EngineState::IspDayStartTick};
+    starts[LiveConnection::counterOf("TotalBillingPeriodTime")] = {
+        &EngineState::IspPeriodTotalAtStart, &EngineState::IspPeriodStartTick};
+    return starts;
+}();
+
 } // namespace
 
 // Marks a wait on a window during which new firings of the timer must do nothing.
@@ -290,6 +310,7 @@ bool Engine::identifyAndCount()
 
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
+    invalidateOptions();
     {
         SettingsStore::Transaction transaction(m_settings.store());
         // Each count goes up from the value it must have: the stored one, or one that is still
@@ -326,7 +347,90 @@ bool Engine::identifyAndCount()
     if (const auto v = m_pending.ispValue(&Settings::GetTotalBillingPeriodTime,
                                           &Settings::SetTotalBillingPeriodTime, isp))
         m_state.IspPeriodTotalAtStart = *v;
+    startLive();
     return true;
+}
+
+// The connection's texts are made once here; its row is written at its first count.
+void Engine::startLive()
+{
+    LiveConnection row;
+    row.user = m_state.CurrentUser;
+    row.ispToken = IspToken(m_state.CurrentIsp);
+    row.startDate = m_state.ConnectStartDate.toString(Qt::ISODate);
+    row.startTime = m_state.ConnectStartTime.toString(QStringLiteral("HH:mm:ss"));
+    row.counts = liveCounts(m_state);
+    m_settings.store().StartLive(row);
+}
+
+// A roll-over starts the period's counters again from 0 at the tick now.
+void Engine::restartCounters(EngineState &state, CountedPeriod period, qint64 now)
+{
+    for (size_t i = 0; i < LiveStarts.size(); ++i) {
+        if (LiveConnection::Counters[i].period != period)
+            continue;
+        state.*LiveStarts[i].atStart = 0;
+        state.*LiveStarts[i].startTick = now;
+    }
+}
+
+// The live row as the roll leaves it, written in the roll's own commit: a stop before the next
+// tick must not fold the old period's seconds into the new one.
+void Engine::writeRestartedLive(CountedPeriod period, qint64 now)
+{
+    if (!m_settings.store().live())
+        return;
+    EngineState rolled = m_state;
+    restartCounters(rolled, period, now);
+    m_settings.store().WriteLive(liveCounts(rolled));
+}
+
+// Each counter's base is its start value less the session seconds before it started, so that
+// base + session seconds is the start value + the seconds it has counted.
+LiveConnection::Counts Engine::liveCounts(const EngineState &state) const
+{
+    LiveConnection::Counts counts;
+    counts.lastTick = m_clock.timeOfDay().msecsSinceStartOfDay() / 1000;
+    counts.amounts[static_cast<size_t>(LiveConnection::Amount::Seconds)] = state.SessionSeconds;
+    for (size_t i = 0; i < LiveStarts.size(); ++i)
+        counts.bases[i] = qint64(state.*LiveStarts[i].atStart) -
+                          (state.*LiveStarts[i].startTick - state.SessionStartTick);
+    return counts;
+}
+
+// The day's or the period's counter of the pair being timed: from the live row while there is
+// one (no read, no token or folding made), else as stored.
+std::optional<qint32> Engine::counterValue(const PeriodKeys::PairKey &key) const
+{
+    if (const std::optional<LiveConnection> &live = m_settings.store().live())
+        return live->value(LiveConnection::counterOf(key.key));
+    return (m_settings.*key.get)(m_state.CurrentUser, m_state.CurrentIsp);
+}
+
+const Engine::ConnectionOptions &Engine::options() const
+{
+    // Only a connection being timed keeps them: outside one, every use reads them afresh.
+    if (m_optionsRead && m_state.ConnectionStarted)
+        return m_options;
+    const QString &user = m_state.CurrentUser;
+    const QString &isp = m_state.CurrentIsp;
+    for (size_t row = 0; row < Limits.size(); ++row) {
+        const LimitKeys &limit = Limits[row];
+        m_options.maxima[row] = (m_settings.*limit.max)(user, isp);
+        m_options.shown[row] =
+            limit.period ? (m_settings.*limit.period->elapsed.get)(user, isp) : std::optional(0);
+    }
+    m_options.tooltip = m_settings.GetTooltip().value_or(0);
+    // Minutes past what 32 bits of seconds hold mean "as early as possible".
+    const qint32 minutes = m_settings.GetLimitNoticeMinutes().value_or(0);
+    m_options.leadSeconds = minutes <= 0 ? 0
+                            : minutes > std::numeric_limits<qint32>::max() / 60
+                                ? std::numeric_limits<qint32>::max()
+                                : minutes * 60;
+    bool ok = true;
+    m_options.ispNew = m_names.IsNewIsp(isp, &ok) && ok;
+    m_optionsRead = m_state.ConnectionStarted;
+    return m_options;
 }
 
 void Engine::count()
@@ -337,50 +441,30 @@ void Engine::count()
     m_state.DaySeconds = ClampToInt32(now - m_state.DayStartTick + TickInterval);
     m_state.PeriodSeconds = ClampToInt32(now - m_state.PeriodStartTick + TickInterval);
 
-    const QString &user = m_state.CurrentUser;
-    const QString &isp = m_state.CurrentIsp;
-    // One durable commit a second for the four stores, what the connection's line needs should
-    // the program stop without its quit path, and counts still waiting to be stored.
-    const qint32 periodTime =
-        ClampToInt32(qint64(m_state.PeriodTimeAtStart) + m_state.PeriodSeconds);
-    const qint32 periodTotal = ClampToInt32(m_state.IspPeriodTotalAtStart + now -
-                                            m_state.IspPeriodStartTick + TickInterval);
-    const qint32 dayTime = ClampToInt32(qint64(m_state.DayTimeAtStart) + m_state.DaySeconds);
-    const qint32 dayTotal =
-        ClampToInt32(m_state.IspDayTotalAtStart + now - m_state.IspDayStartTick + TickInterval);
+    // One durable commit a second: the live row (the four counters, and what the connection's
+    // line needs should the program stop without its quit path), and counts still waiting to be
+    // stored. A commit that fails loses nothing: the row in memory holds it all, and the next
+    // tick writes it again.
     SettingsStore::Transaction transaction(m_settings.store());
     const bool countsWritten = m_pending.write();
-    storeTimedConnection();
-    m_settings.SetBillingPeriodTime(user, isp, periodTime);
-    m_settings.SetTotalBillingPeriodTime(isp, periodTotal);
-    m_settings.SetDayTime(user, isp, dayTime);
-    m_settings.SetTotalDayTime(isp, dayTotal);
+    m_settings.store().WriteLive(liveCounts(m_state));
     const bool committed = transaction.commit();
-    if (countsWritten && committed) {
+    if (countsWritten && committed)
         m_pending.forget();
-    } else if (!committed) {
-        // Kept like the counts, so that they are stored even once the connection has ended.
-        using Period = PendingCounts::Period;
-        m_pending.keep({&Settings::SetBillingPeriodTime, nullptr, user, isp, periodTime,
-                        Period::BillingPeriod});
-        m_pending.keep({nullptr, &Settings::SetTotalBillingPeriodTime, QString(), isp, periodTotal,
-                        Period::BillingPeriod});
-        m_pending.keep({&Settings::SetDayTime, nullptr, user, isp, dayTime, Period::Day});
-        m_pending.keep(
-            {nullptr, &Settings::SetTotalDayTime, QString(), isp, dayTotal, Period::Day});
-    }
     checkStoreCommit(committed);
 }
+
 void Engine::promptForNewIsp()
 {
-    bool ok = true;
-    if (m_state.BillingDateDialogOpen || !m_names.IsNewIsp(m_state.CurrentIsp, &ok) || !ok)
+    if (m_state.BillingDateDialogOpen || !options().ispNew)
         return;
     m_state.BillingDateDialogOpen = true;
     const QString isp = m_state.CurrentIsp;
     // Firings go on counting while the prompt is open; they only skip the prompt.
     const bool chosen = m_windows->AskBillingDate(isp, NewIspLabel(isp));
     // The list is read afresh: it may have changed while the prompt was open.
+    bool ok = true;
+    invalidateOptions();
     if (chosen && m_names.IsNewIsp(isp, &ok) && ok) {
         if (const std::optional<QString> list = m_settings.GetIspList())
             m_settings.SetIspList(NameLists::Appended(*list, IspToken(isp)));
@@ -400,27 +484,23 @@ void Engine::showDigitsAndTestLimits()
     // (the session's on every such tick, the day's and the month's once per day or period).
     QList<EngineWindows::Warning> over;
     QList<EngineWindows::Warning> reached;
-    {
-        // Reads and the flags' stores share one lock; the windows come after the commit.
-        SettingsStore::Transaction transaction(m_settings.store());
-        counters = limitCounters();
-        for (size_t row = 0; row < Limits.size(); ++row) {
-            const LimitKeys &limit = Limits[row];
-            const auto warning = static_cast<EngineWindows::Warning>(row);
-            const std::optional<qint32> max = maxima[row] = (m_settings.*limit.max)(user, isp);
-            if (!max || *max < 0 || !counters[row] || *counters[row] < *max)
-                continue;
-            over << warning;
-            if (limit.period) {
-                const PeriodKeys::PairKey &flag = limit.period->elapsed;
-                const std::optional<qint32> shown = (m_settings.*flag.get)(user, isp);
-                if (!shown || *shown != 0)
-                    continue;
-                (m_settings.*flag.set)(user, isp, 1);
-            }
-            reached << warning;
+    const ConnectionOptions &known = options();
+    counters = limitCounters();
+    maxima = known.maxima;
+    for (size_t row = 0; row < Limits.size(); ++row) {
+        const std::optional<qint32> &max = maxima[row];
+        if (!max || *max < 0 || !counters[row] || *counters[row] < *max)
+            continue;
+        over << EngineWindows::Warning(row);
+        // The day's and the month's windows come once: their flag is stored when they first
+        // show (a write as rare as the window).
+        if (!known.shown[row] || *known.shown[row] != 0)
+            continue;
+        if (const PeriodKeys *period = Limits[row].period) {
+            (m_settings.*period->elapsed.set)(user, isp, 1);
+            m_options.shown[row] = 1;
         }
-        transaction.commit();
+        reached << EngineWindows::Warning(row);
     }
 
     for (size_t row = 0; row < counters.size(); ++row) {
@@ -487,7 +567,7 @@ QString Engine::timerCaption(const std::function<qint32(int timer)> &value) cons
 {
     static const std::array<QString, 3> prefixes = {QStringLiteral("S: "), QStringLiteral("D: "),
                                                     QStringLiteral("M: ")};
-    const qint32 tooltip = m_settings.GetTooltip().value_or(0);
+    const qint32 tooltip = options().tooltip;
     if (tooltip < 1 || tooltip > 3)
         return ProductCaption;
     return prefixes[static_cast<size_t>(tooltip - 1)] + FormatHms(value(tooltip));
@@ -500,16 +580,14 @@ void Engine::SetInitialTooltipText()
 
 void Engine::RefreshCaptionAndTooltip()
 {
-    const QString &user = m_state.CurrentUser;
-    const QString &isp = m_state.CurrentIsp;
     const QString text = !m_state.TimerInCaption ? ProductCaption : timerCaption([&](int timer) {
         switch (timer) {
         case 1:
             return m_state.SessionSeconds;
         case 2:
-            return m_settings.GetDayTime(user, isp).value_or(0);
+            return counterValue(PeriodOf(CountedPeriod::Day).time.current).value_or(0);
         default:
-            return m_settings.GetBillingPeriodTime(user, isp).value_or(0);
+            return counterValue(PeriodOf(CountedPeriod::BillingPeriod).time.current).value_or(0);
         }
     });
     m_state.TooltipText = text;

@@ -169,17 +169,33 @@ private:
                            const std::array<std::optional<qint32>, 3> &maxima);
     // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
     QString timeLeftSuffix() const;
-    void storeTimedConnection();
+    // What the connection being timed reads once, not on every tick: its limits and their
+    // flags, the options the tick needs, whether its ISP is new. Read again after an operation
+    // of the engine that changes them (invalidateOptions()).
+    struct ConnectionOptions
+    {
+        std::array<std::optional<qint32>, 3> maxima;
+        // The period limits' flags (the session's has none: 0); nullopt when unreadable.
+        std::array<std::optional<qint32>, 3> shown;
+        qint32 tooltip = 0;
+        qint32 leadSeconds = 0;
+        bool ispNew = false;
+    };
+    const ConnectionOptions &options() const;
+    void invalidateOptions() { m_optionsRead = false; }
+
+    void startLive();
+    static void restartCounters(EngineState &state, CountedPeriod period, qint64 now);
+    void writeRestartedLive(CountedPeriod period, qint64 now);
+    LiveConnection::Counts liveCounts(const EngineState &state) const;
+    std::optional<qint32> counterValue(const PeriodKeys::PairKey &key) const;
+    void foldLive(std::optional<CountedPeriod> period);
     void clearTimedConnection();
+    void recoverLive(LiveConnection row);
+    void recoverOldRecord();
     void checkStoreCommit(bool committed);
     QString timerCaption(const std::function<qint32(int timer)> &value) const;
 
-    using PairSetter = PendingCounts::PairSetter;
-    // Moves the pair's current counter to its last one and starts it again; clears the flag
-    // when one is given (nullptr: none goes with the counter).
-    void rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag, const QString &user,
-                  const QString &isp);
-    void rollIsp(const PeriodKeys::IspCounter &counter, const QString &isp);
     bool clockBehindLastRoll(QDate today) const;
     void rollDay();
     void rollBillingPeriod(const QString &isp);
@@ -208,5 +224,7 @@ private:
     bool m_lastSessionPending = false;
     // What the store could not take yet, written again on every tick until it does.
     PendingCounts m_pending;
+    mutable ConnectionOptions m_options;
+    mutable bool m_optionsRead = false;
     QSet<int> m_toldProblems; // EngineWindows::Problem values
 };

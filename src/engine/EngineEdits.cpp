@@ -9,6 +9,7 @@
 
 Outcome Engine::SetBillingDate(const QString &isp, qint32 day)
 {
+    invalidateOptions();
     if (!m_settings.SetResetDate(isp, day))
         return Outcome::Failed(m_settings.store().lastError());
     return Outcome::Ok();
@@ -21,12 +22,14 @@ std::optional<qint32> Engine::BillingDate(const QString &isp) const
 
 Outcome Engine::SaveTimeLimits(const QString &user, const QString &isp, const TimeLimits &limits)
 {
+    invalidateOptions();
     return ::SaveTimeLimits(m_settings, user, isp, limits);
 }
 
 Outcome Engine::AdjustCounters(const QString &user, const QString &isp,
                                const CounterAdjustment &adjustment)
 {
+    invalidateOptions();
     if (Outcome free = CountersFree(m_state, isp); !free)
         return free;
     return ::AdjustCounters(m_settings, user, isp, adjustment);
@@ -34,6 +37,7 @@ Outcome Engine::AdjustCounters(const QString &user, const QString &isp,
 
 Outcome Engine::ResetCounters(const QString &user, const QString &isp, bool day, bool month)
 {
+    invalidateOptions();
     if (Outcome free = CountersFree(m_state, isp); !free)
         return free;
     return ::ResetCounters(m_settings, user, isp, day, month);
@@ -51,6 +55,7 @@ SetupOptions Engine::Options() const
 
 Outcome Engine::SaveOptions(const SetupOptions &options)
 {
+    invalidateOptions();
     if (!SaveSetupOptions(m_settings, options))
         return Outcome::Failed(m_settings.store().lastError());
     return Outcome::Ok();

@@ -18,17 +18,6 @@ static_assert(static_cast<size_t>(EngineWindows::Warning::Session) == 0 &&
               static_cast<size_t>(EngineWindows::Warning::Day) == 1 &&
               static_cast<size_t>(EngineWindows::Warning::Month) == 2);
 
-// The lead time in seconds; 0 when the notices are off. Minutes past what 32 bits of seconds
-// hold mean "as early as possible".
-qint32 leadSeconds(const Settings &settings)
-{
-    const qint32 minutes = settings.GetLimitNoticeMinutes().value_or(0);
-    if (minutes <= 0)
-        return 0;
-    return minutes > std::numeric_limits<qint32>::max() / 60 ? std::numeric_limits<qint32>::max()
-                                                             : minutes * 60;
-}
-
 } // namespace
 
 std::array<std::optional<qint32>, 3> Engine::limitCounters() const
@@ -36,8 +25,7 @@ std::array<std::optional<qint32>, 3> Engine::limitCounters() const
     std::array<std::optional<qint32>, 3> counters;
     for (size_t row = 0; row < Limits.size(); ++row) {
         const LimitKeys &limit = Limits[row];
-        counters[row] = limit.period ? (m_settings.*limit.period->time.current.get)(
-                                           m_state.CurrentUser, m_state.CurrentIsp)
+        counters[row] = limit.period ? counterValue(limit.period->time.current)
                                      : std::optional<qint32>(m_state.SessionSeconds);
     }
     return counters;
@@ -46,7 +34,7 @@ std::array<std::optional<qint32>, 3> Engine::limitCounters() const
 void Engine::noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters,
                                const std::array<std::optional<qint32>, 3> &maxima)
 {
-    const qint32 ahead = leadSeconds(m_settings);
+    const qint32 ahead = options().leadSeconds;
     if (ahead <= 0)
         return;
     const QString &user = m_state.CurrentUser;
@@ -65,12 +53,10 @@ std::optional<Engine::TimeLeft> Engine::NearestLimit() const
 {
     if (!m_state.TimingActive || !m_state.ConnectionStarted)
         return std::nullopt;
-    const QString &user = m_state.CurrentUser;
-    const QString &isp = m_state.CurrentIsp;
     const std::array<std::optional<qint32>, 3> counters = limitCounters();
     std::optional<TimeLeft> nearest;
     for (size_t row = 0; row < Limits.size(); ++row) {
-        const std::optional<qint32> max = (m_settings.*Limits[row].max)(user, isp);
+        const std::optional<qint32> max = options().maxima[row];
         if (!max || *max < 0 || !counters[row])
             continue;
         const qint64 left = std::max<qint64>(qint64(*max) - *counters[row], 0);

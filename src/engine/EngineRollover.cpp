@@ -9,6 +9,7 @@
 #include "blackbox/BlackBox.h"
 #include "settings/NameLists.h"
 #include "settings/PeriodKeys.h"
+#include "settings/PeriodRoll.h"
 #include "settings/Settings.h"
 
 #include <QSet>
@@ -36,8 +37,11 @@ void Engine::CheckDayChange()
     // day a second time at the next start. A roll that cannot be committed (a full disk) leaves
     // everything in the old day, and the next tick tries it again.
     bool committed = false;
+    const qint64 now = m_clock.SecondsSinceStart();
     {
         SettingsStore::Transaction transaction(m_settings.store());
+        // The connection being timed rolls with the rest: its day counters as counted now.
+        foldLive(CountedPeriod::Day);
         if (newMonth) {
             if (const std::optional<QString> isps = m_settings.GetIspList()) {
                 m_names.Walk(NameLists::Cursor::Outer, *isps, [this](const QString &token) {
@@ -47,6 +51,7 @@ void Engine::CheckDayChange()
         }
         rollDay();
         m_settings.SetLastExecDate(today.toString(Qt::ISODate));
+        writeRestartedLive(CountedPeriod::Day, now);
         committed = transaction.commit();
     }
     if (!committed)
@@ -55,35 +60,16 @@ void Engine::CheckDayChange()
     m_state.LastSeenDate = today;
     // Day values still waiting to be stored were the old day's; the roll has moved them on.
     m_pending.drop(PendingCounts::Period::Day);
+    // The flags of the limits rolled with the day.
+    invalidateOptions();
 
-    const qint64 now = m_clock.SecondsSinceStart();
     m_state.DaySeconds = 0;
-    m_state.DayTimeAtStart = 0;
-    m_state.IspDayTotalAtStart = 0;
-    m_state.DayStartTick = now;
-    m_state.IspDayStartTick = now;
+    restartCounters(m_state, CountedPeriod::Day, now);
 
     if (!m_state.TimingActive)
         m_windows->ShowTimerDigits(FormatHms(0), 1);
 
     CheckBillingPeriods();
-}
-
-void Engine::rollPair(const PeriodKeys::PairCounter &counter, PairSetter clearFlag,
-                      const QString &user, const QString &isp)
-{
-    if (const auto v = m_pending.pairValue(counter.current.get, counter.current.set, user, isp))
-        (m_settings.*counter.last.set)(user, isp, *v);
-    (m_settings.*counter.current.set)(user, isp, 0);
-    if (clearFlag)
-        (m_settings.*clearFlag)(user, isp, 0);
-}
-
-void Engine::rollIsp(const PeriodKeys::IspCounter &counter, const QString &isp)
-{
-    if (const auto v = m_pending.ispValue(counter.current.get, counter.current.set, isp))
-        (m_settings.*counter.last.set)(isp, *v);
-    (m_settings.*counter.current.set)(isp, 0);
 }
 
 void Engine::rollDay()
@@ -92,24 +78,19 @@ void Engine::rollDay()
     const std::optional<QString> users = m_settings.GetUserList();
     if (!isps)
         return;
+    // Every pair of the listed users on the listed ISPs, and every listed ISP. A user list that
+    // cannot be read still lets the ISPs' totals roll.
+    QStringList tokens;
+    m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) { tokens << token; });
+    QStringList names;
+    if (users)
+        m_names.Walk(NameLists::Cursor::Inner, *users, [&](const QString &user) { names << user; });
     SettingsStore::Transaction transaction(m_settings.store());
-    // The times of every pair, then the counts of every pair, then the ISPs' totals. The ISP
-    // list is walked with the outer cursor, the user list inside it with the inner one. A user
-    // list that cannot be read still lets the ISPs' totals roll.
-    const PeriodKeys &day = PeriodOf(CountedPeriod::Day);
-    for (const PeriodKeys::PairCounter *counter : {&day.time, &day.count}) {
-        if (!users)
-            break;
-        const PairSetter clearFlag = counter == &day.time ? day.elapsed.set : nullptr;
-        m_names.Walk(NameLists::Cursor::Outer, *isps, [&](const QString &token) {
-            const QString isp = IspNameFromToken(token);
-            m_names.Walk(NameLists::Cursor::Inner, *users,
-                         [&](const QString &user) { rollPair(*counter, clearFlag, user, isp); });
-        });
-    }
-    m_names.Walk(NameLists::Cursor::Outer, *isps,
-                 [&](const QString &token) { rollIsp(day.total, IspNameFromToken(token)); });
-    transaction.commit();
+    // Values still waiting to be stored are the period's: the statements roll them with the rest.
+    static_cast<void>(m_pending.write());
+    // A statement that fails leaves the whole roll undone, for the next tick to try again.
+    if (RollPeriod(m_settings.store(), PeriodOf(CountedPeriod::Day), names, tokens))
+        transaction.commit();
 }
 
 // A clock set back (by hand, or by a time server) to a day before the last one rolled over
@@ -152,21 +133,24 @@ void Engine::CheckBillingPeriods()
         // that fails begins nothing: the logs and the running connection stay in the old
         // period, which begins at the next check that can store it.
         bool committed = false;
+        const bool timedHere =
+            m_state.Connected && m_state.TimingActive && m_state.CurrentIsp == isp;
+        const qint64 now = m_clock.SecondsSinceStart();
         {
             SettingsStore::Transaction transaction(m_settings.store());
+            if (timedHere)
+                foldLive(CountedPeriod::BillingPeriod);
             m_settings.SetWarnedFlag(isp, 1);
             rollBillingPeriod(isp);
+            if (timedHere)
+                writeRestartedLive(CountedPeriod::BillingPeriod, now);
             committed = transaction.commit();
         }
         if (!committed)
             continue;
-        if (m_state.Connected && m_state.TimingActive && m_state.CurrentIsp == isp) {
-            const qint64 now = m_clock.SecondsSinceStart();
-            m_state.PeriodTimeAtStart = 0;
-            m_state.IspPeriodTotalAtStart = 0;
-            m_state.PeriodStartTick = now;
-            m_state.IspPeriodStartTick = now;
-        }
+        invalidateOptions();
+        if (timedHere)
+            restartCounters(m_state, CountedPeriod::BillingPeriod, now);
         m_pending.drop(PendingCounts::Period::BillingPeriod, isp);
         m_blackBox.RotateBlackBoxes(isp);
         if (!m_state.TimingActive)
@@ -182,15 +166,12 @@ void Engine::CheckBillingPeriods()
 void Engine::rollBillingPeriod(const QString &isp)
 {
     const std::optional<QString> users = m_settings.GetUserList();
+    QStringList names;
+    if (users)
+        m_names.Walk(NameLists::Cursor::Inner, *users, [&](const QString &user) { names << user; });
     SettingsStore::Transaction transaction(m_settings.store());
-    const PeriodKeys &period = PeriodOf(CountedPeriod::BillingPeriod);
-    for (const PeriodKeys::PairCounter *counter : {&period.time, &period.count}) {
-        if (!users)
-            break;
-        const PairSetter clearFlag = counter == &period.time ? period.elapsed.set : nullptr;
-        m_names.Walk(NameLists::Cursor::Inner, *users,
-                     [&](const QString &user) { rollPair(*counter, clearFlag, user, isp); });
-    }
-    rollIsp(period.total, isp);
-    transaction.commit();
+    static_cast<void>(m_pending.write());
+    if (RollPeriod(m_settings.store(), PeriodOf(CountedPeriod::BillingPeriod), names,
+                   {IspToken(isp)}))
+        transaction.commit();
 }

@@ -9,6 +9,7 @@
 #include "blackbox/LineFormat.h"
 #include "engine/ClampToInt32.h"
 #include "settings/NameLists.h"
+#include "settings/PeriodKeys.h"
 #include "settings/Settings.h"
 #include "settings/UserNames.h"
 
@@ -122,75 +123,157 @@ void Engine::EndTimingForQuit()
 
 // --- the crash record ----------------------------------------------------------------------
 
-void Engine::storeTimedConnection()
+// The live row's counters go to the values waiting to be stored (all of them, or a period's),
+// where the roll-over and the next commit take them from: so a fold whose commit fails is
+// stored later, like any count.
+void Engine::foldLive(std::optional<CountedPeriod> period)
 {
-    m_settings.SetTimedUser(m_state.CurrentUser);
-    m_settings.SetTimedIsp(IspToken(m_state.CurrentIsp));
-    m_settings.SetTimedDate(m_state.ConnectStartDate.toString(Qt::ISODate));
-    m_settings.SetTimedStart(m_state.ConnectStartTime.toString(QStringLiteral("HH:mm:ss")));
-    m_settings.SetTimedEnd(m_clock.timeOfDay().toString(QStringLiteral("HH:mm:ss")));
-    m_settings.SetTimedSeconds(m_state.SessionSeconds);
+    const std::optional<LiveConnection> &live = m_settings.store().live();
+    if (!live)
+        return;
+    for (size_t i = 0; i < LiveConnection::Counters.size(); ++i) {
+        const LiveConnection::Counter &counter = LiveConnection::Counters[i];
+        if (period && counter.period != *period)
+            continue;
+        const PeriodKeys &keys = PeriodOf(counter.period);
+        const auto waitsFor = counter.period == CountedPeriod::Day
+                                  ? PendingCounts::Period::Day
+                                  : PendingCounts::Period::BillingPeriod;
+        if (counter.kind == LiveConnection::Kind::Pair)
+            m_pending.keep({keys.time.current.set, nullptr, m_state.CurrentUser, m_state.CurrentIsp,
+                            live->value(i), waitsFor});
+        else
+            m_pending.keep({nullptr, keys.total.current.set, QString(), m_state.CurrentIsp,
+                            live->value(i), waitsFor});
+    }
 }
 
-// The crash record goes in one commit with whatever of the connection the store has not taken
-// yet; until that commit works, both wait together. So the record, while it is there, always
-// matches the seconds stored for the connection.
+// The live row is folded into the counters and deleted in one commit with whatever of the
+// connection the store has not taken yet; until that commit works, they all wait together. So
+// the row, while it is there, always matches the seconds stored for the connection.
 void Engine::clearTimedConnection()
 {
+    foldLive(std::nullopt);
+    m_settings.store().ForgetLive();
+    invalidateOptions();
     m_pending.clearRecord();
     m_pending.store();
 }
 
 void Engine::RecoverInterruptedConnection()
 {
-    const std::optional<QString> user = m_settings.GetTimedUser();
-    if (!user || user->isEmpty())
-        return;
-    const QString isp = IspNameFromToken(m_settings.GetTimedIsp().value_or(QString()));
-    const QDate date =
-        QDate::fromString(m_settings.GetTimedDate().value_or(QString()), Qt::ISODate);
-    const QTime start = QTime::fromString(m_settings.GetTimedStart().value_or(QString()),
-                                          QStringLiteral("HH:mm:ss"));
-    // The end is the last second the program saw the connection.
-    const QTime end =
-        QTime::fromString(m_settings.GetTimedEnd().value_or(QString()), QStringLiteral("HH:mm:ss"));
-    const std::optional<qint32> seconds = m_settings.GetTimedSeconds();
-    if (!date.isValid() || !start.isValid() || !end.isValid() || !seconds) {
-        m_settings.SetTimedUser(QString());
-        return;
-    }
-    SettingsStore::Transaction transaction(m_settings.store());
-    qint32 length = *seconds;
-    // The connection's line is there when the connection ended, or the program quit, while
-    // the store could not take its last values: no second line then, and the seconds it
-    // counted after the record's are stored now, from the line.
+    Result<std::optional<LiveConnection>> live = m_settings.store().ReadLive();
+    // A row that cannot be read stays, for the next start.
+    if (live && *live)
+        recoverLive(std::move(**live));
+    recoverOldRecord();
+}
+
+namespace {
+
+struct Interrupted
+{
+    QString user;
+    QString isp;
+    QDate date;
+    QTime start;
+    QTime end; // the last second the program saw the connection
+    qint32 seconds;
+
+    bool valid() const { return date.isValid() && start.isValid() && end.isValid(); }
+};
+
+// The connection's line is there when the connection ended, or the program quit, while the
+// store could not take its last values: no second line then, and the seconds it counted after
+// the stored ones are the line's. Otherwise its line is written now, marked "*". The length
+// to store, or nullopt when the line could not be written (it is kept and tried again by the
+// tick; the record stays, for a start that finds the line written and writes no other).
+std::optional<qint32> logInterrupted(BlackBox &blackBox, const Interrupted &c)
+{
     if (const std::optional<qint32> logged =
-            m_blackBox.LoggedConnection(*user, isp, date, start, *seconds)) {
-        const qint64 unstored = qint64(*logged) - *seconds;
-        if (unstored > 0) {
-            for (const auto &[get, set] :
-                 {std::pair{&Settings::GetDayTime, &Settings::SetDayTime},
-                  std::pair{&Settings::GetBillingPeriodTime, &Settings::SetBillingPeriodTime}}) {
-                if (const std::optional<qint32> v = (m_settings.*get)(*user, isp))
-                    (m_settings.*set)(*user, isp, ClampToInt32(*v + unstored));
-            }
-            for (const auto &[get, set] :
-                 {std::pair{&Settings::GetTotalDayTime, &Settings::SetTotalDayTime},
-                  std::pair{&Settings::GetTotalBillingPeriodTime,
-                            &Settings::SetTotalBillingPeriodTime}}) {
-                if (const std::optional<qint32> v = (m_settings.*get)(isp))
-                    (m_settings.*set)(isp, ClampToInt32(*v + unstored));
+            blackBox.LoggedConnection(c.user, c.isp, c.date, c.start, c.seconds))
+        return logged;
+    if (!blackBox.WriteBlackBoxLine(c.user, c.isp, c.date, c.start, c.end, c.seconds,
+                                    LineFormat::QuitMark))
+        return std::nullopt;
+    return c.seconds;
+}
+
+// The record an earlier version kept in Setup while it timed a connection.
+constexpr const char *OldRecordKeys[] = {"TimedUser",  "TimedIsp", "TimedDate",
+                                         "TimedStart", "TimedEnd", "TimedSeconds"};
+
+} // namespace
+
+void Engine::recoverLive(LiveConnection row)
+{
+    const qint32 seconds =
+        ClampToInt32(row.counts.amounts[static_cast<size_t>(LiveConnection::Amount::Seconds)]);
+    const Interrupted c{row.user,
+                        IspNameFromToken(row.ispToken),
+                        QDate::fromString(row.startDate, Qt::ISODate),
+                        QTime::fromString(row.startTime, QStringLiteral("HH:mm:ss")),
+                        QTime(0, 0).addSecs(row.counts.lastTick),
+                        seconds};
+    SettingsStore &store = m_settings.store();
+    SettingsStore::Transaction transaction(store);
+    std::optional<qint32> length;
+    // A row whose texts cannot be read has no line; its seconds are still counted.
+    if (c.valid()) {
+        length = logInterrupted(m_blackBox, c);
+        if (!length)
+            return;
+        // Seconds the line counted past the row's are counted in by the fold.
+        if (*length > seconds)
+            row.counts.amounts[static_cast<size_t>(LiveConnection::Amount::Seconds)] = *length;
+    }
+    store.StartLive(row);
+    store.FoldLive();
+    store.DeleteLive();
+    store.ForgetLive();
+    if (length && *length > 0)
+        m_settings.SetLastSessionTime(c.user, c.isp, *length);
+    transaction.commit();
+}
+
+// Read once, at the first start of this version, and then dropped.
+void Engine::recoverOldRecord()
+{
+    SettingsStore &store = m_settings.store();
+    const QString setup = QStringLiteral("Setup");
+    const auto text = [&](const char *key) {
+        return store.GetValue(setup, QLatin1String(key), QString()).value_or(QString());
+    };
+    const QString user = text("TimedUser");
+    if (user.isEmpty())
+        return;
+    const Interrupted c{user,
+                        IspNameFromToken(text("TimedIsp")),
+                        QDate::fromString(text("TimedDate"), Qt::ISODate),
+                        QTime::fromString(text("TimedStart"), QStringLiteral("HH:mm:ss")),
+                        QTime::fromString(text("TimedEnd"), QStringLiteral("HH:mm:ss")),
+                        SettingsBase::parseInt(text("TimedSeconds")).value_or(-1)};
+    SettingsStore::Transaction transaction(store);
+    if (c.valid() && c.seconds >= 0) {
+        const std::optional<qint32> length = logInterrupted(m_blackBox, c);
+        if (!length)
+            return;
+        // This version keeps the counters in the record's stead: the seconds the line has past
+        // the record's go to them.
+        if (const qint64 unstored = qint64(*length) - c.seconds; unstored > 0) {
+            for (const PeriodKeys &period : Periods) {
+                if (const std::optional<qint32> v =
+                        (m_settings.*period.time.current.get)(c.user, c.isp))
+                    (m_settings.*period.time.current.set)(c.user, c.isp,
+                                                          ClampToInt32(*v + unstored));
+                if (const std::optional<qint32> v = (m_settings.*period.total.current.get)(c.isp))
+                    (m_settings.*period.total.current.set)(c.isp, ClampToInt32(*v + unstored));
             }
         }
-        length = *logged;
-    } else if (!m_blackBox.WriteBlackBoxLine(*user, isp, date, start, end, *seconds,
-                                             LineFormat::QuitMark)) {
-        // Kept and tried again by the tick; the record stays, for a start that finds the line
-        // written (and then writes no other) or writes it.
-        return;
+        if (*length > 0)
+            m_settings.SetLastSessionTime(c.user, c.isp, *length);
     }
-    if (length > 0)
-        m_settings.SetLastSessionTime(*user, isp, length);
-    m_settings.SetTimedUser(QString());
+    for (const char *key : OldRecordKeys)
+        store.DeleteValue(setup, QLatin1String(key));
     transaction.commit();
 }

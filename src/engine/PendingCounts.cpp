@@ -56,7 +56,7 @@ bool PendingCounts::write()
         written = stored && written;
     }
     if (m_clearRecord)
-        written = m_settings.SetTimedUser(QString()) && written;
+        written = m_settings.store().DeleteLive() && written;
     return written;
 }
 

@@ -9,8 +9,9 @@ class Settings;
 
 // Connection counts, LastSessionTime and the seconds of a connection that the store could not
 // take yet: the value each key must get, written again on every tick until a commit takes them.
-// The clearing of the crash record waits here too, so that it goes in the same commit as the
-// values: the next start must neither log the connection a second time nor lose its seconds.
+// The deletion of the live row (the crash record) waits here too, so that it goes in the same
+// commit as the values: the next start must neither log the connection a second time nor lose its
+// seconds.
 class PendingCounts
 {
 public:
@@ -41,7 +42,7 @@ public:
     // value that cannot be read counts nothing.
     void countUp(PairGetter get, PairSetter set, const QString &user, const QString &isp,
                  Period period);
-    // The crash record is to be cleared with the values waiting.
+    // The live row is to be deleted with the values waiting.
     void clearRecord() { m_clearRecord = true; }
 
     // Writes every value waiting and the record's clearing, inside the caller's transaction;

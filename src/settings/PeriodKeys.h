@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/LiveConnection.h"
 #include "settings/Settings.h"
 
 #include <array>
@@ -87,8 +88,6 @@ struct PeriodKeys
     }
 };
 
-enum class CountedPeriod { Day, BillingPeriod };
-
 inline constexpr std::array<PeriodKeys, 2> Periods = {{
     {{{&Settings::GetDayTime, &Settings::SetDayTime, "DayTime"},
       {&Settings::GetLastDayTime, &Settings::SetLastDayTime, "LastDayTime"}},
@@ -143,3 +142,18 @@ inline constexpr const PeriodKeys &PeriodOf(CountedPeriod period)
 {
     return Periods[static_cast<size_t>(period)];
 }
+
+// The live connection's counters are the periods' current time and total.
+static_assert(
+    LiveConnection::Counters[LiveConnection::counterOf(
+                                 PeriodOf(CountedPeriod::Day).time.current.key)]
+            .period == CountedPeriod::Day &&
+    LiveConnection::Counters[LiveConnection::counterOf(
+                                 PeriodOf(CountedPeriod::Day).total.current.key)]
+            .period == CountedPeriod::Day &&
+    LiveConnection::Counters[LiveConnection::counterOf(
+                                 PeriodOf(CountedPeriod::BillingPeriod).time.current.key)]
+            .period == CountedPeriod::BillingPeriod &&
+    LiveConnection::Counters[LiveConnection::counterOf(
+                                 PeriodOf(CountedPeriod::BillingPeriod).total.current.key)]
+            .period == CountedPeriod::BillingPeriod);

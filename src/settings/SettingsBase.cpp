@@ -11,12 +11,22 @@ QString SettingsBase::userSection(const QString &user)
 
 QString SettingsBase::ispSection(const QString &isp)
 {
-    return QStringLiteral("ISP\\") + IspToken(isp);
+    return ispSectionOfToken(IspToken(isp));
 }
 
 QString SettingsBase::pairSection(const QString &user, const QString &isp)
 {
-    return QStringLiteral("Users\\") + user + QLatin1Char('\\') + IspToken(isp);
+    return pairSectionOfToken(user, IspToken(isp));
+}
+
+QString SettingsBase::ispSectionOfToken(const QString &ispToken)
+{
+    return QStringLiteral("ISP\\") + ispToken;
+}
+
+QString SettingsBase::pairSectionOfToken(const QString &user, const QString &ispToken)
+{
+    return userSection(user) + QLatin1Char('\\') + ispToken;
 }
 
 namespace {

@@ -18,6 +18,9 @@ public:
     static QString userSection(const QString &user);
     static QString ispSection(const QString &isp);
     static QString pairSection(const QString &user, const QString &isp);
+    // The same, from the ISP's token (IspToken) already made.
+    static QString ispSectionOfToken(const QString &ispToken);
+    static QString pairSectionOfToken(const QString &user, const QString &ispToken);
 
     // A stored integer is a signed 32-bit decimal ("0", "-1", "3600"); anything else is a
     // failed read (nullopt), as is a store that cannot be read.

@@ -107,6 +107,7 @@ bool SettingsStore::prepareStatements()
         {StoreSql::Get, &m_get},
         {StoreSql::Put, &m_put},
         {StoreSql::DeleteSection, &m_deleteSection},
+        {StoreSql::DeleteValue, &m_deleteValue},
         {StoreSql::Begin, &m_begin},
         {StoreSql::Commit, &m_commit},
         {StoreSql::Rollback, &m_rollback},
@@ -127,7 +128,8 @@ bool SettingsStore::prepareStatements()
             return false;
         }
     }
-    return true;
+    // A store of the first schema is only ever read (beside an older Quorvel): it has no row.
+    return m_foundVersion < 2 || prepareLiveStatements();
 }
 
 void SettingsStore::close()
@@ -139,9 +141,11 @@ void SettingsStore::close()
     m_transactionDepth = 0;
     m_rollbackOnly = false;
     m_transactionLost = false;
+    ForgetLive();
     m_foundVersion = 0;
     for (std::unique_ptr<StoreStatement> *statement :
-         {&m_get, &m_put, &m_deleteSection, &m_begin, &m_commit, &m_rollback, &m_appendHistory,
+         {&m_get, &m_put, &m_deleteSection, &m_deleteValue, &m_liveInsert, &m_liveUpdate,
+          &m_liveSelect, &m_liveDelete, &m_begin, &m_commit, &m_rollback, &m_appendHistory,
           &m_historyBetween, &m_historyCompleteSince}) {
         if (!*statement)
             continue;

@@ -2,13 +2,16 @@
 
 #include "base/Outcome.h"
 #include "settings/HistoryRow.h"
+#include "settings/LiveConnection.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 class StoreStatement;
@@ -51,6 +54,30 @@ public:
     bool PutValue(const QString &section, const QString &key, const QString &value);
     // Removes the section and every section inside it. An absent section is a failure.
     bool DeleteSection(const QString &section);
+    // Removes one key; an absent one is no failure.
+    bool DeleteValue(const QString &section, const QString &key);
+
+    // Runs one statement of the store's own, binding the texts to ?1, ?2, … (as many as it
+    // takes); for statements run rarely (a roll-over), so prepared each time.
+    bool RunWithTexts(const char *sql, const QStringList &texts);
+
+    // The connection being timed (LiveConnection). While the store holds one, GetValue gives
+    // its counters' values from it, without a read of the file.
+    //
+    // Starts one in memory; the next WriteLive writes its row whole, later ones its integers.
+    void StartLive(const LiveConnection &row);
+    // Writes the live row, inside the caller's transaction.
+    bool WriteLive(const LiveConnection::Counts &counts);
+    // Writes each counter's value from the row as its stored text (the row stays), inside the
+    // caller's transaction.
+    bool FoldLive();
+    // Deletes the row from the file, inside the caller's transaction.
+    bool DeleteLive();
+    // Forgets the row in memory: its counters read their stored texts again.
+    void ForgetLive();
+    const std::optional<LiveConnection> &live() const { return m_live; }
+    // The row the file holds (none: nullopt), for the start after a crash and the snapshot.
+    Result<std::optional<LiveConnection>> ReadLive();
 
     // Groups writes into one durable commit. Rolls back unless commit() is called. Nested
     // transactions join the outer one: only the outermost commits.
@@ -104,6 +131,10 @@ private:
     bool exec(const char *sql);
     bool run(StoreStatement &statement, const char *what);
     bool createSchema(int fromVersion);
+    void liveAddresses();
+    bool prepareLiveStatements();
+    static const char *liveSelectSql();
+    std::optional<qint32> liveValue(const QString &sectionFolded, const QString &keyFolded) const;
     bool prepareStatements();
     void close();
     bool beginOutermost();
@@ -118,6 +149,11 @@ private:
     std::unique_ptr<StoreStatement> m_get;
     std::unique_ptr<StoreStatement> m_put;
     std::unique_ptr<StoreStatement> m_deleteSection;
+    std::unique_ptr<StoreStatement> m_deleteValue;
+    std::unique_ptr<StoreStatement> m_liveInsert;
+    std::unique_ptr<StoreStatement> m_liveUpdate;
+    std::unique_ptr<StoreStatement> m_liveSelect;
+    std::unique_ptr<StoreStatement> m_liveDelete;
     std::unique_ptr<StoreStatement> m_begin;
     std::unique_ptr<StoreStatement> m_commit;
     std::unique_ptr<StoreStatement> m_rollback;
@@ -126,6 +162,12 @@ private:
     std::unique_ptr<StoreStatement> m_historyCompleteSince;
     // The schema version the file had when examine() judged it.
     int m_foundVersion = 0;
+    std::optional<LiveConnection> m_live;
+    // The case-folded section and key of each of the live row's counters.
+    std::vector<std::pair<QString, QString>> m_liveFolded;
+    // Whether the file holds m_live's texts (committed, or in the open transaction): false makes
+    // the next WriteLive write the whole row.
+    bool m_liveInFile = false;
     int m_transactionDepth = 0;
     // Set when a joined transaction was abandoned: the outermost one may then only roll back.
     bool m_rollbackOnly = false;

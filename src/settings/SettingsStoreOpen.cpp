@@ -172,7 +172,17 @@ SettingsStore::Attempt SettingsStore::tryOpen(const QString &fileName)
             return Attempt::Failed;
         }
     }
-    if (!exec(StoreSql::Synchronous)) {
+    if (!exec(StoreSql::Synchronous) || !exec(StoreSql::AutoCheckpoint) ||
+        !exec(StoreSql::JournalSizeLimit)) {
+        close();
+        return Attempt::Failed;
+    }
+    // The log stays between runs (and between the last connection's close and the next open),
+    // so that it is not made anew, grown and fsync'd afresh at every start.
+    int persist = 1;
+    rc = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    if (rc != SQLITE_OK) {
+        setError(QStringLiteral("Keeping the write-ahead log"), rc, nullptr);
         close();
         return Attempt::Failed;
     }

@@ -82,5 +82,14 @@ bool SettingsStore::HoldSnapshot()
         exec(StoreSql::Rollback);
         return false;
     }
+    // The connection the running Quorvel is timing, as of its last tick: its counters are read
+    // from it for as long as the snapshot lasts.
+    Result<std::optional<LiveConnection>> row = ReadLive();
+    if (!row) {
+        exec(StoreSql::Rollback);
+        return false;
+    }
+    m_live = std::move(*row);
+    liveAddresses();
     return true;
 }

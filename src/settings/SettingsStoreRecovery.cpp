@@ -187,6 +187,19 @@ SettingsStore::Verdict SettingsStore::examine()
             return damaged(QStringLiteral("its table \"%1\" is missing or has other columns")
                                .arg(QLatin1String(table.name)));
     }
+    if (version >= 2) {
+        // The live row's statements read and write every column it must have.
+        std::unique_ptr<StoreStatement> live;
+        const int rc = StoreStatement::prepare(m_db, liveSelectSql(), 0, &live);
+        if (rc != SQLITE_OK) {
+            if ((rc & 0xff) == SQLITE_ERROR || isDamageCode(rc))
+                return damaged(QStringLiteral("its table \"live\" is missing or has other "
+                                              "columns (%1)")
+                                   .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+            setError(QStringLiteral("Reading the table's columns"), rc, liveSelectSql());
+            return Verdict::Failed;
+        }
+    }
     return Verdict::Usable;
 }
 

@@ -12,6 +12,7 @@ void SettingsStore::noteFailedWrite()
     if (m_transactionDepth == 0 || !m_db || !sqlite3_get_autocommit(m_db))
         return;
     m_transactionLost = true;
+    m_liveInFile = false;
     const QString cause = m_lastError;
     const bool began = m_begin && run(*m_begin, "Starting a new transaction");
     m_lastError =
@@ -61,6 +62,8 @@ bool SettingsStore::commitOutermost()
 
 void SettingsStore::rollbackOutermost()
 {
+    // The live row written in this transaction is gone with it.
+    m_liveInFile = false;
     if (m_db && m_rollback && !sqlite3_get_autocommit(m_db))
         run(*m_rollback, "Rolling back a transaction");
 }

@@ -22,10 +22,16 @@ std::optional<QString> SettingsStore::GetValue(const QString &section, const QSt
                           .arg(key, section));
         return std::nullopt;
     }
+    const QString sectionFolded = fold(section);
+    const QString keyFolded = fold(key);
+    if (m_live) {
+        if (const std::optional<qint32> value = liveValue(sectionFolded, keyFolded))
+            return QString::number(*value);
+    }
     StoreStatement::ResetOnExit resetter(m_get.get());
-    int rc = m_get->bind(1, fold(section));
+    int rc = m_get->bind(1, sectionFolded);
     if (rc == SQLITE_OK)
-        rc = m_get->bind(2, fold(key));
+        rc = m_get->bind(2, keyFolded);
     if (rc == SQLITE_OK) {
         rc = m_get->step();
         if (rc == SQLITE_ROW)
@@ -110,6 +116,55 @@ bool SettingsStore::DeleteSection(const QString &section)
         setError(QStringLiteral("Deleting section \"%1\"").arg(section), rc,
                  m_deleteSection->sql());
     }
+    noteFailedWrite();
+    return false;
+}
+
+bool SettingsStore::DeleteValue(const QString &section, const QString &key)
+{
+    if (!m_deleteValue) {
+        setPlainError(QStringLiteral("Deleting key \"%1\" of section \"%2\" failed: the settings "
+                                     "store is not open. Open it first.")
+                          .arg(key, section));
+        return false;
+    }
+    int rc = SQLITE_OK;
+    {
+        StoreStatement::ResetOnExit resetter(m_deleteValue.get());
+        rc = m_deleteValue->bind(1, fold(section));
+        if (rc == SQLITE_OK)
+            rc = m_deleteValue->bind(2, fold(key));
+        if (rc == SQLITE_OK) {
+            rc = m_deleteValue->step();
+            if (rc == SQLITE_DONE)
+                return true;
+        }
+        setError(QStringLiteral("Deleting key \"%1\" of section \"%2\"").arg(key, section), rc,
+                 m_deleteValue->sql());
+    }
+    noteFailedWrite();
+    return false;
+}
+
+bool SettingsStore::RunWithTexts(const char *sql, const QStringList &texts)
+{
+    if (!m_db) {
+        setPlainError(QStringLiteral("Writing the settings failed: the settings store is not "
+                                     "open. Open it first."));
+        return false;
+    }
+    std::unique_ptr<StoreStatement> statement;
+    int rc = StoreStatement::prepare(m_db, sql, 0, &statement);
+    if (rc == SQLITE_OK) {
+        const int count = statement->parameterCount();
+        for (int i = 0; i < count && i < texts.size() && rc == SQLITE_OK; ++i)
+            rc = statement->bind(i + 1, texts.at(i));
+        if (rc == SQLITE_OK)
+            rc = statement->step();
+        if (rc == SQLITE_DONE)
+            return true;
+    }
+    setError(QStringLiteral("Writing the settings"), rc, sql);
     noteFailedWrite();
     return false;
 }

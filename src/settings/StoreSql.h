@@ -18,6 +18,8 @@ inline constexpr const char *Put =
 // A range rather than LIKE or GLOB: section names may hold % _ * ? and must stay literal.
 inline constexpr const char *DeleteSection =
     "DELETE FROM setting WHERE section_fold = ?1 OR (section_fold >= ?2 AND section_fold < ?3)";
+inline constexpr const char *DeleteValue =
+    "DELETE FROM setting WHERE section_fold = ?1 AND key_fold = ?2";
 inline constexpr const char *Begin = "BEGIN IMMEDIATE";
 inline constexpr const char *Commit = "COMMIT";
 inline constexpr const char *Rollback = "ROLLBACK";
@@ -49,12 +51,15 @@ inline constexpr const char *RecordHistoryCoverage =
 // The schema, version by version: a new store runs every step, an older one the steps after its
 // version, all in one transaction with the version set at its end. One statement a table or
 // index, so that steps written apart can be joined.
+inline constexpr const char *CreateLive =
+    "CREATE TABLE live(id INTEGER PRIMARY KEY CHECK(id = 1), user TEXT NOT NULL, "
+    "isp TEXT NOT NULL, start_date TEXT NOT NULL, start_time TEXT NOT NULL, "
+    "last_tick INTEGER NOT NULL, seconds INTEGER NOT NULL, day_time_base INTEGER NOT NULL, "
+    "period_time_base INTEGER NOT NULL, isp_day_total_base INTEGER NOT NULL, "
+    "isp_period_total_base INTEGER NOT NULL)";
 inline constexpr const char *const SchemaSteps1[] = {CreateTable};
 inline constexpr const char *const SchemaSteps2[] = {
-    CreateHistory,
-    CreateHistoryIndex,
-    CreateHistoryCoverage,
-    RecordHistoryCoverage,
+    CreateLive, CreateHistory, CreateHistoryIndex, CreateHistoryCoverage, RecordHistoryCoverage,
 };
 struct SchemaStep
 {
@@ -73,6 +78,12 @@ static_assert(std::size(SchemaStepsByVersion) == SettingsStore::SchemaVersion,
 inline constexpr const char *SetVersion = "PRAGMA user_version = 2";
 static_assert(SettingsStore::SchemaVersion == 2,
               "update StoreSql::SetVersion with the schema version");
+
+// The live connection's statements, made from LiveConnection's tables (liveSql()).
+inline constexpr const char *LiveTable = "live";
+inline constexpr const char *DeleteLive = "DELETE FROM live";
+inline constexpr const char *LiveExists =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'live'";
 
 inline constexpr const char *AppendHistory =
     "INSERT INTO connection_history(user, isp, user_fold, isp_fold, start_utc, end_utc, "
@@ -94,6 +105,12 @@ inline constexpr const char *TableShape =
     "SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid";
 inline constexpr const char *JournalMode = "PRAGMA journal_mode = WAL";
 inline constexpr const char *Synchronous = "PRAGMA synchronous = FULL";
+// Small, so that the log is checkpointed often and the ticks' commits write over its frames in
+// place instead of growing the file (see docs/settings.md).
+inline constexpr const char *AutoCheckpoint = "PRAGMA wal_autocheckpoint = 64";
+// Above what 64 pages of log take, so the running log is never cut short; with it, the last
+// close leaves the kept log empty, so no stale frames lie beside a file put in its place.
+inline constexpr const char *JournalSizeLimit = "PRAGMA journal_size_limit = 1048576";
 
 // The read-only store's snapshot: a deferred transaction and its first read.
 inline constexpr const char *BeginSnapshot = "BEGIN DEFERRED";

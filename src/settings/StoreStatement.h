@@ -44,6 +44,13 @@ public:
                                    SQLITE_UTF8);
     }
 
+    int bindInteger(int index, qint64 value) const
+    {
+        return sqlite3_bind_int64(m_statement, index, value);
+    }
+
+    int parameterCount() const { return sqlite3_bind_parameter_count(m_statement); }
+
     int step() const { return sqlite3_step(m_statement); }
 
     QString text(int column) const

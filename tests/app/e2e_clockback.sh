@@ -60,7 +60,18 @@ exec "$quorvel" "\$@"
 EOF
 chmod 700 "$wrapper"
 
-pair() { e2e_value "users\\supervisor\\$isp" "$1"; }
+# A pair's counter as the program's getters give it: from the live row while the connection is
+# timed (its base + the seconds), else as stored; one that holds its default (0) is absent.
+pair() {
+  local v="" live=""
+  case "$1" in
+    daytime) live=day_time_base ;;
+    billingperiodtime) live=period_time_base ;;
+  esac
+  [ -n "$live" ] && v=$(sqlite3 "$store" "SELECT max($live + seconds, 0) FROM live;")
+  [ -n "$v" ] || v=$(e2e_value "users\\supervisor\\$isp" "$1")
+  echo "${v:-0}"
+}
 ispkey() { e2e_value "isp\\$isp" "$1"; }
 setup() { e2e_value setup "$1"; }
 wait_for_exec_date() {
@@ -89,7 +100,8 @@ e2e_start_quorvel "$wrapper"
 wait_for_exec_date 2027-01-01
 expect "after midnight: DayTime" "$(pair daytime)" 0
 # What the new day counted (as a connection on it would have).
-sqlite3 "$store" "UPDATE setting SET value = '40' WHERE section_fold = 'users\\supervisor\\$isp' AND key_fold = 'daytime';"
+# (The roll left the key absent, at its default, so the row is written whole.)
+sqlite3 "$store" "INSERT OR REPLACE INTO setting VALUES('Users\\Supervisor\\$isp', 'DayTime', '40', 'users\\supervisor\\$isp', 'daytime');"
 rolled_once "after midnight"
 
 # Back an hour, across midnight and the month's end.

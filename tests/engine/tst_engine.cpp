@@ -1,5 +1,6 @@
 #include "CommitObserver.h"
 #include "EngineFixture.h"
+#include "LiveRow.h"
 #include "base/DurationFormat.h"
 #include "base/TrimTrailing.h"
 #include "engine/AccessRule.h"
@@ -808,7 +809,7 @@ void tst_Engine::quitWhileTheTickWaits()
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, user, A), 1);
     QCOMPARE(f.pair(&Settings::GetDayTime, user, A), 7);
     QCOMPARE(f.isp(&Settings::GetTotalDayTime, A), 7);
-    QCOMPARE(f.settings.GetTimedUser().value(), QString());
+    QCOMPARE(LiveRowUser(f.store), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_Engine)

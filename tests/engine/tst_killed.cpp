@@ -1,7 +1,10 @@
 #include "EngineFixture.h"
 #include "KilledChild.h"
+#include "base/IspName.h"
 
 #include <QtTest>
+
+#include <utility>
 
 namespace {
 const QString S = SupervisorName;
@@ -24,6 +27,7 @@ class tst_Killed : public QObject
 private Q_SLOTS:
     void killDuringNewPeriodMessageRollsOnce();
     void killDuringTimingLeavesStarLine();
+    void recordOfAnEarlierVersionIsLoggedOnce();
 };
 
 // Killed while the new-period message is open, then started again the same night: nothing is
@@ -81,6 +85,36 @@ void tst_Killed::killDuringTimingLeavesStarLine()
     QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, A), 5);
 
     // A second start (or a clean one) writes nothing more.
+    f.engine.CheckLastRun(Screen, Window);
+    QCOMPARE(f.logLines(S, A), star);
+}
+
+// An earlier version kept the connection being timed as keys of Setup: the first start of this
+// one still writes its line and counts its seconds, then drops the keys.
+void tst_Killed::recordOfAnEarlierVersionIsLoggedOnce()
+{
+    EngineFixture f;
+    f.addIsp(A);
+    f.settings.SetDayTime(S, A, 5);
+    f.settings.SetTotalDayTime(A, 5);
+    const QString setup = QStringLiteral("Setup");
+    for (const auto &[key, value] : {std::pair{"TimedUser", S}, std::pair{"TimedIsp", IspToken(A)},
+                                     std::pair{"TimedDate", QStringLiteral("2026-03-10")},
+                                     std::pair{"TimedStart", QStringLiteral("09:15:02")},
+                                     std::pair{"TimedEnd", QStringLiteral("09:15:06")},
+                                     std::pair{"TimedSeconds", QStringLiteral("5")}})
+        QVERIFY(f.store.PutValue(setup, QLatin1String(key), value));
+    const QStringList star{QStringLiteral("- 3/10/26   9:15:02 AM   9:15:06 AM  5 seconds. *")};
+
+    f.clock.setNow(at(2026, 3, 10, 9, 30, 0));
+    f.engine.BeginStartup();
+    f.engine.CheckLastRun(Screen, Window);
+    QCOMPARE(f.logLines(S, A), star);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 5);
+    QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, A), 5);
+    QCOMPARE(f.store.GetValue(setup, QStringLiteral("TimedUser"), QStringLiteral("<absent>")),
+             QStringLiteral("<absent>"));
+
     f.engine.CheckLastRun(Screen, Window);
     QCOMPARE(f.logLines(S, A), star);
 }

@@ -176,7 +176,10 @@ void tst_LimitNotices::changedLimitArmsTheNoticeAgain()
     f.ticks(150);
     QCOMPARE(f.windows.limitNotices.size(), 1);
     // The Supervisor gives more time: five minutes before the new limit it is told again.
-    f.settings.SetMaxDayTime(S, Isp, 600);
+    QVERIFY(f.engine
+                .SaveTimeLimits(
+                    S, Isp, TimeLimits{std::nullopt, 600, std::nullopt, std::nullopt, std::nullopt})
+                .ok());
     f.ticks(149);
     QCOMPARE(f.windows.limitNotices.size(), 1);
     f.ticks(1);

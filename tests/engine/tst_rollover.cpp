@@ -22,6 +22,7 @@ class tst_Rollover : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void rollLeavesDefaultsAbsent();
     void acrossMidnight();
     void dayRollMovesEveryPair();
     void pairsNoLongerListedAreNotRolled();
@@ -536,6 +537,35 @@ void tst_Rollover::dayRollWithTheUserListUnreadable()
     QCOMPARE(settings.GetLastExecDate().value_or(QString()), QStringLiteral("2026-03-11"));
     // The pairs could not be walked: they keep their values for a later roll to find.
     QCOMPARE(settings.GetDayTime(S, A).value_or(-1), 40);
+}
+
+// A key that holds only its default stays absent through a roll: the current values go, and a
+// last value whose current one was absent goes too (it reads its default, 0).
+void tst_Rollover::rollLeavesDefaultsAbsent()
+{
+    EngineFixture f(at(2026, 3, 10, 12));
+    f.addIsp(A);
+    f.addIsp(B);
+    f.settings.SetLastExecDate(QStringLiteral("2026-03-10"));
+    f.settings.SetDayTime(S, A, 30);
+    f.settings.SetElapsedDayTime(S, A, 1);
+    f.settings.SetLastDayNbConnect(S, A, 4);
+    f.settings.SetLastDayTime(S, B, 8);
+    f.clock.advance(86400);
+    f.ticks(1);
+    const auto stored = [&](const QString &isp, const char *key) {
+        return f.store
+            .GetValue(SettingsBase::pairSection(S, isp), QLatin1String(key),
+                      QStringLiteral("<absent>"))
+            .value_or(QStringLiteral("<unreadable>"));
+    };
+    QCOMPARE(stored(A, "LastDayTime"), QStringLiteral("30"));
+    QCOMPARE(stored(A, "DayTime"), QStringLiteral("<absent>"));
+    QCOMPARE(stored(A, "ElapsedDayTime"), QStringLiteral("<absent>"));
+    QCOMPARE(stored(A, "LastDayNbConnect"), QStringLiteral("<absent>"));
+    QCOMPARE(stored(B, "LastDayTime"), QStringLiteral("<absent>"));
+    QCOMPARE(stored(B, "LastDayNbConnect"), QStringLiteral("<absent>"));
+    QCOMPARE(f.pair(&Settings::GetLastDayNbConnect, S, A), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Rollover)

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "KilledChild.h"
+#include "LiveRow.h"
 #include "Mounts.h"
 
 #include <QtTest>
@@ -144,7 +145,7 @@ void tst_StoreFull::storeFullAtAConnectionsEnd()
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), Killed);
     QVERIFY(f.store.open(store) != SettingsStore::OpenResult::Failed);
-    QCOMPARE(f.settings.GetTimedUser().value_or(QString()), recordLeft ? S : QString());
+    QCOMPARE(LiveRowUser(f.store), recordLeft ? S : QString());
 
     f.clock.setNow(at(2026, 3, 10, 9, 30, 0));
     f.engine.BeginStartup();
@@ -161,7 +162,7 @@ void tst_StoreFull::storeFullAtAConnectionsEnd()
     QCOMPARE(f.pair(&Settings::GetBillingPeriodTime, S, A), 1000 + seconds);
     QCOMPARE(f.isp(&Settings::GetTotalBillingPeriodTime, A), 2000 + seconds);
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), qint32(lines.size()));
-    QCOMPARE(f.settings.GetTimedUser().value_or(QStringLiteral("?")), QString());
+    QCOMPARE(LiveRowUser(f.store), QString());
 
     // Another start, and a connection after it, go on from there.
     f.engine.BeginStartup();
@@ -231,7 +232,9 @@ void tst_StoreFull::midnightWhileTheStoreIsFull()
     QVERIFY(disk.fill());
     f.ticks(10); // 23:59:55 to 00:00:04: nothing stored, not even the roll
     QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2026-03-10"));
-    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 105);
+    // The figures go on (from the live row), the file keeps the last stored.
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 115);
+    QCOMPARE(LiveRowValue(f.store, "DayTime"), 105);
 
     disk.makeRoom();
     f.ticks(2); // 00:00:05 rolls, then counts into the new day

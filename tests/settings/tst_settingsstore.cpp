@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <limits>
+#include <tuple>
 
 using OpenResult = SettingsStore::OpenResult;
 Q_DECLARE_METATYPE(SettingsKey::Kind)
@@ -163,6 +164,10 @@ private Q_SLOTS:
     void damagedFileIsKeptAside();
     void secondDamageGetsItsOwnName();
     void newerSchemaIsRefused();
+    void firstSchemaIsBroughtUpToDate();
+    void liveRowGivesItsCounters_data();
+    void liveRowGivesItsCounters();
+    void liveRowAfterARolledBackTick();
     void linkInPlaceOfTheStore_data();
     void linkInPlaceOfTheStore();
     void storeInALinkedDataFolder();
@@ -856,7 +861,8 @@ void tst_SettingsStore::damagedFileIsKeptAside()
                                        QStringLiteral("Password"), QString(40, QLatin1Char('x'))));
             QVERIFY(transaction.commit());
         }
-        QVERIFY(!QFile::exists(dbPath() + QStringLiteral("-wal")));
+        // The log is kept between runs, emptied: everything is in the file.
+        QCOMPARE(QFileInfo(dbPath() + QStringLiteral("-wal")).size(), 0);
         QFile file(dbPath());
         QVERIFY(file.size() > 8192);
         QVERIFY(file.resize(file.size() / 2));
@@ -921,7 +927,9 @@ void tst_SettingsStore::newerSchemaIsRefused()
     }
     {
         RawDb raw(dbPath());
-        QVERIFY(raw.exec("PRAGMA user_version = 3"));
+        QVERIFY(raw.exec(QByteArray("PRAGMA user_version = " +
+                                    QByteArray::number(SettingsStore::SchemaVersion + 1))
+                             .constData()));
     }
     SettingsStore store;
     QCOMPARE(store.open(dbPath()), OpenResult::Failed);
@@ -930,10 +938,144 @@ void tst_SettingsStore::newerSchemaIsRefused()
     QVERIFY(store.damagedCopyName().isEmpty());
     // Left exactly where it was, for the newer program.
     RawDb raw(dbPath());
-    QCOMPARE(raw.rows("PRAGMA user_version"), QStringList{QStringLiteral("3")});
+    QCOMPARE(raw.rows("PRAGMA user_version"),
+             QStringList{QString::number(SettingsStore::SchemaVersion + 1)});
     QCOMPARE(raw.rows("SELECT value FROM setting"), QStringList{QStringLiteral("4")});
     QCOMPARE(QDir(m_dir->path()).entryList(QStringList{QStringLiteral("*.damaged-*")}),
              QStringList());
+}
+
+// A store an earlier version left (schema 1: the one table) opens, gains the live table in one
+// step and keeps every value.
+void tst_SettingsStore::firstSchemaIsBroughtUpToDate()
+{
+    {
+        RawDb raw(dbPath());
+        QVERIFY(raw.exec("CREATE TABLE setting(section TEXT, key TEXT, value TEXT, "
+                         "section_fold TEXT, key_fold TEXT, PRIMARY KEY(section_fold, key_fold)) "
+                         "WITHOUT ROWID"));
+        QVERIFY(raw.exec("INSERT INTO setting VALUES('Users\\Ann\\isp', 'DayTime', '42', "
+                         "'users\\ann\\isp', 'daytime'), ('Setup', 'TimedUser', 'Ann', "
+                         "'setup', 'timeduser')"));
+        QVERIFY(raw.exec("PRAGMA user_version = 1"));
+    }
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Opened);
+    QCOMPARE(store.GetValue(QStringLiteral("Users\\Ann\\isp"), QStringLiteral("DayTime"), {}),
+             QStringLiteral("42"));
+    QCOMPARE(store.GetValue(QStringLiteral("Setup"), QStringLiteral("TimedUser"), {}),
+             QStringLiteral("Ann"));
+    LiveConnection row;
+    row.user = QStringLiteral("Ann");
+    row.ispToken = QStringLiteral("isp");
+    row.startDate = QStringLiteral("2026-03-10");
+    row.startTime = QStringLiteral("09:15:02");
+    store.StartLive(row);
+    QVERIFY2(store.WriteLive(row.counts), qPrintable(store.lastError()));
+    store.ForgetLive();
+    const Result<std::optional<LiveConnection>> read = store.ReadLive();
+    QVERIFY(read && *read);
+    QCOMPARE((*read)->startTime, QStringLiteral("09:15:02"));
+    RawDb raw(dbPath());
+    QCOMPARE(raw.rows("PRAGMA user_version"),
+             QStringList{QString::number(SettingsStore::SchemaVersion)});
+}
+
+void tst_SettingsStore::liveRowGivesItsCounters_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    // Base + seconds: 95 + 30, 1000 + 30, 300 + 30, and a counter restarted at 30: -30 + 30.
+    QTest::newRow("pair's day time") << "users\\ANN\\ISP"
+                                     << "daytime"
+                                     << "125";
+    QTest::newRow("pair's period time") << "Users\\Ann\\Isp"
+                                        << "BillingPeriodTime"
+                                        << "1030";
+    QTest::newRow("ISP's day total") << "ISP\\Isp"
+                                     << "TotalDayTime"
+                                     << "330";
+    QTest::newRow("ISP's period total, restarted") << "ISP\\Isp"
+                                                   << "TotalBillingPeriodTime"
+                                                   << "0";
+    QTest::newRow("another pair's day time") << "Users\\Bob\\Isp"
+                                             << "DayTime"
+                                             << "7";
+    QTest::newRow("another key of the pair") << "Users\\Ann\\Isp"
+                                             << "DayNbConnect"
+                                             << "2";
+}
+
+// While the row exists its counters read as the row says, here and in a read-only snapshot of
+// another connection; the fold writes exactly those values, and after it the stored texts say
+// the same.
+void tst_SettingsStore::liveRowGivesItsCounters()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    for (const auto &[s, k, v] : {std::tuple{"Users\\Ann\\Isp", "DayTime", "9"},
+                                  std::tuple{"Users\\Ann\\Isp", "DayNbConnect", "2"},
+                                  std::tuple{"Users\\Bob\\Isp", "DayTime", "7"}})
+        QVERIFY(store.PutValue(QLatin1String(s), QLatin1String(k), QLatin1String(v)));
+    LiveConnection row;
+    row.user = QStringLiteral("Ann");
+    row.ispToken = QStringLiteral("Isp");
+    row.startDate = QStringLiteral("2026-03-10");
+    row.startTime = QStringLiteral("09:15:02");
+    row.counts.amounts = {30};
+    row.counts.bases = {95, 1000, 300, -30};
+    store.StartLive(row);
+    {
+        SettingsStore::Transaction transaction(store);
+        QVERIFY(store.WriteLive(row.counts));
+        QVERIFY(transaction.commit());
+    }
+    QCOMPARE(store.GetValue(section, key, QStringLiteral("0")), value);
+
+    SettingsStore reader;
+    QVERIFY(reader.openReadOnly(dbPath()));
+    QVERIFY(reader.HoldSnapshot());
+    QCOMPARE(reader.GetValue(section, key, QStringLiteral("0")), value);
+
+    {
+        SettingsStore::Transaction transaction(store);
+        QVERIFY(store.FoldLive());
+        QVERIFY(store.DeleteLive());
+        QVERIFY(transaction.commit());
+    }
+    store.ForgetLive();
+    QCOMPARE(store.GetValue(section, key, QStringLiteral("0")), value);
+    const Result<std::optional<LiveConnection>> left = store.ReadLive();
+    QVERIFY(left && !*left);
+}
+
+// A tick whose commit is rolled back leaves no row in the file; the next write puts the whole
+// row back, texts and all, rather than updating nothing.
+void tst_SettingsStore::liveRowAfterARolledBackTick()
+{
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), OpenResult::Created);
+    LiveConnection row;
+    row.user = QStringLiteral("Ann");
+    row.ispToken = QStringLiteral("Isp");
+    row.startDate = QStringLiteral("2026-03-10");
+    row.startTime = QStringLiteral("09:15:02");
+    store.StartLive(row);
+    {
+        SettingsStore::Transaction abandoned(store);
+        QVERIFY(store.WriteLive(row.counts));
+    }
+    QVERIFY(*store.ReadLive() == std::nullopt);
+    row.counts.amounts = {2};
+    QVERIFY(store.WriteLive(row.counts));
+    const Result<std::optional<LiveConnection>> read = store.ReadLive();
+    QVERIFY(read && *read);
+    QCOMPARE((*read)->user, QStringLiteral("Ann"));
+    QCOMPARE((*read)->counts.amounts[0], 2);
 }
 
 void tst_SettingsStore::linkInPlaceOfTheStore_data()
