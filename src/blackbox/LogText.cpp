@@ -62,8 +62,8 @@ void LogText::append(const QString &line)
     Q_ASSERT(!bytes.contains('\n') && !bytes.contains('\r'));
     if (m_begins.empty()) {
         m_begins.push_back(std::uint32_t(m_bytes.size()));
-    } else if (m_begins.back() == m_bytes.size() && !m_bytes.isEmpty() &&
-               m_bytes.back() != '\n' && m_bytes.back() != '\r') {
+    } else if (m_begins.back() == m_bytes.size() && !m_bytes.isEmpty() && m_bytes.back() != '\n' &&
+               m_bytes.back() != '\r') {
         // The last line had no line end: it gets one, so that the new line starts after it.
         m_bytes.append('\n');
         m_begins.back() = std::uint32_t(m_bytes.size());
