@@ -1,23 +1,19 @@
-// Building the day series from a Black box log, next to its floor: reading the same file and
-// splitting it into one string per line (readAll, then QString::fromUtf8 of each line into a
-// QStringList), in the same run, alternated (the floor first in one round, the series first in the
-// next). Prints the minimum and the median of each and their ratios; the goal is at most 2x on
-// the C-locale log and on the en_US log.
+// Building the day series of one user on one ISP as the Days view builds it (LoadDaySeries over
+// the previous and the current log: a year of connections between them), next to its floor:
+// reading the same two files and splitting them into one string per line (readAll, then
+// QString::fromUtf8 of each line into a QStringList), in the same run, alternated (the floor first
+// in one round, the series first in the next). Prints the minimum and the median of each and their
+// ratios; the goal is at most 2x on the C-locale log and on the en_US log.
 //
 // bench_dayseries [rounds] [lines]     (defaults 21 and a year of connections: 365 x 30 lines)
-#include "blackbox/BlackBox.h"
+#include "BlackBoxFixture.h"
 #include "blackbox/DaySeries.h"
 #include "blackbox/LineFormat.h"
 #include "blackbox/LogReader.h"
-#include "settings/NameLists.h"
-#include "settings/Settings.h"
-#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -49,16 +45,14 @@ Figures figures(std::vector<double> samples)
 }
 
 // Lines as the writer makes them under `writer`: `lines` connections spread evenly over the year
-// up to the reference day, a few of them across midnight, some "*" and refused logins.
-QByteArray makeLog(const QLocale &writer, int lines, const QString &folder, QDate last)
+// up to the reference day, a few of them across midnight, some "*" and refused logins; those
+// before `split` in the previous log, the others in the current one.
+bool writeLogs(BlackBoxFixture &f, const QLocale &writer, int lines, QDate last, QDate split,
+               const QString &isp)
 {
-    SettingsStore store;
-    store.open(folder + QStringLiteral("/settings.sqlite"));
-    Settings settings(store);
-    NameLists names(settings);
-    const BlackBox blackBox(settings, names, folder, writer);
-    QByteArray out;
-    out.reserve(qsizetype(lines) * 80);
+    const BlackBox blackBox(f.settings, f.names, f.blackBox.folder(), writer);
+    QByteArray previous;
+    QByteArray current;
     const QDate first = last.addDays(-364);
     for (int i = 0; i < lines; ++i) {
         const QDate day = first.addDays(qint64(i) * 365 / lines);
@@ -69,9 +63,18 @@ QByteArray makeLog(const QLocale &writer, int lines, const QString &folder, QDat
         const QString mark = i % 97 == 0   ? QStringLiteral("*")
                              : i % 89 == 0 ? QStringLiteral("(bad password: Ann)")
                                            : QString();
-        out += (blackBox.Line(day, start, end, seconds, mark) + LineFormat::LineEnd).toUtf8();
+        (day < split ? previous : current) +=
+            (blackBox.Line(day, start, end, seconds, mark) + LineFormat::LineEnd).toUtf8();
     }
-    return out;
+    for (const bool old : {true, false}) {
+        QFile file(old ? f.blackBox.previousLogPath(SupervisorName, isp)
+                       : f.blackBox.currentLogPath(SupervisorName, isp));
+        const QByteArray &bytes = old ? previous : current;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
 }
 
 // The floor: what any reader of the lines must do at least, read the file and make a string of
@@ -97,8 +100,11 @@ int main(int argc, char *argv[])
     const int rounds = args.size() > 1 ? std::max(5, args.at(1).toInt()) : 21;
     const int lineCount = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 365 * 30;
 
-    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
-    const QString path = dir.path() + QStringLiteral("/log.log");
+    BlackBoxFixture f;
+    const QString isp = QStringLiteral("Bench ISP");
+    f.addIsp(isp);
+    const QString paths[] = {f.blackBox.previousLogPath(SupervisorName, isp),
+                             f.blackBox.currentLogPath(SupervisorName, isp)};
     struct Case
     {
         const char *name;
@@ -116,25 +122,25 @@ int main(int argc, char *argv[])
     const BillingPeriods periods = BillingPeriods::Around(1, today);
 
     for (const Case &c : cases) {
-        const QByteArray log =
-            makeLog(QLocale(QString::fromLatin1(c.writer)), lineCount, dir.path(), today);
-        {
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                file.write(log) != log.size())
-                return 1;
-        }
+        if (!writeLogs(f, QLocale(QString::fromLatin1(c.writer)), lineCount, today,
+                       periods.currentStart, isp))
+            return 1;
+        qint64 bytes = 0;
+        for (const QString &path : paths)
+            bytes += QFile(path).size();
         const LogReader reader(QLocale(QString::fromLatin1(c.reader)), today);
         std::vector<double> floor;
         std::vector<double> series;
         qint64 checksum = 0;
         const auto floorStep = [&] {
-            floor.push_back(milliseconds([&] { checksum += readAndSplit(path); }));
+            floor.push_back(milliseconds([&] {
+                for (const QString &path : paths)
+                    checksum += readAndSplit(path);
+            }));
         };
         const auto seriesStep = [&] {
             series.push_back(milliseconds([&] {
-                DaySeries s(periods);
-                s.addLog(QString::fromUtf8(ReadLogFile(path)), reader);
+                const DaySeries s = LoadDaySeries(f.blackBox, SupervisorName, isp, periods, reader);
                 checksum += s.total(s.first(), s.last()) + s.outside();
             }));
         };
@@ -152,17 +158,17 @@ int main(int argc, char *argv[])
                 floorStep();
             }
         }
-        const Figures f = figures(floor);
+        const Figures fl = figures(floor);
         const Figures s = figures(series);
-        std::printf("%s: %d lines (%lld bytes), %d rounds alternated (checksum %lld)\n", c.name,
-                    lineCount, static_cast<long long>(log.size()), rounds,
+        std::printf("%s: %d lines (%lld bytes) in two logs, %d rounds alternated (checksum %lld)\n",
+                    c.name, lineCount, static_cast<long long>(bytes), rounds,
                     static_cast<long long>(checksum));
-        std::printf("  floor: read, one string a line  min %7.2f ms  median %7.2f ms\n", f.least,
-                    f.median);
+        std::printf("  floor: read, one string a line  min %7.2f ms  median %7.2f ms\n", fl.least,
+                    fl.median);
         std::printf("  day series                      min %7.2f ms  median %7.2f ms\n", s.least,
                     s.median);
         std::printf("  ratio                           min %7.2fx    median %7.2fx\n",
-                    s.least / f.least, s.median / f.median);
+                    s.least / fl.least, s.median / fl.median);
     }
     return 0;
 }
