@@ -1,19 +1,19 @@
-// Building the day series from a Black box log of 100 000 lines, next to its floor: reading the
-// same file and splitting it into lines (readAll, UTF-8 decoding, QString::split on CR LF), in
-// the same run, interleaved. Prints the medians and the ratio; the goal is at most 2x.
+// Building the day series of one user on one ISP as the Days view builds it (LoadDaySeries over
+// the previous and the current log: a year of connections between them), next to its floor:
+// reading the same two files and splitting them into one string per line (readAll, then
+// QString::fromUtf8 of each line into a QStringList), in the same run, alternated (the floor first
+// in one round, the series first in the next). Prints the minimum and the median of each and their
+// ratios; the goal is at most 2x on the C-locale log and on the en_US log.
 //
-// bench_dayseries [iterations] [lines]
-#include "blackbox/BlackBox.h"
+// bench_dayseries [rounds] [lines]     (defaults 21 and a year of connections: 365 x 30 lines)
+#include "BlackBoxFixture.h"
 #include "blackbox/DaySeries.h"
+#include "blackbox/LineFormat.h"
 #include "blackbox/LogReader.h"
-#include "settings/NameLists.h"
-#include "settings/Settings.h"
-#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -32,26 +32,30 @@ double milliseconds(const std::function<void()> &step)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> samples)
+struct Figures
+{
+    double least;
+    double median;
+};
+
+Figures figures(std::vector<double> samples)
 {
     std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return {samples.front(), samples[samples.size() / 2]};
 }
 
-// Lines as the writer makes them under `writer`: two billing periods of connections, a few of
-// them across midnight, some "*" and refused logins.
-QByteArray makeLog(const QLocale &writer, int lines, const QString &folder)
+// Lines as the writer makes them under `writer`: `lines` connections spread evenly over the year
+// up to the reference day, a few of them across midnight, some "*" and refused logins; those
+// before `split` in the previous log, the others in the current one.
+bool writeLogs(BlackBoxFixture &f, const QLocale &writer, int lines, QDate last, QDate split,
+               const QString &isp)
 {
-    SettingsStore store;
-    store.open(folder + QStringLiteral("/settings.sqlite"));
-    Settings settings(store);
-    NameLists names(settings);
-    const BlackBox blackBox(settings, names, folder, writer);
-    QByteArray out;
-    out.reserve(qsizetype(lines) * 80);
-    const QDate first(2026, 2, 1);
+    const BlackBox blackBox(f.settings, f.names, f.blackBox.folder(), writer);
+    QByteArray previous;
+    QByteArray current;
+    const QDate first = last.addDays(-364);
     for (int i = 0; i < lines; ++i) {
-        const QDate day = first.addDays(i * 59 / lines);
+        const QDate day = first.addDays(qint64(i) * 365 / lines);
         const int startSecond = (i * 7919) % 86000;
         const int seconds = 60 + (i * 104729) % 7200;
         const QTime start = QTime(0, 0).addSecs(startSecond);
@@ -59,9 +63,32 @@ QByteArray makeLog(const QLocale &writer, int lines, const QString &folder)
         const QString mark = i % 97 == 0   ? QStringLiteral("*")
                              : i % 89 == 0 ? QStringLiteral("(bad password: Ann)")
                                            : QString();
-        out += (blackBox.Line(day, start, end, seconds, mark) + QStringLiteral("\r\n")).toUtf8();
+        (day < split ? previous : current) +=
+            (blackBox.Line(day, start, end, seconds, mark) + LineFormat::LineEnd).toUtf8();
     }
-    return out;
+    for (const bool old : {true, false}) {
+        QFile file(old ? f.blackBox.previousLogPath(SupervisorName, isp)
+                       : f.blackBox.currentLogPath(SupervisorName, isp));
+        const QByteArray &bytes = old ? previous : current;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
+// The floor: what any reader of the lines must do at least, read the file and make a string of
+// each line.
+qsizetype readAndSplit(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    QStringList lines;
+    LineFormat::ForEachLine(QByteArrayView(bytes),
+                            [&](QByteArrayView line) { lines.append(QString::fromUtf8(line)); });
+    return lines.size();
 }
 
 } // namespace
@@ -70,63 +97,78 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const int iterations = args.size() > 1 ? std::max(3, args.at(1).toInt()) : 15;
-    const int lineCount = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 100000;
+    const int rounds = args.size() > 1 ? std::max(5, args.at(1).toInt()) : 21;
+    const int lineCount = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 365 * 30;
 
-    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
-    const QString path = dir.path() + QStringLiteral("/log.log");
+    BlackBoxFixture f;
+    const QString isp = QStringLiteral("Bench ISP");
+    f.addIsp(isp);
+    const QString paths[] = {f.blackBox.previousLogPath(SupervisorName, isp),
+                             f.blackBox.currentLogPath(SupervisorName, isp)};
     struct Case
     {
         const char *name;
-        QLocale writer;
-        QLocale reader;
+        const char *writer;
+        const char *reader;
     };
+    // The first two are the ones the goal is for: a log read under the locale it was written in.
     const Case cases[] = {
-        {"written and read under en_US", QLocale(QStringLiteral("en_US")),
-         QLocale(QStringLiteral("en_US"))},
-        {"written under en_US, read under de_DE", QLocale(QStringLiteral("en_US")),
-         QLocale(QStringLiteral("de_DE"))},
-        {"written under en_US, read under es_ES (d/M/yy reads the first days too)",
-         QLocale(QStringLiteral("en_US")), QLocale(QStringLiteral("es_ES"))},
+        {"C-locale log read under C", "C", "C"},
+        {"en_US log read under en_US", "en_US", "en_US"},
+        {"en_US log read under de_DE", "en_US", "de_DE"},
+        {"en_US log read under es_ES (d/M/yy reads the first days too)", "en_US", "es_ES"},
     };
-    const BillingPeriods periods = BillingPeriods::Around(1, QDate(2026, 3, 20));
+    const QDate today(2026, 3, 20);
+    const BillingPeriods periods = BillingPeriods::Around(1, today);
 
     for (const Case &c : cases) {
-        {
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return 1;
-            file.write(makeLog(c.writer, lineCount, dir.path()));
-        }
-        const LogReader reader(c.reader, QDate(2026, 3, 20));
+        if (!writeLogs(f, QLocale(QString::fromLatin1(c.writer)), lineCount, today,
+                       periods.currentStart, isp))
+            return 1;
+        qint64 bytes = 0;
+        for (const QString &path : paths)
+            bytes += QFile(path).size();
+        const LogReader reader(QLocale(QString::fromLatin1(c.reader)), today);
         std::vector<double> floor;
         std::vector<double> series;
         qint64 checksum = 0;
-        // The first round of each warms the caches and the allocator; it is not counted.
-        for (int i = -1; i < iterations; ++i) {
-            if (i == 0) {
+        const auto floorStep = [&] {
+            floor.push_back(milliseconds([&] {
+                for (const QString &path : paths)
+                    checksum += readAndSplit(path);
+            }));
+        };
+        const auto seriesStep = [&] {
+            series.push_back(milliseconds([&] {
+                const DaySeries s = LoadDaySeries(f.blackBox, SupervisorName, isp, periods, reader);
+                checksum += s.total(s.first(), s.last()) + s.outside();
+            }));
+        };
+        // The first round warms the caches and the allocator; it is not counted.
+        for (int round = -1; round < rounds; ++round) {
+            if (round == 0) {
                 floor.clear();
                 series.clear();
             }
-            floor.push_back(milliseconds([&] {
-                QFile file(path);
-                file.open(QIODevice::ReadOnly);
-                const QStringList lines =
-                    QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-                checksum += lines.size();
-            }));
-            series.push_back(milliseconds([&] {
-                DaySeries s(periods);
-                s.addLog(QString::fromUtf8(ReadLogFile(path)), reader);
-                checksum += s.total(s.first(), s.last());
-            }));
+            if (round % 2 == 0) {
+                floorStep();
+                seriesStep();
+            } else {
+                seriesStep();
+                floorStep();
+            }
         }
-        const double f = median(floor);
-        const double s = median(series);
-        std::printf("%s, %d lines, %d runs (checksum %lld)\n", c.name, lineCount, iterations,
+        const Figures fl = figures(floor);
+        const Figures s = figures(series);
+        std::printf("%s: %d lines (%lld bytes) in two logs, %d rounds alternated (checksum %lld)\n",
+                    c.name, lineCount, static_cast<long long>(bytes), rounds,
                     static_cast<long long>(checksum));
-        std::printf("  floor: read and split         %8.2f ms\n", f);
-        std::printf("  day series                    %8.2f ms   %.2fx the floor\n", s, s / f);
+        std::printf("  floor: read, one string a line  min %7.2f ms  median %7.2f ms\n", fl.least,
+                    fl.median);
+        std::printf("  day series                      min %7.2f ms  median %7.2f ms\n", s.least,
+                    s.median);
+        std::printf("  ratio                           min %7.2fx    median %7.2fx\n",
+                    s.least / fl.least, s.median / fl.median);
     }
     return 0;
 }

@@ -1,9 +1,11 @@
-// Opening the Black box viewer on a current log of 100 000 lines (and a previous log of as
-// many), until both tabs are filled and the window has been shown once, next to the floor:
-// reading and splitting those two files alone, in the same run. Prints the medians and their
-// ratio (goal: at most 3x).
-//   bench_blackbox [rounds] [lines]      (defaults 15 and 100000; QT_QPA_PLATFORM=offscreen)
+// Opening the Black box viewer on a current and a previous log of a year of connections each,
+// until both tabs are filled and the window has been shown once, next to the floor: reading
+// those two files and splitting them into one string per line, in the same run, alternated (the
+// floor first in one round, the viewer first in the next). On a C-locale log and an en_US log.
+// Prints the minimum and the median of each and their ratios.
+//   bench_blackbox [rounds] [lines]      (defaults 21 and 365 x 30; QT_QPA_PLATFORM=offscreen)
 #include "CoreFixture.h"
+#include "blackbox/LineFormat.h"
 #include "ui/blackbox/frmBlackbox.h"
 
 #include <QApplication>
@@ -12,23 +14,62 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
 
-double median(std::vector<double> v)
+struct Figures
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    double least;
+    double median;
+};
+
+Figures figures(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return {samples.front(), samples[samples.size() / 2]};
 }
 
-// The floor: what any viewer must do at least, read each file and split it into lines.
+double milliseconds(const std::function<void()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The floor: what any viewer must do at least, read each file and make a string of each line.
 qsizetype readAndSplit(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n")).size();
+    const QByteArray bytes = file.readAll();
+    QStringList lines;
+    LineFormat::ForEachLine(QByteArrayView(bytes),
+                            [&](QByteArrayView line) { lines.append(QString::fromUtf8(line)); });
+    return lines.size();
+}
+
+// `lines` connections over the year up to `last`, as the writer makes them under `writer`.
+QByteArray makeLog(CoreFixture &f, const QLocale &writer, int lines, QDate last)
+{
+    const BlackBox blackBox(f.settings, f.names, f.blackBox.folder(), writer);
+    QByteArray out;
+    out.reserve(qsizetype(lines) * 80);
+    const QDate first = last.addDays(-364);
+    for (int i = 0; i < lines; ++i) {
+        const QDate day = first.addDays(qint64(i) * 365 / lines);
+        const int seconds = 60 + (i * 104729) % 7200;
+        const QTime start = QTime(0, 0).addSecs((i * 7919) % 86000);
+        const QString mark = i % 97 == 0 ? QStringLiteral("*") : QString();
+        out +=
+            (blackBox.Line(day, start, start.addSecs(seconds), seconds, mark) + LineFormat::LineEnd)
+                .toUtf8();
+    }
+    return out;
 }
 
 } // namespace
@@ -36,58 +77,70 @@ qsizetype readAndSplit(const QString &path)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
-    const int lineCount = argc > 2 ? std::max(1, atoi(argv[2])) : 100000;
+    const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 21;
+    const int lineCount = argc > 2 ? std::max(1, atoi(argv[2])) : 365 * 30;
 
     CoreFixture f;
     const QString isp = QStringLiteral("Bench ISP");
     f.addIsp(isp);
-    QByteArray log;
-    for (int i = 0; i < lineCount; ++i) {
-        log += QStringLiteral("- 3/%1/26   9:%2:02 PM   10:%2:10 PM  1 hour, 0 minute and %3 "
-                              "seconds. %4\r\n")
-                   .arg(1 + i % 28)
-                   .arg(i % 60, 2, 10, QLatin1Char('0'))
-                   .arg(i % 60)
-                   .arg(i % 97 == 0 ? QStringLiteral("*") : QString())
-                   .toUtf8();
-    }
-    for (const QString &path : {f.blackBox.currentLogPath(SupervisorName, isp),
-                                f.blackBox.previousLogPath(SupervisorName, isp)}) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(log) != log.size())
-            return 1;
-    }
-
-    std::vector<double> floorMs, viewerMs;
-    qsizetype rows = 0;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        const qsizetype a = readAndSplit(f.blackBox.currentLogPath(SupervisorName, isp));
-        const qsizetype b = readAndSplit(f.blackBox.previousLogPath(SupervisorName, isp));
-        floorMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (a < 0 || b < 0)
-            return 1;
-
-        timer.restart();
-        {
-            frmBlackbox viewer(f.engine, SupervisorName);
-            viewer.show();
-            QApplication::processEvents();
-            rows = viewer.lstLog->model()->rowCount() + viewer.lstLog2->model()->rowCount();
-            viewerMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    const QString paths[] = {f.blackBox.currentLogPath(SupervisorName, isp),
+                             f.blackBox.previousLogPath(SupervisorName, isp)};
+    for (const char *locale : {"C", "en_US"}) {
+        const QByteArray log =
+            makeLog(f, QLocale(QString::fromLatin1(locale)), lineCount, QDate(2026, 3, 10));
+        for (const QString &path : paths) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(log) != log.size())
+                return 1;
         }
-        QApplication::processEvents();
-    }
 
-    const double floor = median(floorMs);
-    const double viewer = median(viewerMs);
-    std::printf("log of %d lines (%lld bytes), current and previous; %d rounds, medians\n",
-                lineCount, static_cast<long long>(log.size()), rounds);
-    std::printf("floor (read + split both files): %.2f ms\n", floor);
-    std::printf("viewer opened, both tabs filled (%lld rows), shown once: %.2f ms\n",
-                static_cast<long long>(rows), viewer);
-    std::printf("ratio: %.2f (goal <= 3)\n", viewer / floor);
+        std::vector<double> floorMs, viewerMs;
+        qsizetype rows = 0;
+        const auto floorStep = [&] {
+            floorMs.push_back(milliseconds([&] {
+                for (const QString &path : paths) {
+                    if (readAndSplit(path) < 0)
+                        std::exit(1);
+                }
+            }));
+        };
+        const auto viewerStep = [&] {
+            viewerMs.push_back(milliseconds([&] {
+                frmBlackbox viewer(f.engine, SupervisorName);
+                viewer.show();
+                QApplication::processEvents();
+                rows = viewer.lstLog->model()->rowCount() + viewer.lstLog2->model()->rowCount();
+            }));
+            // The window's deferred deletions, outside the time measured.
+            QApplication::processEvents();
+        };
+        // The first round warms the caches and the allocator; it is not counted.
+        for (int round = -1; round < rounds; ++round) {
+            if (round == 0) {
+                floorMs.clear();
+                viewerMs.clear();
+            }
+            if (round % 2 == 0) {
+                floorStep();
+                viewerStep();
+            } else {
+                viewerStep();
+                floorStep();
+            }
+        }
+
+        const Figures floor = figures(floorMs);
+        const Figures viewer = figures(viewerMs);
+        std::printf("%s log of %d lines (%lld bytes), current and previous; %d rounds "
+                    "alternated\n",
+                    locale, lineCount, static_cast<long long>(log.size()), rounds);
+        std::printf("  floor: read both, one string a line  min %7.2f ms  median %7.2f ms\n",
+                    floor.least, floor.median);
+        std::printf("  viewer shown, %lld rows               min %7.2f ms  median %7.2f ms\n",
+                    static_cast<long long>(rows), viewer.least, viewer.median);
+        std::printf("  ratio                                min %7.2fx    median %7.2fx\n",
+                    viewer.least / floor.least, viewer.median / floor.median);
+    }
     return 0;
 }

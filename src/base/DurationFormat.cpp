@@ -90,10 +90,15 @@ std::optional<qint64> ReadDurationPhrase(QStringView text, qsizetype *pos)
         return n > 0;
     };
     const auto readWords = [&](const PhraseWords &words) {
-        const QStringView rest = text.mid(p);
-        // The plural first: " hour" is a prefix of " hours".
+        // The plural first: " hour" is a prefix of " hours". Compared by hand: a log's lines are
+        // read by the thousand, and the library's comparison costs more than the few characters.
         for (const QLatin1StringView word : {words.plural, words.singular}) {
-            if (rest.startsWith(word)) {
+            if (word.size() > text.size() - p)
+                continue;
+            qsizetype i = 0;
+            while (i < word.size() && text[p + i] == QLatin1Char(word[i]))
+                ++i;
+            if (i == word.size()) {
                 p += word.size();
                 return true;
             }

@@ -14,30 +14,21 @@
 
 namespace {
 
-void appendLines(QStringList &lines, const QByteArray &bytes)
-{
-    LineFormat::ForEachLine(QByteArrayView(bytes),
-                            [&](QByteArrayView line) { lines.append(QString::fromUtf8(line)); });
-}
-
 const QString Indent = QString(16, QLatin1Char(' '));
-
-} // namespace
-
-namespace {
 
 LogLines readOpened(QFile &file)
 {
     LogLines result;
-    QByteArray bytes = file.readAll();
-    result.complete = file.error() == QFileDevice::NoError;
+    const bool tooLong = file.size() > LogText::MaxBytes;
+    QByteArray bytes = tooLong ? file.read(LogText::MaxBytes) : file.readAll();
+    result.complete = file.error() == QFileDevice::NoError && !tooLong;
     if (!result.complete) {
         // A read that broke off: a last line without its line end may be cut short, so only
         // whole lines count as read.
         const qsizetype lastEnd = bytes.lastIndexOf('\n');
         bytes.truncate(lastEnd + 1);
     }
-    appendLines(result.lines, bytes);
+    result.lines = LogText(std::move(bytes));
     return result;
 }
 
@@ -70,7 +61,7 @@ BlackBoxContents BlackBoxReader::LoadBlackBox(const QString &user, const QString
     const PeriodKeys::PairCounter &time = PeriodOf(CountedPeriod::BillingPeriod).time;
     struct TabSource
     {
-        QStringList BlackBoxContents::*items;
+        LogText BlackBoxContents::*items;
         bool previous;
         PeriodKeys::PairGetter total;
     };
@@ -81,7 +72,7 @@ BlackBoxContents BlackBoxReader::LoadBlackBox(const QString &user, const QString
 
     BlackBoxContents contents;
     for (const TabSource &tab : Tabs) {
-        QStringList &items = contents.*tab.items;
+        LogText &items = contents.*tab.items;
         // Opened without following a link, as every file inside the data folder is.
         // A log that is missing or breaks off shows what was read: the period's total is a
         // counter of its own and is shown all the same, and one tab never hides the other.

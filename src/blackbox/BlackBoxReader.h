@@ -1,5 +1,7 @@
 #pragma once
 
+#include "blackbox/LogText.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -10,18 +12,18 @@ class Settings;
 // The lines of one log file, and whether the whole file could be read.
 struct LogLines
 {
-    QStringList lines;
+    LogText lines;
     // False when the file could not be opened or a read failed part-way; lines then holds the
     // lines that were read before the failure.
     bool complete = false;
 };
 
 // What the viewer shows for one user on one ISP: the items of the "Current month" and of the
-// "Last month" list, in order.
+// "Last month" list, in order, held as the logs' bytes.
 struct BlackBoxContents
 {
-    QStringList current;
-    QStringList previous;
+    LogText current;
+    LogText previous;
 };
 
 // The tab whose box is printed.
@@ -39,7 +41,8 @@ public:
 
     // Every line of the file in file order, without its line end. A lone LF or CR also ends a
     // line (a log edited by hand), as for LogReader; a last line without a line end is a line
-    // too.
+    // too. A file past LogText::MaxBytes is read to its last line end within them, and is not
+    // complete.
     static LogLines ReadLines(const QString &path);
     // The same from a file open for reading, which is closed afterwards; -1 reads as a file
     // that could not be opened.

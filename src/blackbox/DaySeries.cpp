@@ -2,8 +2,8 @@
 
 #include "blackbox/BlackBox.h"
 #include "blackbox/LogReader.h"
+#include "blackbox/LogText.h"
 
-#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
@@ -86,22 +86,34 @@ qint64 DaySeries::ClampedLength(QTime start, QTime end, qint64 seconds)
     return span + (seconds - span) / SecondsPerDay * SecondsPerDay;
 }
 
-void DaySeries::addLog(QStringView content, const LogReader &reader)
+template <typename Fields> void DaySeries::addLines(const Fields &lines)
 {
     // Lines follow each other in time, the previous period's log before the current one: a
     // line whose length would reach back over the line before it is cut at that line's end.
-    QDateTime &previousEnd = m_lastEnd;
-    for (const LogReader::Fields &f : reader.ParseFields(content)) {
+    // Ends are counted on the calendar's clock, as the days and ClampedLength count them, so no
+    // time zone is looked up for a line.
+    for (const LogReader::Fields &f : lines) {
         if (!f.parsed || !f.connection)
             continue;
         qint64 length = ClampedLength(f.start, f.end, f.seconds);
-        const QDateTime end(f.date, f.end);
-        if (previousEnd.isValid() && end > previousEnd)
-            length = std::min(length, previousEnd.secsTo(end));
-        if (!previousEnd.isValid() || end > previousEnd)
-            previousEnd = end;
+        const qint64 end =
+            f.date.toJulianDay() * SecondsPerDay + f.end.msecsSinceStartOfDay() / 1000;
+        if (m_lastEnd && end > *m_lastEnd)
+            length = std::min(length, end - *m_lastEnd);
+        if (!m_lastEnd || end > *m_lastEnd)
+            m_lastEnd = end;
         addConnection(f.date, f.end, length);
     }
+}
+
+void DaySeries::addLog(QStringView content, const LogReader &reader)
+{
+    addLines(reader.ParseFields(content));
+}
+
+void DaySeries::addLog(const LogText &content, const LogReader &reader)
+{
+    addLines(reader.ParseFields(content));
 }
 
 QByteArray ReadLogFile(const QString &path)
@@ -133,6 +145,6 @@ DaySeries LoadDaySeries(const BlackBox &blackBox, const QString &user, const QSt
 {
     DaySeries series(periods);
     for (const bool previous : {true, false})
-        series.addLog(QString::fromUtf8(ReadLogFile(blackBox, user, isp, previous)), reader);
+        series.addLog(LogText(ReadLogFile(blackBox, user, isp, previous)), reader);
     return series;
 }

@@ -4,12 +4,15 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QDateTime>
 #include <QList>
 #include <QStringView>
+#include <QTime>
+
+#include <optional>
 
 class BlackBox;
 class LogReader;
+class LogText;
 
 // Connection time per calendar day over the previous and the current billing period of one user
 // on one ISP, from the Black box lines. A connection is placed so that it ends at its end time
@@ -39,6 +42,8 @@ public:
     void addConnection(QDate day, QTime end, qint64 seconds);
     // Every connection line of one log's content; logs are added oldest first.
     void addLog(QStringView content, const LogReader &reader);
+    // The same from the log's bytes.
+    void addLog(const LogText &content, const LogReader &reader);
 
     // The length of a line that began at start and ended at end (times of day) with `seconds`
     // written: as written when that fits from start to end, else cut to the span from start to
@@ -47,11 +52,14 @@ public:
 
 private:
     void addToDay(QDate day, qint64 seconds);
+    template <typename Fields> void addLines(const Fields &lines);
 
     BillingPeriods m_periods;
     QList<qint64> m_seconds;
     qint64 m_outside = 0;
-    QDateTime m_lastEnd; // the latest end of a line added so far
+    // The latest end of a line added so far, in seconds of the calendar (a day is 86 400 of
+    // them, as the series counts days); nullopt before the first.
+    std::optional<qint64> m_lastEnd;
 };
 
 // The series of user on isp from the user's .old and .log files, for the periods around today

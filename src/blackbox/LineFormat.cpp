@@ -8,6 +8,18 @@ namespace {
 const QLatin1StringView BadPasswordLead("(bad password: ");
 const QLatin1StringView BadPasswordTail(")");
 
+// Whether word stands in line at pos. By hand, as blanks() below.
+bool standsAt(QStringView line, qsizetype pos, QLatin1StringView word)
+{
+    if (word.size() > line.size() - pos)
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (line[pos + i] != QLatin1Char(word[i]))
+            return false;
+    }
+    return true;
+}
+
 // The first run of `count` blanks at or after from; -1 when there is none. By hand: the
 // generic string search is the most costly step of reading a long log.
 qsizetype blanks(QStringView line, qsizetype from, qsizetype count)
@@ -84,7 +96,7 @@ QString Compose(const QString &date, const QString &start, const QString &end, q
 
 std::optional<Fields> Split(QStringView line)
 {
-    if (!line.startsWith(Lead))
+    if (!standsAt(line, 0, Lead))
         return std::nullopt;
     Fields f;
     const qsizetype dateBegin = Lead.size();
@@ -108,7 +120,7 @@ std::optional<Fields> Split(QStringView line)
         return std::nullopt;
     f.seconds = *phrase;
     if (pos < line.size()) {
-        if (!line.mid(pos).startsWith(BeforeMark))
+        if (!standsAt(line, pos, BeforeMark))
             return std::nullopt;
         f.mark = line.mid(pos + BeforeMark.size());
     }

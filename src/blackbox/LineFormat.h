@@ -88,8 +88,13 @@ template <typename View, typename Visit> void ForEachLine(View text, Visit &&lin
             if (const void *cr = std::memchr(data + begin, '\r', size_t(end - begin)))
                 end = static_cast<const char *>(cr) - data;
         } else {
-            while (end < size && data[end] != u'\n' && data[end] != u'\r')
-                ++end;
+            // Text: the same with the string's own search.
+            end = text.indexOf(u'\n', begin);
+            if (end < 0)
+                end = size;
+            const qsizetype cr = text.first(end).indexOf(u'\r', begin);
+            if (cr >= 0)
+                end = cr;
         }
         line(text.sliced(begin, end - begin));
         if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n')

@@ -9,50 +9,98 @@ bool isDigit(QChar c)
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
+// QChar::toCaseFolded, without the call for the letters a log is mostly written in.
+QChar folded(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+    return c.toCaseFolded();
+}
+
 } // namespace
 
 LocaleForm::LocaleForm(const QString &format, const QLocale &locale) : m_format(format)
 {
+    QList<std::pair<QString, int>> months;
     for (int m = 1; m <= 12; ++m) {
-        m_monthNames.append({locale.monthName(m, QLocale::LongFormat), m});
-        m_monthNames.append({locale.monthName(m, QLocale::ShortFormat), m});
-        m_monthNames.append({locale.standaloneMonthName(m, QLocale::LongFormat), m});
-        m_monthNames.append({locale.standaloneMonthName(m, QLocale::ShortFormat), m});
+        months.append({locale.monthName(m, QLocale::LongFormat), m});
+        months.append({locale.monthName(m, QLocale::ShortFormat), m});
+        months.append({locale.standaloneMonthName(m, QLocale::LongFormat), m});
+        months.append({locale.standaloneMonthName(m, QLocale::ShortFormat), m});
     }
+    QList<std::pair<QString, int>> days;
     for (int d = 1; d <= 7; ++d) {
-        m_dayNames.append(locale.dayName(d, QLocale::LongFormat));
-        m_dayNames.append(locale.dayName(d, QLocale::ShortFormat));
+        days.append({locale.dayName(d, QLocale::LongFormat), d});
+        days.append({locale.dayName(d, QLocale::ShortFormat), d});
     }
-    // Longest first, so that "March" is not read as "Mar" followed by "ch".
-    std::sort(m_monthNames.begin(), m_monthNames.end(),
-              [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
-    std::sort(m_dayNames.begin(), m_dayNames.end(),
-              [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    m_amPm = {{locale.amText(), 0},
-              {locale.pmText(), 12},
-              {QStringLiteral("AM"), 0},
-              {QStringLiteral("PM"), 12}};
-    std::sort(m_amPm.begin(), m_amPm.end(),
-              [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    m_words[MonthNames] = wordsOf(months);
+    m_words[DayNames] = wordsOf(days);
+    m_words[AmPmTexts] = wordsOf({{locale.amText(), 0},
+                                  {locale.pmText(), 12},
+                                  {QStringLiteral("AM"), 0},
+                                  {QStringLiteral("PM"), 12}});
     compile(format);
+    plan();
 }
 
-std::optional<QDate> LocaleForm::date(QStringView text, QDate reference) const
+std::vector<LocaleForm::Word> LocaleForm::wordsOf(const QList<std::pair<QString, int>> &words)
+{
+    std::vector<Word> out;
+    for (const auto &[text, value] : words) {
+        // Character by character, as the match compares: the word keeps its length.
+        QString word = text;
+        for (QChar &c : word)
+            c = folded(c);
+        if (word.isEmpty() ||
+            std::any_of(out.begin(), out.end(), [&](const Word &w) { return w.folded == word; }))
+            continue;
+        out.push_back({word, value});
+    }
+    // Stable: between words of one length the locale's order decides, as it always has.
+    std::stable_sort(out.begin(), out.end(), [](const Word &a, const Word &b) {
+        return a.folded.size() > b.folded.size();
+    });
+    return out;
+}
+
+const LocaleForm::Word *LocaleForm::wordAt(const std::vector<Word> &words, QStringView text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    const QChar *at = text.data();
+    const QChar first = folded(*at);
+    for (const Word &word : words) {
+        const qsizetype size = word.folded.size();
+        const QChar *w = word.folded.constData();
+        // The first character tells most words apart.
+        if (*w != first || size > text.size())
+            continue;
+        qsizetype i = 1;
+        while (i < size && folded(at[i]) == w[i])
+            ++i;
+        if (i == size)
+            return &word;
+    }
+    return nullptr;
+}
+
+std::optional<QDate> LocaleForm::date(QStringView text, int referenceYear) const
 {
     Values v;
-    if (!match(text, v) || v.day < 0 || v.month < 0 || v.year == NoYear)
+    if (!match(text, v) || v[DaySlot] < 0 || v[MonthSlot] < 0 || v[YearSlot] < 0)
         return std::nullopt;
-    int year = v.year;
-    if (v.twoDigitYear) {
+    int year = v[YearSlot];
+    if (m_twoDigitYear) {
         // The century that brings the date nearest to the reference.
-        const int ref = reference.isValid() ? reference.year() : QDate::currentDate().year();
-        year = ref / 100 * 100 + v.year;
+        const int ref = referenceYear;
+        year = ref / 100 * 100 + year;
         if (year - ref > 50)
             year -= 100;
         else if (ref - year > 50)
             year += 100;
     }
-    const QDate d(year, v.month, v.day);
+    const QDate d(year, v[MonthSlot], v[DaySlot]);
     if (!d.isValid())
         return std::nullopt;
     return d;
@@ -61,15 +109,15 @@ std::optional<QDate> LocaleForm::date(QStringView text, QDate reference) const
 std::optional<QTime> LocaleForm::time(QStringView text) const
 {
     Values v;
-    if (!match(text, v) || v.hour < 0 || v.minute < 0)
+    if (!match(text, v) || v[HourSlot] < 0 || v[MinuteSlot] < 0)
         return std::nullopt;
-    int hour = v.hour;
-    if (v.twelveHour) {
-        if (v.pmOffset < 0 || hour < 1 || hour > 12)
+    int hour = v[HourSlot];
+    if (m_twelveHour) {
+        if (v[PmSlot] < 0 || hour < 1 || hour > 12)
             return std::nullopt;
-        hour = hour % 12 + v.pmOffset;
+        hour = hour % 12 + v[PmSlot];
     }
-    const QTime t(hour, v.minute, v.second < 0 ? 0 : v.second);
+    const QTime t(hour, v[MinuteSlot], v[SecondSlot] < 0 ? 0 : v[SecondSlot]);
     if (!t.isValid())
         return std::nullopt;
     return t;
@@ -77,7 +125,7 @@ std::optional<QTime> LocaleForm::time(QStringView text) const
 
 void LocaleForm::add(Kind kind, int digits)
 {
-    m_tokens.append({kind, digits, QString()});
+    m_tokens.push_back({kind, digits, QString()});
     if (kind == Kind::Day || kind == Kind::Month || kind == Kind::MonthName ||
         kind == Kind::Year2 || kind == Kind::Year4)
         m_date = true;
@@ -87,12 +135,12 @@ void LocaleForm::addLiteral(const QString &text)
 {
     for (const QChar c : text) {
         if (c.isSpace()) {
-            if (m_tokens.isEmpty() || m_tokens.last().kind != Kind::Space)
-                m_tokens.append({Kind::Space, 0, QString()});
-        } else if (!m_tokens.isEmpty() && m_tokens.last().kind == Kind::Literal) {
-            m_tokens.last().text.append(c);
+            if (m_tokens.empty() || m_tokens.back().kind != Kind::Space)
+                m_tokens.push_back({Kind::Space, 0, QString()});
+        } else if (!m_tokens.empty() && m_tokens.back().kind == Kind::Literal) {
+            m_tokens.back().text.append(c);
         } else {
-            m_tokens.append({Kind::Literal, 0, QString(c)});
+            m_tokens.push_back({Kind::Literal, 0, QString(c)});
         }
     }
 }
@@ -167,10 +215,10 @@ void LocaleForm::compile(const QString &format)
         i += run;
     }
     // The writer trims its form: so does the match.
-    while (!m_tokens.isEmpty() && m_tokens.first().kind == Kind::Space)
-        m_tokens.removeFirst();
-    while (!m_tokens.isEmpty() && m_tokens.last().kind == Kind::Space)
-        m_tokens.removeLast();
+    while (!m_tokens.empty() && m_tokens.front().kind == Kind::Space)
+        m_tokens.erase(m_tokens.begin());
+    while (!m_tokens.empty() && m_tokens.back().kind == Kind::Space)
+        m_tokens.pop_back();
     // "h" without an AM/PM text is read on the 24-hour clock, as Qt writes it.
     const bool hasAmPm = std::any_of(m_tokens.begin(), m_tokens.end(),
                                      [](const Token &t) { return t.kind == Kind::AmPm; });
@@ -182,114 +230,94 @@ void LocaleForm::compile(const QString &format)
     }
 }
 
-bool LocaleForm::number(QStringView text, qsizetype *pos, int digits, int *value)
+void LocaleForm::plan()
 {
-    qsizetype p = *pos;
-    const qsizetype most = digits == 4 ? 4 : 2;
-    const qsizetype least = digits == 1 ? 1 : most;
-    int v = 0;
-    qsizetype n = 0;
-    while (n < most && p < text.size() && isDigit(text.at(p))) {
-        v = v * 10 + (text.at(p).unicode() - u'0');
-        ++p;
-        ++n;
+    struct Planned
+    {
+        Step::Op op;
+        Slot slot;
+        List list;
+    };
+    const auto planned = [](Kind kind) -> Planned {
+        switch (kind) {
+        case Kind::Literal:
+            return {Step::Op::Literal, Ignored, MonthNames};
+        case Kind::Space:
+            return {Step::Op::Space, Ignored, MonthNames};
+        case Kind::Day:
+            return {Step::Op::Number, DaySlot, MonthNames};
+        case Kind::DayName:
+            return {Step::Op::Word, Ignored, DayNames};
+        case Kind::Month:
+            return {Step::Op::Number, MonthSlot, MonthNames};
+        case Kind::MonthName:
+            return {Step::Op::Word, MonthSlot, MonthNames};
+        case Kind::Year2:
+        case Kind::Year4:
+            return {Step::Op::Number, YearSlot, MonthNames};
+        case Kind::Hour12:
+        case Kind::Hour24:
+            return {Step::Op::Number, HourSlot, MonthNames};
+        case Kind::Minute:
+            return {Step::Op::Number, MinuteSlot, MonthNames};
+        case Kind::Second:
+            return {Step::Op::Number, SecondSlot, MonthNames};
+        case Kind::AmPm:
+            return {Step::Op::Word, PmSlot, AmPmTexts};
+        }
+        return {Step::Op::Literal, Ignored, MonthNames};
+    };
+    for (const Token &t : m_tokens) {
+        const Planned p = planned(t.kind);
+        Step step;
+        step.op = p.op;
+        step.slot = p.slot;
+        step.list = p.list;
+        step.text = t.text;
+        // A year has exactly as many digits as its token; another number one or two, or exactly
+        // two when its token is doubled.
+        step.most = t.kind == Kind::Year4 ? 4 : 2;
+        step.least =
+            t.kind == Kind::Year2 || t.kind == Kind::Year4 || t.digits == 2 ? step.most : 1;
+        m_steps.push_back(step);
+        m_twoDigitYear = m_twoDigitYear || t.kind == Kind::Year2;
+        m_twelveHour = m_twelveHour || t.kind == Kind::Hour12;
     }
-    if (n < least)
-        return false;
-    *pos = p;
-    *value = v;
-    return true;
-}
-
-bool LocaleForm::startsWithAt(QStringView text, qsizetype pos, const QString &word)
-{
-    if (word.isEmpty())
-        return false;
-    const QStringView rest = text.mid(pos);
-    return rest.startsWith(QStringView(word)) ||
-           rest.startsWith(QStringView(word), Qt::CaseInsensitive);
 }
 
 bool LocaleForm::match(QStringView text, Values &v) const
 {
-    qsizetype pos = 0;
-    for (const Token &t : m_tokens) {
-        switch (t.kind) {
-        case Kind::Literal:
-            if (!text.mid(pos).startsWith(QStringView(t.text)))
+    v.fill(-1);
+    const QChar *p = text.data();
+    const QChar *const end = p + text.size();
+    for (const Step &step : m_steps) {
+        if (step.op == Step::Op::Number) {
+            const QChar *const from = p;
+            int value = 0;
+            while (p < end && p - from < step.most && isDigit(*p)) {
+                value = value * 10 + (p->unicode() - u'0');
+                ++p;
+            }
+            if (p - from < step.least)
                 return false;
-            pos += t.text.size();
-            break;
-        case Kind::Space:
-            if (pos >= text.size() || !text.at(pos).isSpace())
+            v[step.slot] = value;
+        } else if (step.op == Step::Op::Literal) {
+            const qsizetype size = step.text.size();
+            if (size > end - p || !std::equal(p, p + size, step.text.constData()))
                 return false;
-            while (pos < text.size() && text.at(pos).isSpace())
-                ++pos;
-            break;
-        case Kind::Day:
-            if (!number(text, &pos, t.digits, &v.day))
+            p += size;
+        } else if (step.op == Step::Op::Space) {
+            if (p == end || !p->isSpace())
                 return false;
-            break;
-        case Kind::Month:
-            if (!number(text, &pos, t.digits, &v.month))
+            while (p < end && p->isSpace())
+                ++p;
+        } else {
+            const Word *word = wordAt(m_words[step.list], QStringView(p, end));
+            if (!word)
                 return false;
-            break;
-        case Kind::Year2:
-            if (!number(text, &pos, 2, &v.year))
-                return false;
-            v.twoDigitYear = true;
-            break;
-        case Kind::Year4:
-            if (!number(text, &pos, 4, &v.year))
-                return false;
-            break;
-        case Kind::Hour12:
-            if (!number(text, &pos, t.digits, &v.hour))
-                return false;
-            v.twelveHour = true;
-            break;
-        case Kind::Hour24:
-            if (!number(text, &pos, t.digits, &v.hour))
-                return false;
-            break;
-        case Kind::Minute:
-            if (!number(text, &pos, t.digits, &v.minute))
-                return false;
-            break;
-        case Kind::Second:
-            if (!number(text, &pos, t.digits, &v.second))
-                return false;
-            break;
-        case Kind::MonthName: {
-            const auto it =
-                std::find_if(m_monthNames.begin(), m_monthNames.end(),
-                             [&](const auto &name) { return startsWithAt(text, pos, name.first); });
-            if (it == m_monthNames.end())
-                return false;
-            pos += it->first.size();
-            v.month = it->second;
-            break;
-        }
-        case Kind::DayName: {
-            const auto it =
-                std::find_if(m_dayNames.begin(), m_dayNames.end(),
-                             [&](const QString &name) { return startsWithAt(text, pos, name); });
-            if (it == m_dayNames.end())
-                return false;
-            pos += it->size();
-            break;
-        }
-        case Kind::AmPm: {
-            const auto it = std::find_if(m_amPm.begin(), m_amPm.end(), [&](const auto &word) {
-                return startsWithAt(text, pos, word.first);
-            });
-            if (it == m_amPm.end())
-                return false;
-            pos += it->first.size();
-            v.pmOffset = it->second;
-            break;
-        }
+            p += word->folded.size();
+            v[step.slot] = word->value;
         }
     }
-    return pos == text.size();
+    return p == end;
 }

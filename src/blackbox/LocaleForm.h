@@ -8,13 +8,16 @@
 #include <QStringView>
 #include <QTime>
 
-#include <limits>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // A date or time form compiled from a QLocale format string ("d/M/yy", "h:mm:ss AP"), matched by
 // hand: QLocale::toDate would do, but is far too slow for a log of many thousand lines. Month and
-// day names and the AM/PM texts are the locale's; the match takes them in any case.
+// day names and the AM/PM texts are the locale's; the match takes them in any case. The names are
+// case folded once, when the form is made, so that matching a line compares characters only.
 class LocaleForm
 {
 public:
@@ -46,40 +49,68 @@ public:
     bool isDate() const { return m_date; }
 
     // The date the text reads as under this form (a two-digit year in the century that brings
-    // it nearest to reference), or nullopt when the text is not of the form.
-    std::optional<QDate> date(QStringView text, QDate reference) const;
+    // it nearest to referenceYear), or nullopt when the text is not of the form.
+    std::optional<QDate> date(QStringView text, int referenceYear) const;
     // The same for a time of day.
     std::optional<QTime> time(QStringView text) const;
 
 private:
-    static constexpr int NoYear = std::numeric_limits<int>::min();
-    struct Values
+    // A name (of a month or a day) or an AM/PM text, case folded once, with what it stands for.
+    struct Word
     {
-        int day = -1;
-        int month = -1;
-        int year = NoYear;
-        bool twoDigitYear = false;
-        int hour = -1;
-        bool twelveHour = false;
-        int pmOffset = -1;
-        int minute = -1;
-        int second = -1;
+        QString folded;
+        int value = 0;
     };
+    // The lists of words a form may take.
+    enum List : std::uint8_t { MonthNames, DayNames, AmPmTexts, ListCount };
+
+    // Where a match puts what it read.
+    enum Slot : std::uint8_t {
+        DaySlot,
+        MonthSlot,
+        YearSlot,
+        HourSlot,
+        MinuteSlot,
+        SecondSlot,
+        PmSlot,
+        Ignored, // a day's name: read, not kept
+        SlotCount
+    };
+    // -1 where nothing was read.
+    using Values = std::array<int, SlotCount>;
+
+    // What the match does at one place of the text. Every kind of token is one of four steps, so
+    // that matching a line takes few branches.
+    struct Step
+    {
+        enum class Op : std::uint8_t { Number, Literal, Space, Word };
+        Op op = Op::Literal;
+        std::uint8_t least = 0; // Number: the fewest digits
+        std::uint8_t most = 0;  // and the most
+        Slot slot = Ignored;    // Number, Word
+        List list = MonthNames; // Word
+        QString text;           // Literal
+    };
+
+    // The words of a list, each once, longest first: "March" is not read as "Mar" followed by
+    // "ch".
+    static std::vector<Word> wordsOf(const QList<std::pair<QString, int>> &words);
+    // The longest word that the text starts with, in any case; nullptr when none does.
+    static const Word *wordAt(const std::vector<Word> &words, QStringView text);
 
     void add(Kind kind, int digits = 0);
     void addLiteral(const QString &text);
     void compile(const QString &format);
-    static bool number(QStringView text, qsizetype *pos, int digits, int *value);
-
-    // The writer's own spelling first; any case after that.
-    static bool startsWithAt(QStringView text, qsizetype pos, const QString &word);
+    // The steps of the tokens compiled.
+    void plan();
 
     bool match(QStringView text, Values &v) const;
 
     QString m_format;
-    QList<Token> m_tokens;
-    QList<std::pair<QString, int>> m_monthNames;
-    QStringList m_dayNames;
-    QList<std::pair<QString, int>> m_amPm;
+    std::vector<Token> m_tokens;
+    std::vector<Step> m_steps;
+    std::array<std::vector<Word>, ListCount> m_words;
     bool m_date = false;
+    bool m_twoDigitYear = false; // the year is read from two digits
+    bool m_twelveHour = false;   // the hour is read on the 12-hour clock, with an AM/PM text
 };

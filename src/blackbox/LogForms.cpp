@@ -14,7 +14,8 @@ const char *const CommonLocales[] = {
 
 } // namespace
 
-LogForms::LogForms(const QLocale &preferred, QDate reference) : m_reference(reference)
+LogForms::LogForms(const QLocale &preferred, QDate reference)
+    : m_referenceYear(reference.isValid() ? reference.year() : QDate::currentDate().year())
 {
     QList<QLocale> locales{preferred, QLocale::system()};
     for (const char *name : CommonLocales)
@@ -42,11 +43,11 @@ LogForms::LogForms(const QLocale &preferred, QDate reference) : m_reference(refe
 }
 
 LogForms::Reading LogForms::Read(const Choice &choice, const LineFormat::Fields &fields,
-                                 bool wantStart) const
+                                 bool wantStart, DateMemo *memo) const
 {
     Reading r;
-    r.date = choice.anyDateForm ? anyDate(fields.date)
-                                : m_dateForms[choice.dateForm].date(fields.date, m_reference);
+    const auto read = [&](QStringView text) { return dateUnder(choice, text); };
+    r.date = memo ? (*memo)(fields.date, read) : read(fields.date);
     const LocaleForm *form = choice.anyTimeForm ? nullptr : &m_timeForms[choice.timeForm];
     r.end = form ? form->time(fields.end) : anyTime(fields.end);
     if (wantStart)
@@ -57,7 +58,7 @@ LogForms::Reading LogForms::Read(const Choice &choice, const LineFormat::Fields 
 std::optional<QDate> LogForms::anyDate(QStringView text) const
 {
     for (const LocaleForm &form : m_dateForms) {
-        if (const std::optional<QDate> d = form.date(text, m_reference))
+        if (const std::optional<QDate> d = form.date(text, m_referenceYear))
             return d;
     }
     return std::nullopt;

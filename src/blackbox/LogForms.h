@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <QTime>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -51,10 +52,43 @@ public:
     template <typename Lines, typename Visit, typename Reset>
     Choice Choose(Lines forEachLine, bool wantStart, Visit visit, Reset reset) const;
 
-    // One line's fields read under the forms chosen.
-    Reading Read(const Choice &choice, const LineFormat::Fields &fields, bool wantStart) const;
+    // The date of the last date text read, kept while lines share their date text: the lines of
+    // one day do, so that a log's dates are read once a day rather than once a line. Good for
+    // one choice of forms.
+    class DateMemo
+    {
+    public:
+        template <typename ReadDate>
+        std::optional<QDate> operator()(QStringView text, const ReadDate &read)
+        {
+            if (!m_held || QStringView(m_text) != text) {
+                m_text.resize(text.size());
+                std::copy(text.begin(), text.end(), m_text.begin());
+                m_date = read(text);
+                m_held = true;
+            }
+            return m_date;
+        }
+
+    private:
+        QString m_text;
+        std::optional<QDate> m_date;
+        bool m_held = false;
+    };
+
+    // One line's fields read under the forms chosen; memo (when given) holds the date read for
+    // the line before under the same choice.
+    Reading Read(const Choice &choice, const LineFormat::Fields &fields, bool wantStart,
+                 DateMemo *memo = nullptr) const;
 
 private:
+    // A date under a choice.
+    std::optional<QDate> dateUnder(const Choice &choice, QStringView text) const
+    {
+        return choice.anyDateForm ? anyDate(text)
+                                  : m_dateForms[choice.dateForm].date(text, m_referenceYear);
+    }
+
     // The dates out of order under a form, or nullopt when it does not read every line.
     template <typename Lines>
     std::optional<qsizetype> inversionsUnder(const LocaleForm &form, Lines forEachLine) const;
@@ -65,7 +99,7 @@ private:
 
     std::vector<LocaleForm> m_dateForms;
     std::vector<LocaleForm> m_timeForms;
-    QDate m_reference;
+    int m_referenceYear;
 };
 
 template <typename Lines>
@@ -74,11 +108,13 @@ std::optional<qsizetype> LogForms::inversionsUnder(const LocaleForm &form, Lines
     qsizetype inversions = 0;
     QDate previous;
     bool all = true;
+    DateMemo memo;
+    const auto read = [&](QStringView text) { return form.date(text, m_referenceYear); };
     forEachLine([&](qsizetype, QStringView line) {
         const std::optional<LineFormat::Fields> s = LineFormat::Split(line);
         if (!s)
             return true;
-        const std::optional<QDate> d = form.date(s->date, m_reference);
+        const std::optional<QDate> d = memo(s->date, read);
         if (!d)
             return all = false;
         if (previous.isValid() && *d < previous)
@@ -103,13 +139,13 @@ LogForms::Choice LogForms::Choose(Lines forEachLine, bool wantStart, Visit visit
         bool restart = false;
         qsizetype inversions = 0;
         QDate previous;
+        DateMemo memo;
+        const auto read = [&](QStringView text) { return dateUnder(choice, text); };
         forEachLine([&](qsizetype i, QStringView line) {
             const std::optional<LineFormat::Fields> s = LineFormat::Split(line);
             Reading r;
             if (s) {
-                r.date = choice.anyDateForm
-                             ? anyDate(s->date)
-                             : m_dateForms[choice.dateForm].date(s->date, m_reference);
+                r.date = memo(s->date, read);
                 if (!r.date && !choice.anyDateForm) {
                     choice.anyDateForm = ++choice.dateForm == m_dateForms.size();
                     restart = true;

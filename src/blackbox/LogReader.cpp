@@ -3,6 +3,8 @@
 #include "blackbox/LogForms.h"
 #include "platform/ErrnoText.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -41,6 +43,27 @@ auto inMemory(const QList<QStringView> &lines)
     return [&lines](const auto &f) {
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (!f(i, lines.at(i)))
+                return;
+        }
+    };
+}
+
+// forEachLine over the lines of a log's bytes, each decoded into one buffer used again from line
+// to line, as QString::fromUtf8 decodes it (a byte order mark kept, bytes that are not UTF-8 read
+// as U+FFFD) but without a string made for each.
+auto decoded(const LogText &text, QString &buffer)
+{
+    return [&text, &buffer](const auto &f) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QByteArrayView bytes = text.bytesAt(i);
+            const qsizetype room = utf8.requiredSpace(bytes.size());
+            if (buffer.size() < room)
+                buffer.resize(room);
+            QChar *begin = buffer.data();
+            const QChar *end = utf8.appendToBuffer(begin, bytes);
+            if (!f(i, QStringView(begin, end)))
                 return;
         }
     };
@@ -178,6 +201,7 @@ Outcome LogReader::ParseFile(int fd, const std::function<bool(LogLine &&)> &visi
     const LogForms::Choice choice = m_forms->Choose(forEachLine, true, none, [] {});
     bool visited = true;
     QString current;
+    LogForms::DateMemo memo;
     if (readOk) {
         // The lines again, each read under the forms found, handed on as it is read.
         if (!file.rewind()) {
@@ -185,8 +209,8 @@ Outcome LogReader::ParseFile(int fd, const std::function<bool(LogLine &&)> &visi
         } else {
             while (visited && file.next(&current)) {
                 const std::optional<LineFormat::Fields> s = LineFormat::Split(current);
-                visited = visit(
-                    lineOf(current, s, s ? m_forms->Read(choice, *s, true) : LogForms::Reading{}));
+                visited = visit(lineOf(
+                    current, s, s ? m_forms->Read(choice, *s, true, &memo) : LogForms::Reading{}));
             }
             if (file.error() != 0)
                 readOk = false;
@@ -197,14 +221,17 @@ Outcome LogReader::ParseFile(int fd, const std::function<bool(LogLine &&)> &visi
     return Outcome::Ok();
 }
 
-QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const
+namespace {
+
+// The fields of every line that forEachLine hands on (its count known beforehand).
+template <typename Lines>
+QList<LogReader::Fields> fieldsOf(const LogForms &forms, Lines forEachLine, qsizetype count)
 {
-    const QList<QStringView> lines = linesOf(content);
-    QList<Fields> out;
-    out.reserve(lines.size());
+    QList<LogReader::Fields> out;
+    out.reserve(count);
     const auto visit = [&](qsizetype, const std::optional<LineFormat::Fields> &s,
                            const LogForms::Reading &r) {
-        Fields f;
+        LogReader::Fields f;
         if (s && r.date && r.start && r.end) {
             f.parsed = true;
             f.date = *r.date;
@@ -215,6 +242,20 @@ QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const
         }
         out.append(f);
     };
-    m_forms->Choose(inMemory(lines), true, visit, [&] { out.clear(); });
+    forms.Choose(forEachLine, true, visit, [&] { out.clear(); });
     return out;
+}
+
+} // namespace
+
+QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const
+{
+    const QList<QStringView> lines = linesOf(content);
+    return fieldsOf(*m_forms, inMemory(lines), lines.size());
+}
+
+QList<LogReader::Fields> LogReader::ParseFields(const LogText &content) const
+{
+    QString buffer;
+    return fieldsOf(*m_forms, decoded(content, buffer), content.size());
 }

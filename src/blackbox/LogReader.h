@@ -2,6 +2,7 @@
 
 #include "base/Outcome.h"
 #include "blackbox/LineFormat.h"
+#include "blackbox/LogText.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -72,6 +73,9 @@ public:
         bool connection = false;
     };
     QList<Fields> ParseFields(QStringView content) const;
+    // The same from a log's bytes, each line decoded as it is read rather than the whole text at
+    // once.
+    QList<Fields> ParseFields(const LogText &content) const;
 
 private:
     std::unique_ptr<LogForms> m_forms;

@@ -50,6 +50,9 @@ void tst_BlackBoxReader::readLines_data()
     QTest::newRow("CR alone ends a line too") << QByteArray("a\rb\r\n") << QStringList{"a", "b"};
     QTest::newRow("empty line kept in place")
         << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
+    QTest::newRow("a CR alone, then CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("LF, then CR alone") << QByteArray("\n\r") << QStringList{"", ""};
+    QTest::newRow("one empty line") << QByteArray("\r\n") << QStringList{""};
     QTest::newRow("UTF-8 names") << QByteArray("- (bad password: Zo\xc3\xab \xe6\x9d\x8e)\r\n")
                                  << QStringList{
                                         QStringLiteral("- (bad password: Zo\u00eb \u674e)")};
@@ -68,7 +71,7 @@ void tst_BlackBoxReader::readLines()
     writeFile(path, bytes);
     const LogLines read = BlackBoxReader::ReadLines(path);
     QVERIFY(read.complete);
-    QCOMPARE(read.lines, lines);
+    QCOMPARE(read.lines.toStringList(), lines);
 }
 
 void tst_BlackBoxReader::missingOrUnreadableLog()
@@ -94,7 +97,7 @@ void tst_BlackBoxReader::writtenLinesReadBack()
                                          QStringLiteral("(bad password: Zo\u00eb)")));
     const LogLines read = BlackBoxReader::ReadLines(f.blackBox.currentLogPath(S, isp));
     QVERIFY(read.complete);
-    QCOMPARE(read.lines,
+    QCOMPARE(read.lines.toStringList(),
              (QStringList{"- 12/19/97   9:15:02 PM   9:47:10 PM  32 minutes and 8 seconds. ",
                           QStringLiteral("- 12/19/97   10:00:00 PM   10:00:15 PM  15 seconds. "
                                          "(bad password: Zo\u00eb)")}));
@@ -131,6 +134,11 @@ void tst_BlackBoxReader::loadBlackBox_data()
         << QByteArray("- one \r\n") << QByteArray() << 3600000 << 3599999
         << QStringList{"- one ", " ", "Total time: 000:00:00"}
         << QStringList{" ", "Total time: 999:59:59"};
+    // The spacer starts a line of its own.
+    QTest::newRow("a last line without its line end")
+        << QByteArray("- one \r\n- two") << QByteArray("- old *\r") << 1 << 2
+        << QStringList{"- one ", "- two", " ", "Total time: 000:00:01"}
+        << QStringList{"- old *", " ", "Total time: 000:00:02"};
     QTest::newRow("the total is the counter, not the lines")
         << QByteArray("- a  1 hour, 0 minute and 0 second. \r\n") << none << 5 << 0
         << QStringList{"- a  1 hour, 0 minute and 0 second. ", " ", "Total time: 000:00:05"}
@@ -158,8 +166,8 @@ void tst_BlackBoxReader::loadBlackBox()
     writeFile(f.blackBox.currentLogPath(S, Isp), "- supervisor's \r\n");
 
     const BlackBoxContents box = BlackBoxReader(f.blackBox, f.settings).LoadBlackBox(Ann, Isp);
-    QCOMPARE(box.current, currentItems);
-    QCOMPARE(box.previous, previousItems);
+    QCOMPARE(box.current.toStringList(), currentItems);
+    QCOMPARE(box.previous.toStringList(), previousItems);
 }
 
 void tst_BlackBoxReader::afterRotation()
@@ -176,8 +184,8 @@ void tst_BlackBoxReader::afterRotation()
     f.settings.SetBillingPeriodTime(S, Isp, 0);
 
     const BlackBoxContents box = BlackBoxReader(f.blackBox, f.settings).LoadBlackBox(S, Isp);
-    QCOMPARE(box.current, QStringList({" ", "Total time: 000:00:00"}));
-    QCOMPARE(box.previous, former + QStringList({" ", "Total time: 000:01:42"}));
+    QCOMPARE(box.current.toStringList(), QStringList({" ", "Total time: 000:00:00"}));
+    QCOMPARE(box.previous.toStringList(), former + QStringList({" ", "Total time: 000:01:42"}));
 }
 
 void tst_BlackBoxReader::unsafeUserReadsNothing()
@@ -185,8 +193,8 @@ void tst_BlackBoxReader::unsafeUserReadsNothing()
     BlackBoxFixture f;
     writeFile(f.dir.filePath(QStringLiteral("blackbox/MyISP.log")), "- outside \r\n");
     const BlackBoxContents box = BlackBoxReader(f.blackBox, f.settings).LoadBlackBox(".", Isp);
-    QVERIFY(!box.current.contains(QStringLiteral("- outside ")));
-    QVERIFY(!box.previous.contains(QStringLiteral("- outside ")));
+    QVERIFY(!box.current.toStringList().contains(QStringLiteral("- outside ")));
+    QVERIFY(!box.previous.toStringList().contains(QStringLiteral("- outside ")));
 }
 
 void tst_BlackBoxReader::linksAreNotFollowed()
@@ -205,8 +213,8 @@ void tst_BlackBoxReader::linksAreNotFollowed()
     const BlackBoxReader reader(f.blackBox, f.settings);
     // Neither is read; what shows is the totals alone.
     const QStringList totalOnly{" ", "Total time: 000:00:00"};
-    QCOMPARE(reader.LoadBlackBox(S, Isp).current, totalOnly);
-    QCOMPARE(reader.LoadBlackBox(Ann, Isp).current, totalOnly);
+    QCOMPARE(reader.LoadBlackBox(S, Isp).current.toStringList(), totalOnly);
+    QCOMPARE(reader.LoadBlackBox(Ann, Isp).current.toStringList(), totalOnly);
 }
 
 void tst_BlackBoxReader::printedLines_data()

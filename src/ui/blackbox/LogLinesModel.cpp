@@ -1,38 +1,54 @@
 #include "ui/blackbox/LogLinesModel.h"
 
+#include <algorithm>
 #include <climits>
 
-void LogLinesModel::setLines(const QStringList &lines)
+void LogLinesModel::setLines(LogText lines)
 {
+    beginResetModel();
+    m_lines = std::move(lines);
     m_widestRow = -1;
     qsizetype widest = -1;
-    for (qsizetype i = 0; i < lines.size() && i < INT_MAX; ++i) {
-        if (lines.at(i).size() > widest) {
-            widest = lines.at(i).size();
+    const qsizetype rows = std::min<qsizetype>(m_lines.size(), INT_MAX);
+    for (qsizetype i = 0; i < rows; ++i) {
+        // A line has no more characters than bytes: only a line of more bytes than the widest
+        // so far is decoded to count them.
+        const QByteArrayView bytes = m_lines.bytesAt(i);
+        if (bytes.size() <= widest)
+            continue;
+        const qsizetype characters = QString::fromUtf8(bytes).size();
+        if (characters > widest) {
+            widest = characters;
             m_widestRow = int(i);
         }
     }
-    // Shared with the caller's list, not copied.
-    setStringList(lines);
+    endResetModel();
+}
+
+int LogLinesModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(std::min<qsizetype>(m_lines.size(), INT_MAX));
 }
 
 QVariant LogLinesModel::data(const QModelIndex &index, int role) const
 {
-    if (role == Qt::DisplayRole)
-        return QStringListModel::data(index, role);
-    if (role == Qt::AccessibleTextRole) {
-        const QVariant line = QStringListModel::data(index, Qt::DisplayRole);
-        // A screen reader says nothing for a line of blanks (the one before the total).
-        if (line.isValid() && line.toString().trimmed().isEmpty())
-            return tr("Blank line");
-        return line;
-    }
-    return {};
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return {};
+    const QString line = m_lines.at(index.row());
+    // A screen reader says nothing for a line of blanks (the one before the total).
+    if (role == Qt::AccessibleTextRole && line.trimmed().isEmpty())
+        return tr("Blank line");
+    return line;
 }
 
 Qt::ItemFlags LogLinesModel::flags(const QModelIndex &index) const
 {
     // The lines are shown, chosen and copied, never edited or dragged.
-    return QStringListModel::flags(index) &
-           (Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }

@@ -251,8 +251,8 @@ void frmBlackbox::selectionChanged()
 {
     cmdExport->setEnabled(lstISP->currentIndex() >= 0);
     if (lstISP->currentIndex() < 0) {
-        m_current->setLines({});
-        m_previous->setLines({});
+        m_current->setLines(LogText());
+        m_previous->setLines(LogText());
         return;
     }
     LoadBlackBox(shownUser(), shownIsp());

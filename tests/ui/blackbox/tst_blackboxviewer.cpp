@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void lastMonthInFrontAtEveryOpening();
     void statisticsOpensForTheSameViewer();
     void largeLogIsOneModelRowPerLine();
+    void chosenLineCopiedAsShown();
 
     void statisticsBeforeTheFirstRefresh();
     void statisticsOfTwoUsersOnTwoIsps();
@@ -382,6 +384,41 @@ void tst_BlackBoxViewer::largeLogIsOneModelRowPerLine()
              QStringLiteral("- 3/10/26   9:15:02 AM   9:47:10 AM  99999 seconds. "));
     QCOMPARE(w.lstLog->model()->index(100001, 0).data().toString(),
              QStringLiteral("Total time: 000:00:00"));
+}
+
+// The rows are the log's lines as written, whatever ends them: a line is chosen, copied and read
+// to a screen reader as it is shown, and never edited.
+void tst_BlackBoxViewer::chosenLineCopiedAsShown()
+{
+    CoreFixture f;
+    f.addIsp(A);
+    const QString named = QStringLiteral(
+        "- 3/10/26   9:15:02 AM   9:15:17 AM  15 seconds. (bad password: Zo\u00eb \u674e)");
+    writeFile(f.blackBox.previousLogPath(S, A), "- one \r" + named.toUtf8() + "\n\r\n- four *");
+    frmBlackbox w(f.engine, S);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QListView *view = w.lstLog2;
+    QCOMPARE(shownLines(view),
+             (QStringList{"- one ", named, "", "- four *", " ", "Total time: 000:00:00"}));
+    QCOMPARE(w.items(frmBlackbox::LastMonthTab), shownLines(view));
+
+    const QModelIndex row = view->model()->index(1, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+    QVERIFY(view->selectionModel()->isSelected(row));
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(view, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), named);
+
+    QCOMPARE(row.data(Qt::AccessibleTextRole).toString(), named);
+    for (const int blank : {2, 4})
+        QCOMPARE(view->model()->index(blank, 0).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Blank line"));
+    QVERIFY(!view->model()->flags(row).testFlag(Qt::ItemIsEditable));
+    QVERIFY(!view->model()->setData(row, QStringLiteral("changed")));
+    QTest::keyClick(view, Qt::Key_F2);
+    QCOMPARE(row.data().toString(), named);
+    QVERIFY(!view->model()->index(6, 0).data().isValid());
 }
 
 // --- frmMoreStats ----------------------------------------------------------------------------
