@@ -40,6 +40,7 @@
 
 void frmQuorvel::showAboutFromButton()
 {
+    ensureBuilt();
     hide();
     cmdAbout->setEnabled(false);
     {
@@ -83,7 +84,8 @@ void frmQuorvel::openSetup()
         if (answer != SupervisorAnswer::Right)
             return;
     }
-    cmdSetup->setEnabled(false);
+    ensureBuilt();
+    SetSetupEnabled(false);
     hide();
     {
         frmSetup setup(m_engine, this);
@@ -94,7 +96,7 @@ void frmQuorvel::openSetup()
         return;
     show();
     // A connection timed since the dialog opened keeps the button disabled until it ends.
-    cmdSetup->setEnabled(!m_engine.state().ConnectionStarted);
+    SetSetupEnabled(!m_engine.state().ConnectionStarted);
     if (cmdSetup->isEnabled())
         cmdSetup->setFocus();
     m_engine.RefreshCaptionAndTooltip();
@@ -112,6 +114,7 @@ void frmQuorvel::openBlackBox()
         if (viewingUser == NoUserName || m_ending)
             return;
     }
+    ensureBuilt();
     cmdBlackBox->setEnabled(false);
     hide();
     {
