@@ -258,7 +258,10 @@ void frmQuorvel::buildControls()
 
     connect(cmdSetup, &QPushButton::clicked, this, &frmQuorvel::openSetup);
     connect(cmdBlackBox, &QPushButton::clicked, this, &frmQuorvel::openBlackBox);
-    connect(cmdPasswd, &QPushButton::clicked, this, [this] { ChangePassword(m_engine, this); });
+    connect(cmdPasswd, &QPushButton::clicked, this, [this] {
+        ChangePassword(m_engine, this);
+        ReturnFreedMemory();
+    });
     connect(cmdAbout, &QPushButton::clicked, this, &frmQuorvel::showAboutFromButton);
 }
 

@@ -47,6 +47,7 @@ void frmQuorvel::showAboutFromButton()
         frmAboutBox about(m_engine);
         about.exec();
     }
+    ReturnFreedMemory();
     cmdAbout->setEnabled(true);
     if (!m_ending)
         show();
@@ -61,6 +62,7 @@ void frmQuorvel::showAboutFromMenu()
         frmAboutBox about(m_engine);
         about.exec();
     }
+    ReturnFreedMemory();
     if (!m_ending)
         show();
     mnuAbout->setEnabled(true);
