@@ -165,6 +165,7 @@ protected:
 
 private:
     void buildControls();
+    void applyRowText(size_t row);
     void buildMenus();
     QMenuBar *ensureMenuBar();
     void applyAlwaysOnTop();
@@ -196,7 +197,6 @@ private:
     // and applied to them from here: each row's duration text and the Setup button's state.
     std::array<QString, 3> m_rowTexts;
     bool m_setupEnabled = true;
-    void applyRowText(size_t row);
     // The timing question and the login at connection, while one is open.
     QPointer<QMessageBox> m_question;
     QPointer<frmSwitchUser> m_login;
