@@ -8,6 +8,8 @@
 // (XDG_DATA_HOME).
 //
 //   bench_memory [openings]      (default 10)
+// With QUORVEL_BENCH_SMAPS set to a folder, each stage's /proc/self/smaps is copied there as
+// <stage>.smaps, to see which mappings (a library's pages, a font file, the heap) hold the rest.
 #include "app/ProgramInfo.h"
 #include "app/QuorvelApp.h"
 #include "app/Translations.h"
@@ -60,6 +62,12 @@ void report(const char *stage)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     const Sample sample = sampleMemory();
+    if (const QString folder = qEnvironmentVariable("QUORVEL_BENCH_SMAPS"); !folder.isEmpty()) {
+        QFile smaps(QStringLiteral("/proc/self/smaps"));
+        QFile copy(folder + QLatin1Char('/') + QLatin1String(stage) + QStringLiteral(".smaps"));
+        if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+            copy.write(smaps.readAll());
+    }
     const struct mallinfo2 heap = ::mallinfo2();
     std::printf("%s rss %ld unique %ld heap %zu free %zu\n", stage, sample.rss, sample.unique,
                 heap.uordblks / 1024, heap.fordblks / 1024);

@@ -2,9 +2,12 @@
 // costs. One tray icon with a one-item menu; where the desktop has no notification area it shows
 // one small window instead, as Quorvel does.
 //
-//   tray-floor [--startup]    --startup: prints, once the icon is shown and the event loop runs,
-//                             the wall clock (ns since the epoch, for the caller to subtract its
-//                             launch time from) and the memory then (kB), as bench_memory does.
+//   tray-floor [--startup] [--tick]
+//     --startup: prints, once the icon is shown and the event loop runs, the wall clock (ns since
+//                the epoch, for the caller to subtract its launch time from) and the memory then
+//                (kB), as bench_memory does.
+//     --tick:    wakes once a second for nothing (a 1 s timer): the floor of the idle second of
+//                a program that times once a second.
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
@@ -35,6 +38,12 @@ int main(int argc, char *argv[])
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         window.resize(224, 88);
         window.show();
+    }
+    QTimer tick;
+    if (app.arguments().contains(QStringLiteral("--tick"))) {
+        tick.setInterval(1000);
+        QObject::connect(&tick, &QTimer::timeout, [] {});
+        tick.start();
     }
     if (app.arguments().contains(QStringLiteral("--startup"))) {
         QTimer::singleShot(0, [] {

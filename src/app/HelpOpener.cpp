@@ -2,6 +2,7 @@
 
 #include "app/ProgramPaths.h"
 #include "ui/common/Messages.h"
+#include "ui/common/WindowServices.h"
 #include "ui/main/frmHelp.h"
 
 #include <QDesktopServices>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 HelpOpener::HelpOpener(QString page, UrlOpener openUrl, QObject *parent)
     : QObject(parent), m_page(std::move(page)), m_openUrl(std::move(openUrl))
@@ -60,8 +62,12 @@ void HelpOpener::open()
     if (m_openUrl(url))
         return;
     // No web browser: the program shows the page itself.
-    if (!m_window)
+    if (!m_window) {
         m_window = new frmHelp(url);
+        // Once it is gone (it is deleted on close), the allocator gives back what it held.
+        connect(m_window.data(), &QObject::destroyed, this,
+                [] { QTimer::singleShot(0, [] { ReturnFreedMemory(); }); });
+    }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

@@ -189,6 +189,9 @@ void tst_Startup::firstRun()
     QCOMPARE(w->windowTitle(), QStringLiteral("S: 000:00:00"));
     QCOMPARE(w->trayIcon()->toolTip(), QStringLiteral("S: 000:00:00"));
     QCOMPARE(app.engine()->state().TooltipText, QStringLiteral("S: 000:00:00"));
+    // Resting in the tray, the window has made no controls yet; they show what the start set.
+    QVERIFY(!w->built());
+    w->ensureBuilt();
     QCOMPARE(w->imgNum[20]->digit(), 0);
     QCOMPARE(w->NormalHeight(), 88 * 15);
 }
@@ -242,6 +245,7 @@ void tst_Startup::onePairShowsItsTotals()
     }
     QuorvelApp app(options());
     QCOMPARE(app.start(), QuorvelApp::StartResult::Running);
+    app.mainWindow()->ensureBuilt();
     QCOMPARE(ShownDigits(*app.mainWindow(), 0), QStringLiteral("0000000"));
     QCOMPARE(ShownDigits(*app.mainWindow(), 1), QStringLiteral("0032507"));
     QCOMPARE(ShownDigits(*app.mainWindow(), 2), QStringLiteral("1234506"));
@@ -402,6 +406,7 @@ void tst_Startup::secondLaunchBringsAnOpenDialogForward()
             static_cast<frmAboutBox *>(about)->cmdOK->click();
         });
     });
+    first.mainWindow()->ensureBuilt();
     first.mainWindow()->cmdAbout->click();
     QCOMPARE(answers.seen.size(), 1);
     QCOMPARE(result, QuorvelApp::StartResult::ShownRunning);

@@ -16,5 +16,7 @@ struct UiFixture : CoreFixture
     {
         // Ticks are driven by hand, never by the wall clock.
         window.tmrTimer->stop();
+        // The tests reach the controls directly, before any showing.
+        window.ensureBuilt();
     }
 };

@@ -97,7 +97,6 @@ frmQuorvel::frmQuorvel(Engine &engine, QWidget *parent)
     m_positionTimer.setSingleShot(true);
     m_positionTimer.setInterval(PositionRestMilliseconds);
     connect(&m_positionTimer, &QTimer::timeout, this, &frmQuorvel::storePosition);
-    buildControls();
     buildMenus();
     // This window is where the engine shows things; the resize event already asks it to.
     m_engine.setWindows(this);
@@ -120,6 +119,23 @@ frmQuorvel::~frmQuorvel()
     for (auto &warning : m_warnings)
         delete warning.data();
     delete m_trayMenu;
+}
+
+void frmQuorvel::setVisible(bool visible)
+{
+    if (visible)
+        ensureBuilt();
+    QWidget::setVisible(visible);
+}
+
+void frmQuorvel::ensureBuilt()
+{
+    if (built())
+        return;
+    buildControls();
+    for (size_t row = 0; row < rows.size(); ++row)
+        applyRowText(row);
+    cmdSetup->setEnabled(m_setupEnabled);
 }
 
 void frmQuorvel::buildControls()
@@ -242,7 +258,10 @@ void frmQuorvel::buildControls()
 
     connect(cmdSetup, &QPushButton::clicked, this, &frmQuorvel::openSetup);
     connect(cmdBlackBox, &QPushButton::clicked, this, &frmQuorvel::openBlackBox);
-    connect(cmdPasswd, &QPushButton::clicked, this, [this] { ChangePassword(m_engine, this); });
+    connect(cmdPasswd, &QPushButton::clicked, this, [this] {
+        ChangePassword(m_engine, this);
+        ReturnFreedMemory();
+    });
     connect(cmdAbout, &QPushButton::clicked, this, &frmQuorvel::showAboutFromButton);
 }
 

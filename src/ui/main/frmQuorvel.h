@@ -110,7 +110,14 @@ public:
 
     frmWarning *openWarning(Warning which) const;
 
-    // The controls, under their own names (their objectName is the same).
+    // The controls are made at the window's first showing (a program resting in the
+    // notification area never needs them); a caller that reaches them before makes them here.
+    // What the engine showed meanwhile (digits, the Setup button's state) is applied then.
+    void ensureBuilt();
+    bool built() const { return fraFrame != nullptr; }
+    void setVisible(bool visible) override;
+
+    // The controls, under their own names (their objectName is the same); null until built.
     QFrame *fraFrame = nullptr;
     QLabel *lblSession = nullptr;
     QLabel *lblJour = nullptr;
@@ -158,6 +165,7 @@ protected:
 
 private:
     void buildControls();
+    void applyRowText(size_t row);
     void buildMenus();
     QMenuBar *ensureMenuBar();
     void applyAlwaysOnTop();
@@ -185,6 +193,10 @@ private:
     qint32 m_normalHeight = ClientHeight * 15;
     qint32 m_normalWidth = ClientWidth * 15;
     std::array<QPointer<frmWarning>, 3> m_warnings;
+    // The last of the engine's display calls, kept for the controls (made at the first showing)
+    // and applied to them from here: each row's duration text and the Setup button's state.
+    std::array<QString, 3> m_rowTexts;
+    bool m_setupEnabled = true;
     // The timing question and the login at connection, while one is open.
     QPointer<QMessageBox> m_question;
     QPointer<frmSwitchUser> m_login;

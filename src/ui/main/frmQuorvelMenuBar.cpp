@@ -78,6 +78,7 @@ bool frmQuorvel::menuBarShown() const
 
 void frmQuorvel::ShowMenuBar()
 {
+    ensureBuilt();
     const int bar = MenuBarHeight() / TwipsPerPixel;
     const int width = m_normalWidth / TwipsPerPixel;
     setFixedSize(width, (m_normalHeight + MenuBarHeight()) / TwipsPerPixel);
@@ -90,7 +91,8 @@ void frmQuorvel::HideMenuBar()
 {
     if (menuBar)
         menuBar->hide();
-    fraFrame->move(0, -FrameOffset);
+    if (fraFrame)
+        fraFrame->move(0, -FrameOffset);
     setFixedSize(m_normalWidth / TwipsPerPixel, m_normalHeight / TwipsPerPixel);
 }
 

@@ -40,12 +40,14 @@
 
 void frmQuorvel::showAboutFromButton()
 {
+    ensureBuilt();
     hide();
     cmdAbout->setEnabled(false);
     {
         frmAboutBox about(m_engine);
         about.exec();
     }
+    ReturnFreedMemory();
     cmdAbout->setEnabled(true);
     if (!m_ending)
         show();
@@ -60,6 +62,7 @@ void frmQuorvel::showAboutFromMenu()
         frmAboutBox about(m_engine);
         about.exec();
     }
+    ReturnFreedMemory();
     if (!m_ending)
         show();
     mnuAbout->setEnabled(true);
@@ -83,7 +86,8 @@ void frmQuorvel::openSetup()
         if (answer != SupervisorAnswer::Right)
             return;
     }
-    cmdSetup->setEnabled(false);
+    ensureBuilt();
+    SetSetupEnabled(false);
     hide();
     {
         frmSetup setup(m_engine, this);
@@ -94,7 +98,7 @@ void frmQuorvel::openSetup()
         return;
     show();
     // A connection timed since the dialog opened keeps the button disabled until it ends.
-    cmdSetup->setEnabled(!m_engine.state().ConnectionStarted);
+    SetSetupEnabled(!m_engine.state().ConnectionStarted);
     if (cmdSetup->isEnabled())
         cmdSetup->setFocus();
     m_engine.RefreshCaptionAndTooltip();
@@ -112,6 +116,7 @@ void frmQuorvel::openBlackBox()
         if (viewingUser == NoUserName || m_ending)
             return;
     }
+    ensureBuilt();
     cmdBlackBox->setEnabled(false);
     hide();
     {

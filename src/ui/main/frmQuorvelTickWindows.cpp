@@ -114,11 +114,20 @@ void frmQuorvel::ShowTimerDigits(const QString &text, int row)
 {
     if (row < 0 || row > 2 || text.size() < 9)
         return;
+    m_rowTexts[static_cast<size_t>(row)] = text.left(9);
+    applyRowText(static_cast<size_t>(row));
+}
+
+void frmQuorvel::applyRowText(size_t row)
+{
+    const QString &text = m_rowTexts[row];
+    if (!built() || text.isEmpty())
+        return;
     for (size_t pos = 0; pos < DigitChar.size(); ++pos) {
         const int digit = text.at(DigitChar[pos]).unicode() - u'0';
-        imgNum[7 * static_cast<size_t>(row) + pos]->setDigit(digit);
+        imgNum[7 * row + pos]->setDigit(digit);
     }
-    rows[static_cast<size_t>(row)]->setValue(text.left(9));
+    rows[row]->setValue(text);
 }
 
 void frmQuorvel::SetCaptionAndTooltip(const QString &text)
@@ -129,7 +138,9 @@ void frmQuorvel::SetCaptionAndTooltip(const QString &text)
 
 void frmQuorvel::SetSetupEnabled(bool enabled)
 {
-    cmdSetup->setEnabled(enabled);
+    m_setupEnabled = enabled;
+    if (built())
+        cmdSetup->setEnabled(enabled);
 }
 
 void frmQuorvel::ShowProblem(Problem cause, const QString &text)

@@ -5,6 +5,7 @@
 #include "base/DurationFormat.h"
 #include "ui/common/Messages.h"
 #include "ui/main/DigitImage.h"
+#include "ui/main/TimerRow.h"
 #include "ui/main/frmAboutBox.h"
 #include "ui/main/frmWarning.h"
 
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void aboutBoxClosesWith_data();
     void aboutBoxClosesWith();
     void timedConnectionFillsRows();
+    void controlsMadeAtFirstShowing_data();
+    void controlsMadeAtFirstShowing();
 };
 
 void tst_frmQuorvel::layout_data()
@@ -502,6 +505,61 @@ void tst_frmQuorvel::placeIsKeptWhereItWasMoved()
     QVERIFY(f.window.Quit(frmQuorvel::QuitCause::SessionEnd));
     QCOMPARE(f.settings.GetXPos().value(), 200 * 15);
     QCOMPARE(f.settings.GetYPos().value(), 150 * 15);
+}
+
+// The window before its first showing: no controls, while the tray works and the engine's
+// display calls are kept; shown, it holds what the last of them said.
+void tst_frmQuorvel::controlsMadeAtFirstShowing_data()
+{
+    QTest::addColumn<bool>("hangUpBeforeShowing");
+    QTest::newRow("shown while timing") << false;
+    QTest::newRow("shown after the connection ended") << true;
+}
+
+void tst_frmQuorvel::controlsMadeAtFirstShowing()
+{
+    QFETCH(bool, hangUpBeforeShowing);
+    CoreFixture f;
+    frmQuorvel window{f.engine};
+    window.tmrTimer->stop();
+    f.addIsp(QStringLiteral("Demo ISP"));
+    f.settings.SetDayTime(QStringLiteral("Supervisor"), QStringLiteral("Demo ISP"), 3600);
+    f.probe.up(QStringLiteral("Demo ISP"));
+    f.ticks(5);
+    if (hangUpBeforeShowing) {
+        f.probe.down();
+        f.ticks(1);
+    }
+    QVERIFY(!window.built());
+    QVERIFY(!window.fraFrame);
+    QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("cmdSetup")));
+    QVERIFY(!window.findChild<DigitImage *>());
+
+    // The tray, its menu and its tooltip need no controls.
+    window.AddTrayIcon(window.windowTitle());
+    QCOMPARE(window.trayIcon()->contextMenu()->defaultAction(), window.mnuQuit);
+    window.SetCaptionAndTooltip(QStringLiteral("S: 000:00:05"));
+    QCOMPARE(window.trayIcon()->toolTip(), QStringLiteral("S: 000:00:05"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("S: 000:00:05"));
+    window.trayActivated(QSystemTrayIcon::Trigger);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.built());
+
+    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("cmdSetup")), window.cmdSetup);
+    QCOMPARE(ShownDigits(window, 0), QStringLiteral("0000005"));
+    QCOMPARE(ShownDigits(window, 1), QStringLiteral("0010005"));
+    QCOMPARE(window.rows[0]->value(), QStringLiteral("000:00:05"));
+    QCOMPARE(window.cmdSetup->isEnabled(), hangUpBeforeShowing);
+    // From here the controls follow the ticks at once.
+    if (!hangUpBeforeShowing) {
+        f.probe.down();
+        f.ticks(1);
+        QVERIFY(window.cmdSetup->isEnabled());
+    }
+    f.probe.up(QStringLiteral("Demo ISP"));
+    f.ticks(1);
+    QCOMPARE(ShownDigits(window, 0), QStringLiteral("0000001"));
+    QVERIFY(!window.cmdSetup->isEnabled());
 }
 
 QTEST_MAIN(tst_frmQuorvel)
