@@ -1,14 +1,17 @@
 // Measures, alternated in one run: one durable single-row commit of the settings store (the
 // floor) and a timed tick at 1 user x 1 ISP, 50 users x 20 ISPs and 1000 users x 100 ISPs (the
 // user timed in the middle of the list), each as a ratio to the floor; the CPU a timed second
-// costs; an idle tick; and the day's roll-over at 1000 x 100, in seconds.
+// costs; an idle tick; and the day's roll-over at 1000 x 100, in seconds: through the engine
+// (the user timed in the middle of the list) over a day of use's store, and the roll's own
+// transaction, the previous statements beside the current ones, over a day of use's store and
+// over one that the previous program's walk left (every key of every pair present).
 //
 // Every store is measured in the steady state a day of use runs in: its write-ahead log has
 // filled and been checkpointed (and so restarted) at least twice before any sample is taken, so
 // that commits write over the log's frames instead of growing a fresh file.
 //
 // Run from a folder on the disk the program will use (the store's commits are fsync'd, so a
-// tmpfs gives meaningless floors): bench_engine [samples per round] [rounds]
+// tmpfs gives meaningless floors): bench_engine [samples per round] [rounds] [upgraded rounds]
 #include "CommitObserver.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
@@ -18,12 +21,16 @@
 #include "blackbox/BlackBox.h"
 #include "engine/Engine.h"
 #include "settings/NameLists.h"
+#include "settings/PeriodKeys.h"
+#include "settings/PeriodRoll.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -153,6 +160,121 @@ struct World
     }
 };
 
+// The store a day of use leaves at 1000 x 100: most pairs never connected and hold nothing;
+// a few hundred hold the day's and the period's counters (time, connections, bytes) and last
+// values; the Supervisor has limits on some ISPs; every ISP holds its totals.
+void fillDayOfUse(Settings &settings, const QStringList &users, int isps)
+{
+    for (int n = 0; n < 300; ++n) {
+        const QString &user = users.at((n * 37) % users.size());
+        const QString isp = World::ispName((n * 13) % isps);
+        settings.SetDayTime(user, isp, 600 + n);
+        settings.SetLastDayTime(user, isp, 900 + n);
+        settings.SetDayNbConnect(user, isp, 2);
+        settings.SetLastDayNbConnect(user, isp, 3);
+        settings.SetBillingPeriodTime(user, isp, 6000 + n);
+        settings.SetBillingPeriodNbConnect(user, isp, 20);
+        settings.SetDayReceived(user, isp, 50000000 + n);
+        settings.SetDaySent(user, isp, 4000000 + n);
+        settings.SetBillingPeriodReceived(user, isp, 900000000 + n);
+        settings.SetBillingPeriodSent(user, isp, 80000000 + n);
+        settings.SetLastSessionTime(user, isp, 300);
+    }
+    for (int i = 0; i < isps; i += 2) {
+        settings.SetMaxDayTime(SupervisorName, World::ispName(i), 7200);
+        settings.SetMaxBillingPeriodTime(SupervisorName, World::ispName(i), 72000);
+        settings.SetElapsedDayTime(SupervisorName, World::ispName(i), 1);
+    }
+    for (int i = 0; i < isps; ++i) {
+        settings.SetTotalDayTime(World::ispName(i), 5000 + i);
+        settings.SetTotalBillingPeriodTime(World::ispName(i), 50000 + i);
+        settings.SetTotalDayReceived(World::ispName(i), 700000000 + i);
+        settings.SetTotalDaySent(World::ispName(i), 60000000 + i);
+    }
+}
+
+// The store the previous program's walk left at 1000 x 100: it wrote every key of the periods
+// of every pair (and ISP), defaults included. Here every key of both periods' tables, current,
+// last and flags, time and volume, holds a value for every pair and every ISP. Written in the
+// order of the table's key, in one transaction.
+bool fillEveryKey(SettingsStore &store, const QStringList &users, int isps)
+{
+    QStringList pairKeys;
+    QStringList ispKeys;
+    for (const PeriodKeys &period : Periods) {
+        for (const PeriodKeys::RolledCounter &c : period.pairCounters())
+            pairKeys << QLatin1String(c.current) << QLatin1String(c.last);
+        for (const char *flag : period.pairFlags())
+            pairKeys << QLatin1String(flag);
+        for (const PeriodKeys::RolledCounter &c : period.ispCounters())
+            ispKeys << QLatin1String(c.current) << QLatin1String(c.last);
+    }
+    QStringList sections;
+    for (const QString &user : users)
+        for (int i = 0; i < isps; ++i)
+            sections << SettingsBase::pairSection(user, World::ispName(i));
+    const auto byFold = [](const QString &a, const QString &b) {
+        return a.toCaseFolded().toUtf8() < b.toCaseFolded().toUtf8();
+    };
+    std::sort(sections.begin(), sections.end(), byFold);
+    std::sort(pairKeys.begin(), pairKeys.end(), byFold);
+    SettingsStore::Transaction transaction(store);
+    bool stored = true;
+    for (const QString &section : sections)
+        for (const QString &key : pairKeys)
+            stored = store.PutValue(section, key, QStringLiteral("120")) && stored;
+    for (int i = 0; i < isps; ++i)
+        for (const QString &key : ispKeys)
+            stored = store.PutValue(SettingsBase::ispSection(World::ispName(i)), key,
+                                    QStringLiteral("12000")) &&
+                     stored;
+    return transaction.commit() && stored;
+}
+
+// The roll as the previous version ran it, to measure against: three statements per key, each
+// over every listed pair made from the two lists.
+bool previousRoll(SettingsStore &store, const PeriodKeys &period, const QStringList &users,
+                  const QStringList &tokens)
+{
+    static const QByteArray pairs = "WITH s(f) AS (SELECT 'users\\' || u.value || '\\' || "
+                                    "i.value FROM json_each(?1) AS u, json_each(?2) AS i) ";
+    static const QByteArray isp = "WITH s(f) AS (SELECT 'isp\\' || i.value FROM json_each(?2) "
+                                  "AS i) ";
+    static const QByteArray toLast =
+        "INSERT INTO setting(section, key, value, section_fold, key_fold) "
+        "SELECT c.section, ?5, c.value, c.section_fold, ?4 FROM s JOIN setting AS c "
+        "ON c.section_fold = s.f AND c.key_fold = ?3 WHERE true "
+        "ON CONFLICT(section_fold, key_fold) DO UPDATE SET "
+        "section = excluded.section, key = excluded.key, value = excluded.value";
+    static const QByteArray lastOfAbsent =
+        "DELETE FROM setting WHERE key_fold = ?4 AND section_fold IN (SELECT f FROM s) AND NOT "
+        "EXISTS (SELECT 1 FROM setting AS c WHERE c.section_fold = setting.section_fold AND "
+        "c.key_fold = ?3)";
+    static const QByteArray toDefault =
+        "DELETE FROM setting WHERE key_fold = ?3 AND section_fold IN (SELECT f FROM s)";
+    const auto json = [](const QStringList &names) {
+        QJsonArray array;
+        for (const QString &name : names)
+            array.append(name.toCaseFolded());
+        return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    };
+    const QString u = json(users);
+    const QString i = json(tokens);
+    const auto f = [](const char *key) { return QString::fromLatin1(key).toCaseFolded(); };
+    bool rolled = true;
+    const auto roll = [&](const QByteArray &sections, const char *current, const char *last) {
+        const QStringList texts{u, i, f(current), f(last), QLatin1String(last)};
+        rolled = store.RunWithTexts((sections + toLast).constData(), texts) &&
+                 store.RunWithTexts((sections + lastOfAbsent).constData(), texts) &&
+                 store.RunWithTexts((sections + toDefault).constData(), texts) && rolled;
+    };
+    for (const PeriodKeys::PairCounter *counter : {&period.time, &period.count})
+        roll(pairs, counter->current.key, counter->last.key);
+    roll(isp, period.total.current.key, period.total.last.key);
+    return store.RunWithTexts((pairs + toDefault).constData(), {u, i, f(period.elapsed.key)}) &&
+           rolled;
+}
+
 struct Series
 {
     const char *name;
@@ -171,6 +293,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int samples = argc > 1 ? std::max(5, atoi(argv[1])) : 200;
     const int rounds = argc > 2 ? std::max(5, atoi(argv[2])) : 5;
+    // The rounds of the rolls over the upgraded store (each previous one takes tens of
+    // seconds); 0 leaves them out.
+    const int rollRounds = argc > 3 ? std::max(0, atoi(argv[3])) : rounds;
 
     World floorWorld(1, 1);
     World small(1, 1);
@@ -232,15 +357,103 @@ int main(int argc, char **argv)
         idleWrote = before < 0 || observer.version() != before;
     }
 
+    // The day roll-over through the engine, over a day of use's store, the user timed in the
+    // middle of the list: what midnight costs the window's thread.
     std::vector<double> rolls;
     {
-        World w(1000, 100);
+        World w(1, 1);
+        QStringList users{SupervisorName};
+        QString userList = w.settings.GetUserList().value_or(QString());
+        for (int u = 1; u < 1000; ++u) {
+            users << QStringLiteral("User%1").arg(u);
+            userList = NameLists::Appended(userList, users.back());
+        }
+        QString ispList;
+        for (int i = 0; i < 100; ++i)
+            ispList = NameLists::Appended(ispList, IspToken(World::ispName(i)));
+        {
+            SettingsStore::Transaction transaction(w.store);
+            w.settings.SetUserList(userList);
+            w.settings.SetIspList(ispList);
+            fillDayOfUse(w.settings, users, 100);
+            transaction.commit();
+        }
+        w.windows.loginAs = QStringLiteral("User500");
         w.probe.up(World::ispName(50));
         w.tick();
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < rounds; ++i) {
             w.clock.advance(86400 - 1);
             rolls.push_back(measure([&] { w.engine.CheckDayChange(); }).wall);
             w.tick();
+            fillDayOfUse(w.settings, users, 100);
+        }
+    }
+
+    // The roll's own transaction, the previous statements and the current ones alternated, each
+    // on a fresh copy of the same store, over a day of use's and over an upgraded one.
+    struct RollSeries
+    {
+        const char *name;
+        QString file;
+        bool previous;
+        std::vector<double> wall{};
+    };
+    QTemporaryDir rollDir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
+    QStringList rollUsers;
+    for (int u = 0; u < 1000; ++u)
+        rollUsers << (u == 0 ? QString(SupervisorName) : QStringLiteral("User%1").arg(u));
+    QStringList rollTokens;
+    for (int i = 0; i < 100; ++i)
+        rollTokens << IspToken(World::ispName(i));
+    const QString dayOfUse = rollDir.path() + QStringLiteral("/day-of-use.sqlite");
+    const QString everyKey = rollDir.path() + QStringLiteral("/every-key.sqlite");
+    {
+        SettingsStore store;
+        store.open(dayOfUse);
+        Settings settings(store);
+        SettingsStore::Transaction transaction(store);
+        fillDayOfUse(settings, rollUsers, 100);
+        transaction.commit();
+    }
+    const bool withEveryKey = rollRounds > 0;
+    if (withEveryKey) {
+        SettingsStore store;
+        store.open(everyKey);
+        if (!fillEveryKey(store, rollUsers, 100)) {
+            std::printf("the upgraded store could not be written: %s\n",
+                        qPrintable(store.lastError()));
+            return 2;
+        }
+    }
+    std::vector<RollSeries> rollSeries{
+        {"previous roll, a day of use", dayOfUse, true},
+        {"current roll, a day of use", dayOfUse, false},
+    };
+    if (withEveryKey) {
+        rollSeries.push_back({"previous roll, every key present", everyKey, true});
+        rollSeries.push_back({"current roll, every key present", everyKey, false});
+    }
+    const QString copy = rollDir.path() + QStringLiteral("/rolled.sqlite");
+    bool rollFailed = false;
+    for (int round = 0; round < std::max(rounds, rollRounds); ++round) {
+        for (RollSeries &r : rollSeries) {
+            if (r.file == everyKey && round >= rollRounds)
+                continue;
+            QFile::remove(copy);
+            QFile::remove(copy + QStringLiteral("-wal"));
+            QFile::copy(r.file, copy);
+            SettingsStore store;
+            store.open(copy);
+            bool rolled = false;
+            r.wall.push_back(measure([&] {
+                                 SettingsStore::Transaction transaction(store);
+                                 const PeriodKeys &day = PeriodOf(CountedPeriod::Day);
+                                 rolled =
+                                     (r.previous ? previousRoll(store, day, rollUsers, rollTokens)
+                                                 : RollPeriod(store, day, rollUsers, rollTokens)) &&
+                                     transaction.commit();
+                             }).wall);
+            rollFailed = rollFailed || !rolled;
         }
     }
 
@@ -258,7 +471,14 @@ int main(int argc, char **argv)
     }
     std::printf("idle tick (no connection)            %10.1f us   %s\n", idle,
                 idleWrote ? "WROTE TO THE STORE" : "wrote nothing");
-    std::printf("day roll-over, 1000 users x 100 ISPs %10.3f s (min)  %.3f s (median)\n",
+    std::printf("day roll-over, 1000 users x 100 ISPs %10.3f s (min)  %.3f s (median), through "
+                "the engine, a day of use\n",
                 *std::min_element(rolls.begin(), rolls.end()) / 1e6, median(rolls) / 1e6);
-    return idleWrote ? 1 : 0;
+    for (const RollSeries &r : rollSeries)
+        std::printf("%-36s %10.3f s (min)  %.3f s (median), %zu rounds\n", r.name,
+                    *std::min_element(r.wall.begin(), r.wall.end()) / 1e6, median(r.wall) / 1e6,
+                    r.wall.size());
+    if (rollFailed)
+        std::printf("A ROLL FAILED\n");
+    return idleWrote || rollFailed ? 1 : 0;
 }

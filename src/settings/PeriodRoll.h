@@ -7,9 +7,11 @@
 class SettingsStore;
 
 // Rolls a period over the pairs of the given users and ISPs (by their tokens) and over those
-// ISPs: each current value becomes the last one, and the current values and the limit's flag go
-// back to their defaults. Set-based statements, one per key of the period, in the caller's
-// transaction. A key left at its default is absent: a current value that is absent makes the
-// last one absent too, and the current values and the flag are deleted, not written as 0.
+// ISPs: every counter of the period (time, connections, bytes received and sent, the ISPs'
+// totals) moves its current value to its last one and starts again from its default, and the
+// period's flags go back to theirs. A key left at its default is absent: a current value that
+// is absent makes the last one absent too, and the current values and the flags are deleted, not
+// written as 0. Four set-based statements for all of the period's keys, in the caller's
+// transaction; false when one fails (the caller then rolls back).
 bool RollPeriod(SettingsStore &store, const PeriodKeys &period, const QStringList &users,
                 const QStringList &ispTokens);

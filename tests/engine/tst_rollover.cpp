@@ -23,6 +23,8 @@ class tst_Rollover : public QObject
 
 private Q_SLOTS:
     void rollLeavesDefaultsAbsent();
+    void everyKeyOfThePeriodRolls_data();
+    void everyKeyOfThePeriodRolls();
     void acrossMidnight();
     void dayRollMovesEveryPair();
     void pairsNoLongerListedAreNotRolled();
@@ -566,6 +568,94 @@ void tst_Rollover::rollLeavesDefaultsAbsent()
     QCOMPARE(stored(B, "LastDayTime"), QStringLiteral("<absent>"));
     QCOMPARE(stored(B, "LastDayNbConnect"), QStringLiteral("<absent>"));
     QCOMPARE(f.pair(&Settings::GetLastDayNbConnect, S, A), 0);
+}
+
+void tst_Rollover::everyKeyOfThePeriodRolls_data()
+{
+    QTest::addColumn<bool>("ofTheIsp");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("last"); // empty: a flag, which only goes back to its default
+    QTest::addColumn<QString>("value");
+    const QString bytes = QStringLiteral("5000000123"); // past 32 bits
+    const QString seconds = QStringLiteral("4321");
+    const struct
+    {
+        const char *name;
+        bool ofTheIsp;
+        const char *current;
+        const char *last;
+        bool isBytes;
+    } rows[] = {
+        {"day time", false, "DayTime", "LastDayTime", false},
+        {"day connections", false, "DayNbConnect", "LastDayNbConnect", false},
+        {"day received", false, "DayReceived", "LastDayReceived", true},
+        {"day sent", false, "DaySent", "LastDaySent", true},
+        {"day time flag", false, "ElapsedDayTime", "", false},
+        {"day volume flag", false, "ElapsedDayVolume", "", false},
+        {"ISP day time", true, "TotalDayTime", "LastTotalDayTime", false},
+        {"ISP day received", true, "TotalDayReceived", "LastTotalDayReceived", true},
+        {"ISP day sent", true, "TotalDaySent", "LastTotalDaySent", true},
+        {"period time", false, "BillingPeriodTime", "LastBillingPeriodTime", false},
+        {"period connections", false, "BillingPeriodNbConnect", "LastBillingPeriodNbConnect",
+         false},
+        {"period received", false, "BillingPeriodReceived", "LastBillingPeriodReceived", true},
+        {"period sent", false, "BillingPeriodSent", "LastBillingPeriodSent", true},
+        {"period time flag", false, "ElapsedBillingPeriodTime", "", false},
+        {"period volume flag", false, "ElapsedBillingPeriodVolume", "", false},
+        {"ISP period time", true, "TotalBillingPeriodTime", "LastTotalBillingPeriodTime", false},
+        {"ISP period received", true, "TotalBillingPeriodReceived",
+         "LastTotalBillingPeriodReceived", true},
+        {"ISP period sent", true, "TotalBillingPeriodSent", "LastTotalBillingPeriodSent", true},
+    };
+    for (const auto &row : rows) {
+        QTest::newRow(row.name) << row.ofTheIsp << QString::fromLatin1(row.current)
+                                << QString::fromLatin1(row.last)
+                                << (row.last[0] == 0 ? QStringLiteral("1")
+                                    : row.isBytes    ? bytes
+                                                     : seconds);
+    }
+}
+
+// Midnight of a billing day rolls the day and the billing period: every counter of both, time
+// and volume alike, for every listed pair and ISP, and their flags.
+void tst_Rollover::everyKeyOfThePeriodRolls()
+{
+    QFETCH(bool, ofTheIsp);
+    QFETCH(QString, current);
+    QFETCH(QString, last);
+    QFETCH(QString, value);
+    const QString ann = QStringLiteral("Ann");
+    EngineFixture f(at(2026, 3, 31, 22));
+    f.addUser(ann);
+    f.addIsp(A, 1);
+    f.addIsp(B, 1);
+    f.settings.SetWarnedFlag(A, 1);
+    f.settings.SetWarnedFlag(B, 1);
+    f.engine.tick();
+    QVERIFY(f.windows.newPeriodMessages.isEmpty());
+    const QStringList sections =
+        ofTheIsp ? QStringList{SettingsBase::ispSection(A), SettingsBase::ispSection(B)}
+                 : QStringList{SettingsBase::pairSection(S, A), SettingsBase::pairSection(ann, B)};
+    for (const QString &section : sections)
+        QVERIFY(f.store.PutValue(section, current, value));
+    // A last value whose current one is absent goes too.
+    if (!last.isEmpty() && !ofTheIsp)
+        QVERIFY(f.store.PutValue(SettingsBase::pairSection(S, B), last, value));
+
+    f.clock.advance(3 * 3600); // 1 April, 01:00
+    f.engine.tick();
+    QCOMPARE(f.windows.newPeriodMessages.size(), 2);
+    const auto stored = [&](const QString &section, const QString &key) {
+        return f.store.GetValue(section, key, QStringLiteral("<absent>"))
+            .value_or(QStringLiteral("<unreadable>"));
+    };
+    for (const QString &section : sections) {
+        QCOMPARE(stored(section, current), QStringLiteral("<absent>"));
+        if (!last.isEmpty())
+            QCOMPARE(stored(section, last), value);
+    }
+    if (!last.isEmpty() && !ofTheIsp)
+        QCOMPARE(stored(SettingsBase::pairSection(S, B), last), QStringLiteral("<absent>"));
 }
 
 QTEST_GUILESS_MAIN(tst_Rollover)

@@ -1,4 +1,7 @@
+#include "base/IspName.h"
 #include "platform/DataFolder.h"
+#include "settings/PeriodKeys.h"
+#include "settings/PeriodRoll.h"
 #include "settings/Settings.h"
 #include "settings/SettingsBase.h"
 #include "settings/SettingsStore.h"
@@ -173,6 +176,8 @@ private Q_SLOTS:
     void storeInALinkedDataFolder();
     void missingFolderFailsWithoutCreatingAnything();
     void unopenedStoreFails();
+    void rollCoversExactlyTheListedPairs_data();
+    void rollCoversExactlyTheListedPairs();
 
 private:
     QString dbPath() const { return m_dir->filePath(QStringLiteral("settings.sqlite")); }
@@ -1172,4 +1177,60 @@ void tst_SettingsStore::unopenedStoreFails()
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsStore)
+void tst_SettingsStore::rollCoversExactlyTheListedPairs_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("isp");
+    QTest::newRow("plain") << QStringLiteral("Ann") << QStringLiteral("Alpha");
+    QTest::newRow("quotes and SQL")
+        << QStringLiteral("O'Brien'); DELETE FROM setting; --") << QStringLiteral("a' OR '1'='1");
+    QTest::newRow("wildcards") << QStringLiteral("%_*?") << QStringLiteral("50% off_*");
+    QTest::newRow("case and non-ASCII") << QStringLiteral("ÉLODIE Σ") << QStringLiteral("Ünï ISP");
+    QTest::newRow("JSON-like") << QStringLiteral("[\"x\"]") << QStringLiteral("{\"a\": 1}");
+}
+
+// The roll takes exactly the listed users on the listed ISPs, whatever their names hold: the
+// names are bound, never part of the SQL, and a pair whose user or ISP merely starts like a
+// listed one, or an ISP's section, is another section.
+void tst_SettingsStore::rollCoversExactlyTheListedPairs()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, isp);
+    SettingsStore store;
+    QCOMPARE(store.open(dbPath()), SettingsStore::OpenResult::Created);
+    Settings settings(store);
+    const QString longerUser = user + QStringLiteral("2");
+    const QString longerIsp = isp + QStringLiteral("2");
+    for (const QString &u : {user, longerUser}) {
+        for (const QString &i : {isp, longerIsp}) {
+            QVERIFY(settings.SetDayTime(u, i, 30));
+            QVERIFY(settings.SetDayReceived(u, i, 7000000000));
+            QVERIFY(settings.SetElapsedDayVolume(u, i, 1));
+        }
+    }
+    QVERIFY(settings.SetTotalDaySent(isp, 8000000000));
+    QVERIFY(settings.SetTotalDaySent(longerIsp, 9));
+
+    // Listed as the user list and the ISP list may spell them: another case, the ISP's token.
+    QVERIFY(RollPeriod(store, PeriodOf(CountedPeriod::Day), {user.toUpper()}, {IspToken(isp)}));
+    QCOMPARE(settings.GetLastDayTime(user, isp).value_or(-1), 30);
+    QCOMPARE(settings.GetDayTime(user, isp).value_or(-1), 0);
+    QCOMPARE(settings.GetLastDayReceived(user, isp).value_or(-1), 7000000000);
+    QCOMPARE(settings.GetDayReceived(user, isp).value_or(-1), 0);
+    QCOMPARE(settings.GetElapsedDayVolume(user, isp).value_or(-1), 0);
+    QCOMPARE(settings.GetLastTotalDaySent(isp).value_or(-1), 8000000000);
+    QCOMPARE(settings.GetTotalDaySent(isp).value_or(-1), 0);
+    // The last value keeps the section as it was spelled.
+    const QString lastSection = SettingsBase::pairSection(user, isp);
+    QCOMPARE(store.GetValue(lastSection.toUpper(), QStringLiteral("lastdaytime"), QString()),
+             std::optional<QString>(QStringLiteral("30")));
+    for (const auto &[u, i] : {std::pair{user, longerIsp}, std::pair{longerUser, isp},
+                               std::pair{longerUser, longerIsp}}) {
+        QCOMPARE(settings.GetDayTime(u, i).value_or(-1), 30);
+        QCOMPARE(settings.GetLastDayTime(u, i).value_or(-1), 0);
+        QCOMPARE(settings.GetElapsedDayVolume(u, i).value_or(-1), 1);
+    }
+    QCOMPARE(settings.GetTotalDaySent(longerIsp).value_or(-1), 9);
+}
+
 #include "tst_settingsstore.moc"
