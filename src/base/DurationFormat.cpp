@@ -76,29 +76,36 @@ QString DurationPhrase(qint32 seconds)
 
 std::optional<qint64> ReadDurationPhrase(QStringView text, qsizetype *pos)
 {
+    // On the string's code units, by hand: a log's lines are read by the thousand, and the
+    // library's comparisons cost more than the few characters they look at.
+    const char16_t *const s = text.utf16();
+    const qsizetype size = text.size();
     qsizetype p = *pos;
     const auto readNumber = [&](qint64 *value) {
-        qsizetype n = 0;
+        const qsizetype from = p;
         qint64 v = 0;
-        while (p < text.size() && n < 10 && text.at(p).unicode() >= u'0' &&
-               text.at(p).unicode() <= u'9') {
-            v = v * 10 + (text.at(p).unicode() - u'0');
-            ++p;
-            ++n;
-        }
+        while (p < size && p - from < 10 && s[p] >= u'0' && s[p] <= u'9')
+            v = v * 10 + (s[p++] - u'0');
         *value = v;
-        return n > 0;
+        return p > from;
+    };
+    const auto standsAt = [&](QLatin1StringView word) {
+        if (word.size() > size - p)
+            return false;
+        const char *w = word.data();
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            if (s[p + i] != char16_t(uchar(w[i])))
+                return false;
+        }
+        return true;
     };
     const auto readWords = [&](const PhraseWords &words) {
-        // The plural first: " hour" is a prefix of " hours". Compared by hand: a log's lines are
-        // read by the thousand, and the library's comparison costs more than the few characters.
+        // Both forms begin with a blank and the unit's first letter: most tries end there.
+        if (size - p < 2 || s[p + 1] != words.singular[1].unicode())
+            return false;
+        // The plural first: " hour" is a prefix of " hours".
         for (const QLatin1StringView word : {words.plural, words.singular}) {
-            if (word.size() > text.size() - p)
-                continue;
-            qsizetype i = 0;
-            while (i < word.size() && text[p + i] == QLatin1Char(word[i]))
-                ++i;
-            if (i == word.size()) {
+            if (standsAt(word)) {
                 p += word.size();
                 return true;
             }

@@ -24,9 +24,11 @@ bool standsAt(QStringView line, qsizetype pos, QLatin1StringView word)
 // generic string search is the most costly step of reading a long log.
 qsizetype blanks(QStringView line, qsizetype from, qsizetype count)
 {
+    const char16_t *const s = line.utf16();
+    const qsizetype size = line.size();
     qsizetype run = 0;
-    for (qsizetype i = from; i < line.size(); ++i) {
-        if (line.at(i) == QLatin1Char(' ')) {
+    for (qsizetype i = from; i < size; ++i) {
+        if (s[i] == u' ') {
             if (++run == count)
                 return i - count + 1;
         } else {

@@ -4,11 +4,6 @@
 
 namespace {
 
-bool isDigit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
-
 // QChar::toCaseFolded, without the call for the letters a log is mostly written in.
 QChar folded(QChar c)
 {
@@ -117,10 +112,12 @@ std::optional<QTime> LocaleForm::time(QStringView text) const
             return std::nullopt;
         hour = hour % 12 + v[PmSlot];
     }
-    const QTime t(hour, v[MinuteSlot], v[SecondSlot] < 0 ? 0 : v[SecondSlot]);
-    if (!t.isValid())
+    // Checked here and made from its milliseconds: QTime's own check is a call per field.
+    const int minute = v[MinuteSlot];
+    const int second = v[SecondSlot] < 0 ? 0 : v[SecondSlot];
+    if (hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    return t;
+    return QTime::fromMSecsSinceStartOfDay(((hour * 60 + minute) * 60 + second) * 1000);
 }
 
 void LocaleForm::add(Kind kind, int digits)
@@ -293,11 +290,10 @@ bool LocaleForm::match(QStringView text, Values &v) const
     for (const Step &step : m_steps) {
         if (step.op == Step::Op::Number) {
             const QChar *const from = p;
+            const QChar *const last = end - from < step.most ? end : from + step.most;
             int value = 0;
-            while (p < end && p - from < step.most && isDigit(*p)) {
-                value = value * 10 + (p->unicode() - u'0');
-                ++p;
-            }
+            for (unsigned digit; p < last && (digit = unsigned(p->unicode()) - u'0') < 10; ++p)
+                value = value * 10 + int(digit);
             if (p - from < step.least)
                 return false;
             v[step.slot] = value;

@@ -61,7 +61,9 @@ public:
         template <typename ReadDate>
         std::optional<QDate> operator()(QStringView text, const ReadDate &read)
         {
-            if (!m_held || QStringView(m_text) != text) {
+            // Compared by hand: the library's comparison is a call for a few characters.
+            if (!m_held || m_text.size() != text.size() ||
+                !std::equal(text.begin(), text.end(), m_text.cbegin())) {
                 m_text.resize(text.size());
                 std::copy(text.begin(), text.end(), m_text.begin());
                 m_date = read(text);

@@ -61,8 +61,20 @@ auto decoded(const LogText &text, QString &buffer)
             const qsizetype room = utf8.requiredSpace(bytes.size());
             if (buffer.size() < room)
                 buffer.resize(room);
-            QChar *begin = buffer.data();
-            const QChar *end = utf8.appendToBuffer(begin, bytes);
+            char16_t *begin = reinterpret_cast<char16_t *>(buffer.data());
+            // A line of ASCII (what the program writes under most locales) is widened as it
+            // stands, in one loop; any other goes through the decoder.
+            unsigned high = 0;
+            const char *from = bytes.data();
+            for (qsizetype k = 0; k < bytes.size(); ++k) {
+                const unsigned char b = static_cast<unsigned char>(from[k]);
+                high |= b;
+                begin[k] = b;
+            }
+            const char16_t *end = begin + bytes.size();
+            if (high >= 0x80)
+                end = reinterpret_cast<const char16_t *>(
+                    utf8.appendToBuffer(reinterpret_cast<QChar *>(begin), bytes));
             if (!f(i, QStringView(begin, end)))
                 return;
         }

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void fileReadsAsContent_data();
     void fileReadsAsContent();
     void aLinkedLogIsNotFollowed();
+    void timesAndLinesAsWritten_data();
+    void timesAndLinesAsWritten();
 };
 
 // The writer's own lines read back in every form, whatever the reader's locale.
@@ -465,6 +467,62 @@ void tst_DaySeries::aLinkedLogIsNotFollowed()
                                            LogReader(locale("en_US"), QDate(2026, 3, 10)));
     QCOMPARE(series.total(series.first(), series.last()), 0);
     QCOMPARE(ReadLogFile(f.blackBox, SupervisorName, Isp, false), QByteArray());
+}
+
+// A time past its field's range does not read; a line of ASCII and one that is not read alike
+// from the bytes as from the text.
+void tst_DaySeries::timesAndLinesAsWritten_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("parsed");
+    QTest::addColumn<QTime>("end");
+    QTest::newRow("last second of the day")
+        << "C" << QByteArray("- 4 Mar 2026   23:59:00   23:59:59  59 seconds. ") << true
+        << QTime(23, 59, 59);
+    QTest::newRow("hour 24") << "C"
+                             << QByteArray("- 4 Mar 2026   23:59:00   24:00:00  60 seconds. ")
+                             << false << QTime();
+    QTest::newRow("minute 60") << "C"
+                               << QByteArray("- 4 Mar 2026   09:00:00   09:60:00  60 seconds. ")
+                               << false << QTime();
+    QTest::newRow("second 60") << "C"
+                               << QByteArray("- 4 Mar 2026   09:00:00   09:00:60  60 seconds. ")
+                               << false << QTime();
+    QTest::newRow("12 PM is noon")
+        << "en_US" << QByteArray("- 3/4/26   11:59:00 AM   12:00:00 PM  60 seconds. ") << true
+        << QTime(12, 0);
+    QTest::newRow("hour 13 on the 12-hour clock")
+        << "en_US" << QByteArray("- 3/4/26   12:59:00 PM   13:00:00 PM  60 seconds. ") << false
+        << QTime();
+    QTest::newRow("a name that is not ASCII")
+        << "en_US"
+        << QByteArray("- 3/4/26   9:00:00 AM   9:00:10 AM  10 seconds. (bad password: Zo\xc3\xab)")
+        << true << QTime(9, 0, 10);
+    QTest::newRow("bytes that are not UTF-8")
+        << "en_US" << QByteArray("- 3/4/26   9:00:00 AM   9:00:10 AM  10 seconds. \xff") << true
+        << QTime(9, 0, 10);
+}
+
+void tst_DaySeries::timesAndLinesAsWritten()
+{
+    QFETCH(QString, reader);
+    QFETCH(QByteArray, line);
+    QFETCH(bool, parsed);
+    QFETCH(QTime, end);
+    const LogReader r(QLocale(reader), QDate(2026, 3, 15));
+    const QList<LogLine> lines = r.Parse(line + "\r\n");
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0].parsed, parsed);
+    if (parsed)
+        QCOMPARE(lines[0].end, end);
+    const QList<LogReader::Fields> fields = r.ParseFields(LogText(line + "\r\n"));
+    QCOMPARE(fields.size(), 1);
+    QCOMPARE(fields[0].parsed, parsed);
+    QCOMPARE(fields[0].end, lines[0].end);
+    QCOMPARE(fields[0].start, lines[0].start);
+    QCOMPARE(fields[0].date, lines[0].date);
+    QCOMPARE(fields[0].seconds, lines[0].seconds);
 }
 
 QTEST_GUILESS_MAIN(tst_DaySeries)

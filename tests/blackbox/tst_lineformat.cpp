@@ -83,6 +83,18 @@ void tst_LineFormat::split_data()
         << "- 1/2/26   1:00:00   2:00:00  2 seconds.*" << false << ""
         << ""
         << "" << qint64(0) << "";
+    QTest::newRow("the units out of order")
+        << "- 1/2/26   1:00:00   2:00:00  2 minutes and 1 hours, 3 seconds. " << false << ""
+        << ""
+        << "" << qint64(0) << "";
+    QTest::newRow("a unit without its comma")
+        << "- 1/2/26   1:00:00   2:00:00  2 hours 3 seconds. " << false << ""
+        << ""
+        << "" << qint64(0) << "";
+    QTest::newRow("a phrase without its full stop")
+        << "- 1/2/26   1:00:00   2:00:00  3 seconds" << false << ""
+        << ""
+        << "" << qint64(0) << "";
     QTest::newRow("an empty line") << "" << false << ""
                                    << ""
                                    << "" << qint64(0) << "";
