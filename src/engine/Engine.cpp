@@ -554,6 +554,7 @@ void Engine::endTimedConnection()
         m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate, m_state.ConnectStartTime,
         m_clock.timeOfDay(), m_state.SessionSeconds, QString()));
     // A line that could not be written is kept by the Black box and tried again.
+    keepHistoryRow(QString());
     clearTimedConnection();
     m_lastSessionUser = m_state.CurrentUser;
     m_lastSessionIsp = m_state.CurrentIsp;

@@ -7,6 +7,7 @@
 #include "engine/LoginRefusal.h"
 #include "engine/PairEdits.h"
 #include "engine/PendingCounts.h"
+#include "settings/HistoryRow.h"
 #include "settings/PeriodKeys.h"
 
 #include <QList>
@@ -147,6 +148,12 @@ public:
     static QString NewIspLabel(const QString &isp);
     static QString NewPeriodText(const QString &isp);
 
+    // The connection history's row of a connection that started at startTime on startDate and
+    // was last seen at end (local dates and times), counted seconds long (EngineStartup.cpp).
+    static HistoryRow HistoryRowOf(const QString &user, const QString &isp, QDate startDate,
+                                   QTime startTime, const QDateTime &end, qint64 seconds,
+                                   const QString &mark);
+
 private:
     class WaitGuard;
     // The tick's steps.
@@ -190,6 +197,8 @@ private:
     LiveConnection::Counts liveCounts(const EngineState &state) const;
     std::optional<qint32> counterValue(const PeriodKeys::PairKey &key) const;
     void foldLive(std::optional<CountedPeriod> period);
+    // The row of the connection being timed, ended now with mark, waits with its counters.
+    void keepHistoryRow(const QString &mark);
     void clearTimedConnection();
     void recoverLive(LiveConnection row);
     void recoverOldRecord();

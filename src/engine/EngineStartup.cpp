@@ -13,6 +13,7 @@
 #include "settings/Settings.h"
 #include "settings/UserNames.h"
 
+#include <algorithm>
 #include <utility>
 
 void Engine::BeginStartup()
@@ -111,6 +112,7 @@ void Engine::EndTimingForQuit()
     static_cast<void>(m_blackBox.WriteBlackBoxLine(
         m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate, m_state.ConnectStartTime,
         m_clock.timeOfDay(), m_state.SessionSeconds, LineFormat::QuitMark));
+    keepHistoryRow(LineFormat::QuitMark);
     if (m_state.SessionSeconds > 0)
         m_pending.keep({&Settings::SetLastSessionTime, nullptr, m_state.CurrentUser,
                         m_state.CurrentIsp, m_state.SessionSeconds, PendingCounts::Period::None});
@@ -146,6 +148,35 @@ void Engine::foldLive(std::optional<CountedPeriod> period)
             m_pending.keep({nullptr, keys.total.current.set, QString(), m_state.CurrentIsp,
                             live->value(i), waitsFor});
     }
+}
+
+HistoryRow Engine::HistoryRowOf(const QString &user, const QString &isp, QDate startDate,
+                                QTime startTime, const QDateTime &end, qint64 seconds,
+                                const QString &mark)
+{
+    const QDateTime start(startDate, startTime);
+    HistoryRow row;
+    row.user = user;
+    row.isp = isp;
+    row.start = start.toSecsSinceEpoch();
+    row.end = end.toSecsSinceEpoch();
+    row.utcOffset = start.offsetFromUtc();
+    row.seconds = seconds;
+    row.mark = mark;
+    return row;
+}
+
+// The row goes with the fold of the connection's counters: the same commit takes both, or both
+// wait for the next one.
+void Engine::keepHistoryRow(const QString &mark)
+{
+    const std::optional<LiveConnection> &live = m_settings.store().live();
+    if (!live)
+        return;
+    m_pending.appendHistory(HistoryRowOf(
+        m_state.CurrentUser, m_state.CurrentIsp, QDate::fromString(live->startDate, Qt::ISODate),
+        QTime::fromString(live->startTime, QStringLiteral("HH:mm:ss")),
+        QDateTime(m_clock.today(), m_clock.timeOfDay()), m_state.SessionSeconds, mark));
 }
 
 // The live row is folded into the counters and deleted in one commit with whatever of the
@@ -226,6 +257,24 @@ void Engine::recoverLive(LiveConnection row)
         // Seconds the line counted past the row's are counted in by the fold.
         if (*length > seconds)
             row.counts.amounts[static_cast<size_t>(LiveConnection::Amount::Seconds)] = *length;
+    }
+    // Its row of the history, unless a commit that left the record behind took it already.
+    if (length) {
+        // The last tick's time of day, on the day nearest to where the counted seconds end.
+        const QDateTime counted = QDateTime(c.date, c.start).addSecs(std::max(*length, 1) - 1);
+        QDateTime end(counted.date(), c.end);
+        if (const qint64 early = end.secsTo(counted); early > 12 * 3600)
+            end = end.addDays(1);
+        else if (early < -12 * 3600)
+            end = end.addDays(-1);
+        const HistoryRow history =
+            HistoryRowOf(c.user, c.isp, c.date, c.start, end, *length, LineFormat::QuitMark);
+        const Result<QList<HistoryRow>> stored =
+            store.HistoryBetween(history.user, history.isp, history.start, history.start + 1);
+        if (!stored)
+            return;
+        if (stored->isEmpty())
+            static_cast<void>(store.AppendHistory(history));
     }
     store.StartLive(row);
     store.FoldLive();

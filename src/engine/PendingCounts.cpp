@@ -55,20 +55,36 @@ bool PendingCounts::write()
                                       : (m_settings.*count.ispSet)(count.isp, count.value);
         written = stored && written;
     }
+    for (WaitingRow &waiting : m_history) {
+        // A row an earlier commit took is not added again; one it did not take (or whose
+        // transaction was rolled back since) is looked for again at every write until it is.
+        if (waiting.tried && inHistory(waiting.row))
+            continue;
+        waiting.tried = true;
+        written = m_settings.store().AppendHistory(waiting.row).ok() && written;
+    }
     if (m_clearRecord)
         written = m_settings.store().DeleteLive() && written;
     return written;
 }
 
+bool PendingCounts::inHistory(const HistoryRow &row) const
+{
+    const Result<QList<HistoryRow>> rows =
+        m_settings.store().HistoryBetween(row.user, row.isp, row.start, row.start + 1);
+    return rows && rows->contains(row);
+}
+
 void PendingCounts::forget()
 {
     m_counts.clear();
+    m_history.clear();
     m_clearRecord = false;
 }
 
 void PendingCounts::store()
 {
-    if (m_counts.isEmpty() && !m_clearRecord)
+    if (m_counts.isEmpty() && m_history.isEmpty() && !m_clearRecord)
         return;
     SettingsStore::Transaction transaction(m_settings.store());
     const bool written = write();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/HistoryRow.h"
+
 #include <QList>
 #include <QString>
 
@@ -11,7 +13,8 @@ class Settings;
 // take yet: the value each key must get, written again on every tick until a commit takes them.
 // The deletion of the live row (the crash record) waits here too, so that it goes in the same
 // commit as the values: the next start must neither log the connection a second time nor lose its
-// seconds.
+// seconds. So do the rows of the connection history that ended with those values: each is added
+// once, with the first commit that takes it.
 class PendingCounts
 {
 public:
@@ -44,6 +47,9 @@ public:
                  Period period);
     // The live row is to be deleted with the values waiting.
     void clearRecord() { m_clearRecord = true; }
+    // A row of the connection history, added with the values waiting.
+    void appendHistory(const HistoryRow &row) { m_history.append({row, false}); }
+    bool historyWaiting() const { return !m_history.isEmpty(); }
 
     // Writes every value waiting and the record's clearing, inside the caller's transaction;
     // false when a store failed.
@@ -65,7 +71,17 @@ private:
     std::optional<qint32> waiting(PairSetter set, IspSetter ispSet, const QString &user,
                                   const QString &isp) const;
 
+    struct WaitingRow
+    {
+        HistoryRow row;
+        // Added by an earlier write whose commit may have taken it: looked for before it is
+        // added again, so that no connection is in the history twice.
+        bool tried;
+    };
+    bool inHistory(const HistoryRow &row) const;
+
     Settings &m_settings;
     QList<Count> m_counts;
+    QList<WaitingRow> m_history;
     bool m_clearRecord = false;
 };
