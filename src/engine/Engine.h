@@ -7,6 +7,7 @@
 #include "engine/LoginRefusal.h"
 #include "engine/PairEdits.h"
 #include "engine/PendingCounts.h"
+#include "platform/ProbeClient.h"
 #include "settings/HistoryRow.h"
 #include "settings/PeriodKeys.h"
 
@@ -24,7 +25,6 @@ class Settings;
 class NameLists;
 class BlackBox;
 class Clock;
-class ProbeClient;
 struct SetupOptions;
 
 // The timing engine: its state, the once-a-second tick, the day and billing-period roll-over,
@@ -193,6 +193,12 @@ private:
 
     void startLive();
     static void restartCounters(EngineState &state, CountedPeriod period, qint64 now);
+    // The live row's counter (by its index in LiveConnection::Counters): the value it starts
+    // from (the one waiting to be stored, else the stored one), and its value kept to be stored.
+    std::optional<qint64> counterStart(size_t counter) const;
+    void keepCounter(size_t counter, qint64 value);
+    // The session's bytes, as the tick read them, once the connection's first count is past.
+    void countBytes();
     void writeRestartedLive(CountedPeriod period, qint64 now);
     LiveConnection::Counts liveCounts(const EngineState &state) const;
     std::optional<qint32> counterValue(const PeriodKeys::PairKey &key) const;
@@ -231,6 +237,8 @@ private:
     QString m_lastSessionUser;
     QString m_lastSessionIsp;
     bool m_lastSessionPending = false;
+    // The link's byte counts as this tick's probe read them (nullopt: not available).
+    std::optional<ProbeClient::LinkBytes> m_linkBytes;
     // What the store could not take yet, written again on every tick until it does.
     PendingCounts m_pending;
     mutable ConnectionOptions m_options;
