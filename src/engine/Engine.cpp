@@ -464,6 +464,13 @@ const Engine::ConnectionOptions &Engine::options() const
         m_options.shown[row] =
             limit.period ? (m_settings.*limit.period->elapsed.get)(user, isp) : std::optional(0);
     }
+    for (size_t v = 0; v < VolumeLimits.size(); ++v) {
+        const VolumeLimitKeys &limit = VolumeLimits[v];
+        m_options.volumeMaxima[v] = (m_settings.*limit.max)(user, isp);
+        m_options.volumeShown[v] = (m_settings.*(limit.period->*limit.flag).get)(user, isp);
+    }
+    m_options.volumeNoticePercent =
+        std::clamp(m_settings.GetVolumeNoticePercent().value_or(0), 0, 100);
     m_options.tooltip = m_settings.GetTooltip().value_or(0);
     // Minutes past what 32 bits of seconds hold mean "as early as possible".
     const qint32 minutes = m_settings.GetLimitNoticeMinutes().value_or(0);
@@ -558,6 +565,21 @@ void Engine::showDigitsAndTestLimits()
         }
         reached << EngineWindows::Warning(row);
     }
+    // The volume limits the same way, their windows once per day or period.
+    const std::array<std::optional<qint64>, 2> volumes = volumeCounters();
+    for (size_t v = 0; v < VolumeLimits.size(); ++v) {
+        const std::optional<qint64> &max = known.volumeMaxima[v];
+        if (!max || *max < 0 || !volumes[v] || *volumes[v] < *max)
+            continue;
+        const auto which = EngineWindows::Warning(Limits.size() + v);
+        over << which;
+        if (!known.volumeShown[v] || *known.volumeShown[v] != 0)
+            continue;
+        const VolumeLimitKeys &limit = VolumeLimits[v];
+        (m_settings.*(limit.period->*limit.flag).set)(user, isp, 1);
+        m_options.volumeShown[v] = 1;
+        reached << which;
+    }
 
     for (size_t row = 0; row < counters.size(); ++row) {
         if (counters[row])
@@ -567,7 +589,7 @@ void Engine::showDigitsAndTestLimits()
         m_windows->ShowWarning(warning);
     if (!over.isEmpty())
         hangUpOverLimit(over, reached);
-    noticeLimitsAhead(counters, maxima);
+    noticeLimitsAhead(counters, maxima, volumes);
 }
 
 // A connection over a limit is hung up on every tick it is seen, not only when the limit's window

@@ -92,13 +92,16 @@ public:
 
     // The time left before the nearest limit of the connection being timed, while one applies
     // (EngineLimitsAhead.cpp).
+    // For a volume limit, the seconds are its time to go at the session's average rate so far,
+    // and bytes what is left of it.
     struct TimeLeft
     {
         EngineWindows::Warning which;
         qint32 seconds;
+        std::optional<qint64> bytes;
     };
     std::optional<TimeLeft> NearestLimit() const;
-    // "000:04:55 left (day)".
+    // "000:04:55 left (day)", or for a volume limit "1.20 GB left (month)".
     static QString TimeLeftText(const TimeLeft &left);
 
     // The login at connection (EngineLogin.cpp). A refusal, done at once (before any message
@@ -170,10 +173,14 @@ private:
     // The counters of the three limits, in the order of the digit rows: the session as counted,
     // the day and the period as stored (EngineLimitsAhead.cpp).
     std::array<std::optional<qint32>, 3> limitCounters() const;
+    // The volume limits' counters, received + sent of the day and of the period, as stored (from
+    // the live row while it is there).
+    std::array<std::optional<qint64>, 2> volumeCounters() const;
     // The notices before a limit, from the counters of the digit rows (EngineLimitsAhead.cpp).
     // The limits' counters and the limits themselves, as the limit tests read them this tick.
     void noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters,
-                           const std::array<std::optional<qint32>, 3> &maxima);
+                           const std::array<std::optional<qint32>, 3> &maxima,
+                           const std::array<std::optional<qint64>, 2> &volumes);
     // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
     QString timeLeftSuffix() const;
     // What the connection being timed reads once, not on every tick: its limits and their
@@ -184,8 +191,12 @@ private:
         std::array<std::optional<qint32>, 3> maxima;
         // The period limits' flags (the session's has none: 0); nullopt when unreadable.
         std::array<std::optional<qint32>, 3> shown;
+        // The volume limits (VolumeLimits' order) and their flags.
+        std::array<std::optional<qint64>, 2> volumeMaxima;
+        std::array<std::optional<qint32>, 2> volumeShown;
         qint32 tooltip = 0;
         qint32 leadSeconds = 0;
+        qint32 volumeNoticePercent = 0; // 0: no notice
         bool ispNew = false;
     };
     const ConnectionOptions &options() const;

@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 #include "LiveRow.h"
+#include "base/ByteFormat.h"
+#include "engine/LimitNotices.h"
 
 #include <QtTest>
 
@@ -21,7 +23,8 @@ qint64 bytes(const EngineFixture &f,
     return (f.settings.*get)(user, isp).value_or(-999);
 }
 
-qint64 ispBytes(const EngineFixture &f, std::optional<qint64> (Settings::*get)(const QString &) const,
+qint64 ispBytes(const EngineFixture &f,
+                std::optional<qint64> (Settings::*get)(const QString &) const,
                 const QString &isp = A)
 {
     return (f.settings.*get)(isp).value_or(-999);
@@ -50,6 +53,11 @@ private Q_SLOTS:
     void countsUnreadableMidConnection();
     void rollOver_data();
     void rollOver();
+    void volumeLimitHangsUp_data();
+    void volumeLimitHangsUp();
+    void noticeAtTheShareChosen();
+    void tooltipNamesTheNearestLimit_data();
+    void tooltipNamesTheNearestLimit();
 };
 
 void tst_Volume::countedToTheBytePerUserAndIsp()
@@ -178,7 +186,7 @@ void tst_Volume::countsUnreadableMidConnection()
 
 void tst_Volume::rollOver_data()
 {
-    QTest::addColumn<int>("resetDate");   // the ISP's billing day
+    QTest::addColumn<int>("resetDate");    // the ISP's billing day
     QTest::addColumn<bool>("periodRolls"); // midnight also begins a billing period
     QTest::newRow("midnight") << 20 << false;
     QTest::newRow("the billing day") << 11 << true;
@@ -226,6 +234,111 @@ void tst_Volume::rollOver()
         QEXPECT_FAIL("", notRolled, Continue);
         QCOMPARE(bytes(f, &Settings::GetLastBillingPeriodReceived), 9100);
     }
+}
+
+void tst_Volume::volumeLimitHangsUp_data()
+{
+    QTest::addColumn<bool>("day"); // the day's limit, else the billing period's
+    QTest::newRow("day") << true;
+    QTest::newRow("billing period") << false;
+}
+
+// At or over a volume limit (received + sent): hung up on every tick it is seen, its window
+// once per period, a redial cut at its first tick with the "reached" notice.
+void tst_Volume::volumeLimitHangsUp()
+{
+    QFETCH(bool, day);
+    EngineFixture f;
+    f.addIsp(A);
+    const EngineWindows::Warning which =
+        day ? EngineWindows::Warning::DayVolume : EngineWindows::Warning::MonthVolume;
+    if (day)
+        f.settings.SetMaxDayVolume(S, A, 1000);
+    else
+        f.settings.SetMaxBillingPeriodVolume(S, A, 1000);
+    f.probe.setBytes(0, 0);
+    f.probe.up(A);
+    f.ticks(1);
+    f.probe.setBytes(500, 400);
+    f.ticks(1);
+    QCOMPARE(f.probe.hangUps(), 0);
+    QVERIFY(f.windows.warnings.isEmpty());
+    f.probe.setBytes(560, 440); // 1000: at the limit
+    f.ticks(1);
+    QCOMPARE(f.windows.warnings, QList<EngineWindows::Warning>{which});
+    QCOMPARE(f.probe.hangUps(), 1);
+    QVERIFY(f.windows.limitsReached.isEmpty());
+    f.ticks(1);
+    QCOMPARE(f.logLines(S, A).size(), 1);
+    QCOMPARE(f.pair(day ? &Settings::GetElapsedDayVolume : &Settings::GetElapsedBillingPeriodVolume,
+                    S, A),
+             1);
+    QCOMPARE(bytes(f, &Settings::GetDayReceived) + bytes(f, &Settings::GetDaySent), 1000);
+
+    // A redial the same day: cut at its first tick, told which limit, no second window.
+    f.probe.setBytes(0, 0);
+    f.probe.up(A);
+    f.ticks(1);
+    QCOMPARE(f.probe.hangUps(), 2);
+    QCOMPARE(f.windows.warnings.size(), 1);
+    QCOMPARE(f.windows.limitsReached.size(), 1);
+    QCOMPARE(f.windows.limitsReached.first().first, which);
+    QCOMPARE(f.windows.limitsReached.first().second, LimitNotices::ReachedText(which));
+    QVERIFY(!f.windows.limitsReached.first().second.isEmpty());
+}
+
+// The notice comes once, when the share chosen of a volume limit is used.
+void tst_Volume::noticeAtTheShareChosen()
+{
+    EngineFixture f;
+    f.addIsp(A);
+    f.settings.SetVolumeNoticePercent(90);
+    f.settings.SetMaxBillingPeriodVolume(S, A, 10'000);
+    f.probe.setBytes(0, 0);
+    f.probe.up(A);
+    f.ticks(1);
+    f.probe.setBytes(8000, 999); // 89.99 %
+    f.ticks(1);
+    QVERIFY(f.windows.limitNotices.isEmpty());
+    f.probe.setBytes(8000, 1000); // 90 %
+    f.ticks(1);
+    QCOMPARE(f.windows.limitNotices.size(), 1);
+    QCOMPARE(f.windows.limitNotices.first().first, EngineWindows::Warning::MonthVolume);
+    QCOMPARE(f.windows.limitNotices.first().second,
+             LimitNotices::VolumeText(EngineWindows::Warning::MonthVolume, 90, 1000));
+    f.probe.setBytes(8500, 1100);
+    f.ticks(2);
+    QCOMPARE(f.windows.limitNotices.size(), 1);
+    QCOMPARE(f.probe.hangUps(), 0);
+}
+
+void tst_Volume::tooltipNamesTheNearestLimit_data()
+{
+    QTest::addColumn<qint32>("maxDayTime");
+    QTest::addColumn<QString>("left");
+    // 10 s and 10^6 bytes so far: 1.2 GB more take 12000 s at that rate.
+    QTest::newRow("the volume comes first")
+        << -1 << FormatBytes(1'200'000'000) + QStringLiteral(" left (month)");
+    QTest::newRow("the day's time comes first") << 3600 << QStringLiteral("000:59:50 left (day)");
+    QTest::newRow("the volume, before a later time limit")
+        << 20000 << FormatBytes(1'200'000'000) + QStringLiteral(" left (month)");
+}
+
+void tst_Volume::tooltipNamesTheNearestLimit()
+{
+    QFETCH(qint32, maxDayTime);
+    QFETCH(QString, left);
+    EngineFixture f;
+    f.addIsp(A);
+    f.settings.SetTooltip(1);
+    f.settings.SetMaxDayTime(S, A, maxDayTime);
+    f.settings.SetMaxBillingPeriodVolume(S, A, 1'201'000'000);
+    f.probe.setBytes(0, 0);
+    f.probe.up(A);
+    f.ticks(9);
+    f.probe.setBytes(600'000, 400'000);
+    f.ticks(1);
+    QCOMPARE(f.windows.caption, QStringLiteral("S: 000:00:10 - ") + left);
 }
 
 QTEST_GUILESS_MAIN(tst_Volume)

@@ -184,7 +184,7 @@ private:
     bool m_altAlone = false; // Alt is down and nothing else was pressed since
     qint32 m_normalHeight = ClientHeight * 15;
     qint32 m_normalWidth = ClientWidth * 15;
-    std::array<QPointer<frmWarning>, 3> m_warnings;
+    std::array<QPointer<frmWarning>, EngineWindows::WarningCount> m_warnings;
     // The timing question and the login at connection, while one is open.
     QPointer<QMessageBox> m_question;
     QPointer<frmSwitchUser> m_login;
