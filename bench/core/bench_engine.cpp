@@ -188,8 +188,7 @@ int main(int argc, char **argv)
     for (World *w : {&smallVolume, &largeVolume}) {
         const int isp = w == &smallVolume ? 0 : 50;
         w->settings.SetMaxDayVolume(w->timedUser, World::ispName(isp), 1'000'000'000'000);
-        w->settings.SetMaxBillingPeriodVolume(w->timedUser, World::ispName(isp),
-                                              1'000'000'000'000);
+        w->settings.SetMaxBillingPeriodVolume(w->timedUser, World::ispName(isp), 1'000'000'000'000);
         w->probe.setBytes(0, 0);
     }
     for (const auto &t : timed) {
