@@ -213,10 +213,6 @@ Check that the folder is yours and writable, then try again.</source>
         <source>Couldn&apos;t read the user and ISP lists: %1</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Couldn&apos;t read the Black box log %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>HelpOpener</name>
@@ -228,6 +224,13 @@ Check that the folder is yours and writable, then try again.</source>
         <source>Couldn&apos;t find the help page of Quorvel. It belongs at %1.
 
 Install Quorvel again to restore it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryReader</name>
+    <message>
+        <source>Couldn&apos;t read the Black box log %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -299,6 +302,22 @@ Install Quorvel again to restore it.</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 % of today&apos;s data volume limit is used, %2 left. The connection will be hung up when it is reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 % of this billing period&apos;s data volume limit is used, %2 left. The connection will be hung up when it is reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Today&apos;s data volume limit is reached: Quorvel hangs up the connection. You can connect again tomorrow.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This billing period&apos;s data volume limit is reached: Quorvel hangs up the connection. You can connect again in the next billing period.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1638,6 +1657,14 @@ Check that the folder is yours and writable, then try again.</source>
     </message>
     <message>
         <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data volume limit for today has been reached</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data volume limit for this billing period has been reached</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

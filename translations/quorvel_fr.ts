@@ -215,10 +215,6 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
         <source>Couldn&apos;t read the user and ISP lists: %1</source>
         <translation>Impossible de lire les listes des utilisateurs et des FAI : %1</translation>
     </message>
-    <message>
-        <source>Couldn&apos;t read the Black box log %1: %2</source>
-        <translation>Impossible de lire le journal de boîte noire %1 : %2</translation>
-    </message>
 </context>
 <context>
     <name>HelpOpener</name>
@@ -233,6 +229,13 @@ Install Quorvel again to restore it.</source>
         <translation>Impossible de trouver la page d&apos;aide de Quorvel. Elle devrait se trouver à l&apos;emplacement %1.
 
 Réinstallez Quorvel pour la rétablir.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryReader</name>
+    <message>
+        <source>Couldn&apos;t read the Black box log %1: %2</source>
+        <translation>Impossible de lire le journal de boîte noire %1 : %2</translation>
     </message>
 </context>
 <context>
@@ -307,6 +310,22 @@ Réinstallez Quorvel pour la rétablir.</translation>
             <numerusform>%n seconde</numerusform>
             <numerusform>%n secondes</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 % of today&apos;s data volume limit is used, %2 left. The connection will be hung up when it is reached.</source>
+        <translation>%1 % de la limite de volume de données du jour sont utilisés, il reste %2. La connexion sera coupée quand elle sera atteinte.</translation>
+    </message>
+    <message>
+        <source>%1 % of this billing period&apos;s data volume limit is used, %2 left. The connection will be hung up when it is reached.</source>
+        <translation>%1 % de la limite de volume de données de cette période de facturation sont utilisés, il reste %2. La connexion sera coupée quand elle sera atteinte.</translation>
+    </message>
+    <message>
+        <source>Today&apos;s data volume limit is reached: Quorvel hangs up the connection. You can connect again tomorrow.</source>
+        <translation>La limite de volume de données du jour est atteinte : Quorvel coupe la connexion. Vous pourrez vous reconnecter demain.</translation>
+    </message>
+    <message>
+        <source>This billing period&apos;s data volume limit is reached: Quorvel hangs up the connection. You can connect again in the next billing period.</source>
+        <translation>La limite de volume de données de cette période de facturation est atteinte : Quorvel coupe la connexion. Vous pourrez vous reconnecter à la prochaine période de facturation.</translation>
     </message>
 </context>
 <context>
@@ -1670,6 +1689,14 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>The data volume limit for today has been reached</source>
+        <translation>La limite de volume de données du jour a été atteinte</translation>
+    </message>
+    <message>
+        <source>The data volume limit for this billing period has been reached</source>
+        <translation>La limite de volume de données de cette période de facturation a été atteinte</translation>
     </message>
 </context>
 </TS>

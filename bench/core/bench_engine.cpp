@@ -301,21 +301,43 @@ int main(int argc, char **argv)
     World small(1, 1);
     World middle(50, 20);
     World large(1000, 100);
+    // The same with the link's byte counts (the others' probe gives none, as an older library)
+    // and volume limits to test against: the bytes ride in the tick's one UPDATE.
+    World smallVolume(1, 1);
+    World largeVolume(1000, 100);
     const struct
     {
         World *world;
         int isp;
-    } timed[] = {{&small, 0}, {&middle, 10}, {&large, 50}};
+    } timed[] = {{&small, 0}, {&middle, 10}, {&large, 50}, {&smallVolume, 0}, {&largeVolume, 50}};
+    for (World *w : {&smallVolume, &largeVolume}) {
+        const int isp = w == &smallVolume ? 0 : 50;
+        w->settings.SetMaxDayVolume(w->timedUser, World::ispName(isp), 1'000'000'000'000);
+        w->settings.SetMaxBillingPeriodVolume(w->timedUser, World::ispName(isp), 1'000'000'000'000);
+        w->probe.setBytes(0, 0);
+    }
     for (const auto &t : timed) {
         t.world->probe.up(World::ispName(t.isp));
         t.world->tick(); // the connection's first tick: counts and start values
     }
+    quint64 received = 0;
+    quint64 sent = 0;
+    const auto volumeTick = [&](World &w) {
+        received += 1500;
+        sent += 300;
+        w.probe.setBytes(received, sent);
+        w.tick();
+    };
     std::vector<Series> series;
     series.push_back(
         {"durable one-row commit (floor)", &floorWorld, [&] { floorWorld.floorCommit(); }});
     series.push_back({"timed tick, 1 user x 1 ISP", &small, [&] { small.tick(); }});
     series.push_back({"timed tick, 50 users x 20 ISPs", &middle, [&] { middle.tick(); }});
     series.push_back({"timed tick, 1000 users x 100 ISPs", &large, [&] { large.tick(); }});
+    series.push_back(
+        {"tick with volume, 1 user x 1 ISP", &smallVolume, [&] { volumeTick(smallVolume); }});
+    series.push_back({"tick with volume, 1000 users x 100 ISPs", &largeVolume,
+                      [&] { volumeTick(largeVolume); }});
     for (Series &s : series) {
         if (!s.world->settle(s.step)) {
             std::printf("%s: the write-ahead log never restarted; no steady state\n", s.name);
@@ -323,7 +345,7 @@ int main(int argc, char **argv)
         }
     }
 
-    // Each round samples the four in turn, so that the disk's mood at any one moment weighs on
+    // Each round samples them all in turn, so that the disk's mood at any one moment weighs on
     // all of them alike.
     for (int round = 0; round < rounds; ++round) {
         for (Series &s : series) {
@@ -459,11 +481,11 @@ int main(int argc, char **argv)
 
     std::printf("%d rounds of %d samples each, alternated, in the steady state of the log\n",
                 rounds, samples);
-    std::printf("%-36s %12s %12s %10s %10s %12s\n", "", "min us", "median us", "min x", "median x",
+    std::printf("%-40s %12s %12s %10s %10s %12s\n", "", "min us", "median us", "min x", "median x",
                 "CPU/second");
     for (const Series &s : series) {
         const double cpuShare = median(s.cpu) / 1e6 * 100.0;
-        std::printf("%-36s %12.1f %12.1f %9.3fx %9.3fx %11.4f%%\n", s.name,
+        std::printf("%-40s %12.1f %12.1f %9.3fx %9.3fx %11.4f%%\n", s.name,
                     *std::min_element(s.roundMedians.begin(), s.roundMedians.end()),
                     median(s.roundMedians),
                     *std::min_element(s.roundRatios.begin(), s.roundRatios.end()),

@@ -19,8 +19,8 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
-
 #include <limits>
 #include <utility>
 
@@ -56,6 +56,7 @@ struct LiveStart
     qint32 EngineState::*atStart;
     qint64 EngineState::*startTick;
 };
+// The byte counters start from the session's bytes instead (EngineState::BytesAtStart).
 constexpr std::array<LiveStart, LiveConnection::Counters.size()> LiveStarts = [] {
     std::array<LiveStart, LiveConnection::Counters.size()> starts{};
     starts[LiveConnection::counterOf("DayTime")] = {&EngineState::DayTimeAtStart,
@@ -68,6 +69,11 @@ constexpr std::array<LiveStart, LiveConnection::Counters.size()> LiveStarts = []
         &EngineState::IspPeriodTotalAtStart, &EngineState::IspPeriodStartTick};
     return starts;
 }();
+
+qint64 sessionBytes(const EngineState &state, LiveConnection::Amount amount)
+{
+    return amount == LiveConnection::Amount::Received ? state.SessionReceived : state.SessionSent;
+}
 
 } // namespace
 
@@ -217,6 +223,20 @@ void Engine::probeLine()
             m_state.TimingActive = false;
             m_state.NewConnectionPending = true;
         }
+        // The bytes of a connection being timed, or about to be. Counts below the last seen
+        // this connection are the probe's counts started again from 0 (a counter reset, another
+        // interface): that is another connection, which starts on this tick.
+        m_linkBytes.reset();
+        if (m_state.TimingActive || m_state.NewConnectionPending) {
+            m_linkBytes = m_probe.ByteCounts();
+            if (m_linkBytes && m_state.ConnectionStarted && !m_state.NewConnectionPending &&
+                (qint64(m_linkBytes->received) < m_state.SessionReceived ||
+                 qint64(m_linkBytes->sent) < m_state.SessionSent)) {
+                endTimedConnection();
+                m_state.TimingActive = false;
+                m_state.NewConnectionPending = true;
+            }
+        }
         m_state.Connected = true;
         m_state.CurrentIsp = isp;
         m_state.CurrentIpAddress = ip;
@@ -320,11 +340,20 @@ bool Engine::identifyAndCount()
         m_pending.countUp(&Settings::GetBillingPeriodNbConnect,
                           &Settings::SetBillingPeriodNbConnect, user, isp,
                           PendingCounts::Period::BillingPeriod);
-        // The previous session's length goes to the pair whose session it was.
-        if (m_lastSessionPending && m_state.SessionSeconds > 0)
-            m_pending.append({&Settings::SetLastSessionTime, nullptr, m_lastSessionUser,
-                              m_lastSessionIsp, m_state.SessionSeconds,
-                              PendingCounts::Period::None});
+        // The previous session's length and bytes go to the pair whose session it was.
+        if (m_lastSessionPending && m_state.SessionSeconds > 0) {
+            m_pending.append(PendingCounts::Count{
+                &Settings::SetLastSessionTime, nullptr, m_lastSessionUser, m_lastSessionIsp,
+                m_state.SessionSeconds, PendingCounts::Period::None});
+            if (m_state.SessionReceived >= 0)
+                m_pending.append(PendingCounts::BytesCount{
+                    &Settings::SetLastSessionReceived, nullptr, m_lastSessionUser, m_lastSessionIsp,
+                    m_state.SessionReceived, PendingCounts::Period::None});
+            if (m_state.SessionSent >= 0)
+                m_pending.append(PendingCounts::BytesCount{
+                    &Settings::SetLastSessionSent, nullptr, m_lastSessionUser, m_lastSessionIsp,
+                    m_state.SessionSent, PendingCounts::Period::None});
+        }
         m_lastSessionPending = false;
         const bool written = m_pending.write();
         const bool committed = transaction.commit();
@@ -335,18 +364,20 @@ bool Engine::identifyAndCount()
     m_windows->SetSetupEnabled(false);
     m_state.ConnectionStarted = true;
 
-    // The seconds of an earlier connection that the store did not take yet are counted in.
-    if (const auto v = m_pending.pairValue(&Settings::GetDayTime, &Settings::SetDayTime, user, isp))
-        m_state.DayTimeAtStart = *v;
-    if (const auto v = m_pending.pairValue(&Settings::GetBillingPeriodTime,
-                                           &Settings::SetBillingPeriodTime, user, isp))
-        m_state.PeriodTimeAtStart = *v;
-    if (const auto v =
-            m_pending.ispValue(&Settings::GetTotalDayTime, &Settings::SetTotalDayTime, isp))
-        m_state.IspDayTotalAtStart = *v;
-    if (const auto v = m_pending.ispValue(&Settings::GetTotalBillingPeriodTime,
-                                          &Settings::SetTotalBillingPeriodTime, isp))
-        m_state.IspPeriodTotalAtStart = *v;
+    // The seconds and bytes of an earlier connection that the store did not take yet are
+    // counted in. The session's bytes start unknown, until the link gives them.
+    m_state.SessionReceived = -1;
+    m_state.SessionSent = -1;
+    for (size_t i = 0; i < LiveConnection::Counters.size(); ++i) {
+        const std::optional<qint64> start = counterStart(i);
+        if (LiveConnection::Counters[i].amount == LiveConnection::Amount::Seconds) {
+            if (start)
+                m_state.*LiveStarts[i].atStart = ClampToInt32(*start);
+        } else {
+            m_state.BytesAtStart[i] = start.value_or(0);
+            m_state.SessionBytesAtStart[i] = 0;
+        }
+    }
     startLive();
     return true;
 }
@@ -363,14 +394,21 @@ void Engine::startLive()
     m_settings.store().StartLive(row);
 }
 
-// A roll-over starts the period's counters again from 0 at the tick now.
+// A roll-over starts the period's counters again from 0 at the tick now, and at the session's
+// bytes so far.
 void Engine::restartCounters(EngineState &state, CountedPeriod period, qint64 now)
 {
     for (size_t i = 0; i < LiveStarts.size(); ++i) {
-        if (LiveConnection::Counters[i].period != period)
+        const LiveConnection::Counter &counter = LiveConnection::Counters[i];
+        if (counter.period != period)
             continue;
-        state.*LiveStarts[i].atStart = 0;
-        state.*LiveStarts[i].startTick = now;
+        if (counter.amount == LiveConnection::Amount::Seconds) {
+            state.*LiveStarts[i].atStart = 0;
+            state.*LiveStarts[i].startTick = now;
+        } else {
+            state.BytesAtStart[i] = 0;
+            state.SessionBytesAtStart[i] = std::max<qint64>(sessionBytes(state, counter.amount), 0);
+        }
     }
 }
 
@@ -385,16 +423,22 @@ void Engine::writeRestartedLive(CountedPeriod period, qint64 now)
     m_settings.store().WriteLive(liveCounts(rolled));
 }
 
-// Each counter's base is its start value less the session seconds before it started, so that
-// base + session seconds is the start value + the seconds it has counted.
+// Each counter's base is its start value less the session's amount (seconds or bytes) before it
+// started, so that base + the session's amount is the start value + what it has counted.
 LiveConnection::Counts Engine::liveCounts(const EngineState &state) const
 {
     LiveConnection::Counts counts;
     counts.lastTick = m_clock.timeOfDay().msecsSinceStartOfDay() / 1000;
     counts.amounts[static_cast<size_t>(LiveConnection::Amount::Seconds)] = state.SessionSeconds;
-    for (size_t i = 0; i < LiveStarts.size(); ++i)
-        counts.bases[i] = qint64(state.*LiveStarts[i].atStart) -
-                          (state.*LiveStarts[i].startTick - state.SessionStartTick);
+    counts.amounts[static_cast<size_t>(LiveConnection::Amount::Received)] = state.SessionReceived;
+    counts.amounts[static_cast<size_t>(LiveConnection::Amount::Sent)] = state.SessionSent;
+    for (size_t i = 0; i < LiveStarts.size(); ++i) {
+        if (LiveConnection::Counters[i].amount == LiveConnection::Amount::Seconds)
+            counts.bases[i] = qint64(state.*LiveStarts[i].atStart) -
+                              (state.*LiveStarts[i].startTick - state.SessionStartTick);
+        else
+            counts.bases[i] = state.BytesAtStart[i] - state.SessionBytesAtStart[i];
+    }
     return counts;
 }
 
@@ -403,7 +447,7 @@ LiveConnection::Counts Engine::liveCounts(const EngineState &state) const
 std::optional<qint32> Engine::counterValue(const PeriodKeys::PairKey &key) const
 {
     if (const std::optional<LiveConnection> &live = m_settings.store().live())
-        return live->value(LiveConnection::counterOf(key.key));
+        return ClampToInt32(live->value(LiveConnection::counterOf(key.key)));
     return (m_settings.*key.get)(m_state.CurrentUser, m_state.CurrentIsp);
 }
 
@@ -420,6 +464,13 @@ const Engine::ConnectionOptions &Engine::options() const
         m_options.shown[row] =
             limit.period ? (m_settings.*limit.period->elapsed.get)(user, isp) : std::optional(0);
     }
+    for (size_t v = 0; v < VolumeLimits.size(); ++v) {
+        const VolumeLimitKeys &limit = VolumeLimits[v];
+        m_options.volumeMaxima[v] = (m_settings.*limit.max)(user, isp);
+        m_options.volumeShown[v] = (m_settings.*(limit.period->*limit.flag).get)(user, isp);
+    }
+    m_options.volumeNoticePercent =
+        std::clamp(m_settings.GetVolumeNoticePercent().value_or(0), 0, 100);
     m_options.tooltip = m_settings.GetTooltip().value_or(0);
     // Minutes past what 32 bits of seconds hold mean "as early as possible".
     const qint32 minutes = m_settings.GetLimitNoticeMinutes().value_or(0);
@@ -440,6 +491,7 @@ void Engine::count()
     m_state.SessionSeconds = ClampToInt32(now - m_state.SessionStartTick + TickInterval);
     m_state.DaySeconds = ClampToInt32(now - m_state.DayStartTick + TickInterval);
     m_state.PeriodSeconds = ClampToInt32(now - m_state.PeriodStartTick + TickInterval);
+    countBytes();
 
     // One durable commit a second: the live row (the four counters, and what the connection's
     // line needs should the program stop without its quit path), and counts still waiting to be
@@ -452,6 +504,17 @@ void Engine::count()
     if (countsWritten && committed)
         m_pending.forget();
     checkStoreCommit(committed);
+}
+
+// The probe's counts are the session's bytes. None this tick (an older library, counters that
+// cannot be read): the volume stays as it is.
+void Engine::countBytes()
+{
+    if (!m_linkBytes)
+        return;
+    constexpr quint64 Largest = quint64(std::numeric_limits<qint64>::max());
+    m_state.SessionReceived = qint64(std::min(m_linkBytes->received, Largest));
+    m_state.SessionSent = qint64(std::min(m_linkBytes->sent, Largest));
 }
 
 void Engine::promptForNewIsp()
@@ -502,6 +565,21 @@ void Engine::showDigitsAndTestLimits()
         }
         reached << EngineWindows::Warning(row);
     }
+    // The volume limits the same way, their windows once per day or period.
+    const std::array<std::optional<qint64>, 2> volumes = volumeCounters();
+    for (size_t v = 0; v < VolumeLimits.size(); ++v) {
+        const std::optional<qint64> &max = known.volumeMaxima[v];
+        if (!max || *max < 0 || !volumes[v] || *volumes[v] < *max)
+            continue;
+        const auto which = EngineWindows::Warning(Limits.size() + v);
+        over << which;
+        if (!known.volumeShown[v] || *known.volumeShown[v] != 0)
+            continue;
+        const VolumeLimitKeys &limit = VolumeLimits[v];
+        (m_settings.*(limit.period->*limit.flag).set)(user, isp, 1);
+        m_options.volumeShown[v] = 1;
+        reached << which;
+    }
 
     for (size_t row = 0; row < counters.size(); ++row) {
         if (counters[row])
@@ -511,7 +589,7 @@ void Engine::showDigitsAndTestLimits()
         m_windows->ShowWarning(warning);
     if (!over.isEmpty())
         hangUpOverLimit(over, reached);
-    noticeLimitsAhead(counters, maxima);
+    noticeLimitsAhead(counters, maxima, volumes);
 }
 
 // A connection over a limit is hung up on every tick it is seen, not only when the limit's window
@@ -554,6 +632,7 @@ void Engine::endTimedConnection()
         m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate, m_state.ConnectStartTime,
         m_clock.timeOfDay(), m_state.SessionSeconds, QString()));
     // A line that could not be written is kept by the Black box and tried again.
+    keepHistoryRow(QString());
     clearTimedConnection();
     m_lastSessionUser = m_state.CurrentUser;
     m_lastSessionIsp = m_state.CurrentIsp;

@@ -7,6 +7,8 @@
 #include "engine/LoginRefusal.h"
 #include "engine/PairEdits.h"
 #include "engine/PendingCounts.h"
+#include "platform/ProbeClient.h"
+#include "settings/HistoryRow.h"
 #include "settings/PeriodKeys.h"
 
 #include <QList>
@@ -23,7 +25,6 @@ class Settings;
 class NameLists;
 class BlackBox;
 class Clock;
-class ProbeClient;
 struct SetupOptions;
 
 // The timing engine: its state, the once-a-second tick, the day and billing-period roll-over,
@@ -91,13 +92,16 @@ public:
 
     // The time left before the nearest limit of the connection being timed, while one applies
     // (EngineLimitsAhead.cpp).
+    // For a volume limit, the seconds are its time to go at the session's average rate so far,
+    // and bytes what is left of it.
     struct TimeLeft
     {
         EngineWindows::Warning which;
         qint32 seconds;
+        std::optional<qint64> bytes;
     };
     std::optional<TimeLeft> NearestLimit() const;
-    // "000:04:55 left (day)".
+    // "000:04:55 left (day)", or for a volume limit "1.20 GB left (month)".
     static QString TimeLeftText(const TimeLeft &left);
 
     // The login at connection (EngineLogin.cpp). A refusal, done at once (before any message
@@ -147,6 +151,12 @@ public:
     static QString NewIspLabel(const QString &isp);
     static QString NewPeriodText(const QString &isp);
 
+    // The connection history's row of a connection that started at startTime on startDate and
+    // was last seen at end (local dates and times), counted seconds long (EngineStartup.cpp).
+    static HistoryRow HistoryRowOf(const QString &user, const QString &isp, QDate startDate,
+                                   QTime startTime, const QDateTime &end, qint64 seconds,
+                                   const QString &mark);
+
 private:
     class WaitGuard;
     // The tick's steps.
@@ -163,10 +173,14 @@ private:
     // The counters of the three limits, in the order of the digit rows: the session as counted,
     // the day and the period as stored (EngineLimitsAhead.cpp).
     std::array<std::optional<qint32>, 3> limitCounters() const;
+    // The volume limits' counters, received + sent of the day and of the period, as stored (from
+    // the live row while it is there).
+    std::array<std::optional<qint64>, 2> volumeCounters() const;
     // The notices before a limit, from the counters of the digit rows (EngineLimitsAhead.cpp).
     // The limits' counters and the limits themselves, as the limit tests read them this tick.
     void noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters,
-                           const std::array<std::optional<qint32>, 3> &maxima);
+                           const std::array<std::optional<qint32>, 3> &maxima,
+                           const std::array<std::optional<qint64>, 2> &volumes);
     // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
     QString timeLeftSuffix() const;
     // What the connection being timed reads once, not on every tick: its limits and their
@@ -177,8 +191,12 @@ private:
         std::array<std::optional<qint32>, 3> maxima;
         // The period limits' flags (the session's has none: 0); nullopt when unreadable.
         std::array<std::optional<qint32>, 3> shown;
+        // The volume limits (VolumeLimits' order) and their flags.
+        std::array<std::optional<qint64>, 2> volumeMaxima;
+        std::array<std::optional<qint32>, 2> volumeShown;
         qint32 tooltip = 0;
         qint32 leadSeconds = 0;
+        qint32 volumeNoticePercent = 0; // 0: no notice
         bool ispNew = false;
     };
     const ConnectionOptions &options() const;
@@ -186,10 +204,18 @@ private:
 
     void startLive();
     static void restartCounters(EngineState &state, CountedPeriod period, qint64 now);
+    // The live row's counter (by its index in LiveConnection::Counters): the value it starts
+    // from (the one waiting to be stored, else the stored one), and its value kept to be stored.
+    std::optional<qint64> counterStart(size_t counter) const;
+    void keepCounter(size_t counter, qint64 value);
+    // The session's bytes, as the tick read them, once the connection's first count is past.
+    void countBytes();
     void writeRestartedLive(CountedPeriod period, qint64 now);
     LiveConnection::Counts liveCounts(const EngineState &state) const;
     std::optional<qint32> counterValue(const PeriodKeys::PairKey &key) const;
     void foldLive(std::optional<CountedPeriod> period);
+    // The row of the connection being timed, ended now with mark, waits with its counters.
+    void keepHistoryRow(const QString &mark);
     void clearTimedConnection();
     void recoverLive(LiveConnection row);
     void recoverOldRecord();
@@ -222,6 +248,8 @@ private:
     QString m_lastSessionUser;
     QString m_lastSessionIsp;
     bool m_lastSessionPending = false;
+    // The link's byte counts as this tick's probe read them (nullopt: not available).
+    std::optional<ProbeClient::LinkBytes> m_linkBytes;
     // What the store could not take yet, written again on every tick until it does.
     PendingCounts m_pending;
     mutable ConnectionOptions m_options;

@@ -45,7 +45,11 @@ Outcome Engine::ResetCounters(const QString &user, const QString &isp, bool day,
 
 std::optional<QString> Engine::WarningText(EngineWindows::Warning which) const
 {
-    return (m_settings.*Limits[static_cast<size_t>(which)].warningText)();
+    // The volume limits' windows have fixed texts of their own.
+    const auto row = static_cast<size_t>(which);
+    if (row >= Limits.size())
+        return std::nullopt;
+    return (m_settings.*Limits[row].warningText)();
 }
 
 SetupOptions Engine::Options() const

@@ -46,9 +46,14 @@ RefusalOutcome Engine::RefuseLogin(LoginRefusal refusal, const QString &chosenUs
     const QString &isp = m_state.CurrentIsp;
     m_state.CurrentUser = NoUserName;
 
-    static_cast<void>(m_blackBox.WriteBlackBoxLine(
-        SupervisorName, isp, m_state.ConnectStartDate, m_state.ConnectStartTime,
-        m_clock.timeOfDay(), RefusalLineSeconds, RefusalMark(refusal, chosenUser)));
+    const QString mark = RefusalMark(refusal, chosenUser);
+    static_cast<void>(m_blackBox.WriteBlackBoxLine(SupervisorName, isp, m_state.ConnectStartDate,
+                                                   m_state.ConnectStartTime, m_clock.timeOfDay(),
+                                                   RefusalLineSeconds, mark));
+    // Its row of the history waits with the values the store has not taken yet.
+    m_pending.appendHistory(
+        HistoryRowOf(SupervisorName, isp, m_state.ConnectStartDate, m_state.ConnectStartTime,
+                     QDateTime(m_clock.today(), m_clock.timeOfDay()), RefusalLineSeconds, mark));
 
     const qint32 charge = RefusalCharge();
     struct PairCharge
@@ -76,7 +81,10 @@ RefusalOutcome Engine::RefuseLogin(LoginRefusal refusal, const QString &chosenUs
             if (const auto v = (m_settings.*key->get)(isp))
                 (m_settings.*key->set)(isp, ClampToInt32(qint64(*v) + charge));
         }
-        transaction.commit();
+        const bool written = m_pending.write();
+        const bool committed = transaction.commit();
+        if (written && committed)
+            m_pending.forget();
     }
 
     return m_probe.CloseInternetConnection() == 1 ? RefusalOutcome::HangUpFailed

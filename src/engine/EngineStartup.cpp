@@ -13,6 +13,8 @@
 #include "settings/Settings.h"
 #include "settings/UserNames.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 void Engine::BeginStartup()
@@ -111,9 +113,20 @@ void Engine::EndTimingForQuit()
     static_cast<void>(m_blackBox.WriteBlackBoxLine(
         m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate, m_state.ConnectStartTime,
         m_clock.timeOfDay(), m_state.SessionSeconds, LineFormat::QuitMark));
-    if (m_state.SessionSeconds > 0)
-        m_pending.keep({&Settings::SetLastSessionTime, nullptr, m_state.CurrentUser,
-                        m_state.CurrentIsp, m_state.SessionSeconds, PendingCounts::Period::None});
+    keepHistoryRow(LineFormat::QuitMark);
+    if (m_state.SessionSeconds > 0) {
+        m_pending.keep(PendingCounts::Count{&Settings::SetLastSessionTime, nullptr,
+                                            m_state.CurrentUser, m_state.CurrentIsp,
+                                            m_state.SessionSeconds, PendingCounts::Period::None});
+        if (m_state.SessionReceived >= 0)
+            m_pending.keep(PendingCounts::BytesCount{
+                &Settings::SetLastSessionReceived, nullptr, m_state.CurrentUser, m_state.CurrentIsp,
+                m_state.SessionReceived, PendingCounts::Period::None});
+        if (m_state.SessionSent >= 0)
+            m_pending.keep(PendingCounts::BytesCount{
+                &Settings::SetLastSessionSent, nullptr, m_state.CurrentUser, m_state.CurrentIsp,
+                m_state.SessionSent, PendingCounts::Period::None});
+    }
     // The record, LastSessionTime and whatever is still unstored, in one commit.
     clearTimedConnection();
     // Written once, whichever of the quit paths (the menu, a signal, the session's end) comes.
@@ -122,6 +135,106 @@ void Engine::EndTimingForQuit()
 }
 
 // --- the crash record ----------------------------------------------------------------------
+
+namespace {
+
+// Which of its period's keys a counter of the live row is.
+enum class PeriodKey { Time, Total, Received, Sent, TotalReceived, TotalSent };
+constexpr PeriodKey periodKeyOf(const LiveConnection::Counter &counter)
+{
+    const PeriodKeys &keys = PeriodOf(counter.period);
+    const std::string_view key = counter.key;
+    if (key == keys.time.current.key)
+        return PeriodKey::Time;
+    if (key == keys.total.current.key)
+        return PeriodKey::Total;
+    if (key == keys.received.current.key)
+        return PeriodKey::Received;
+    if (key == keys.sent.current.key)
+        return PeriodKey::Sent;
+    if (key == keys.totalReceived.current.key)
+        return PeriodKey::TotalReceived;
+    return PeriodKey::TotalSent;
+}
+
+constexpr bool everyCounterIsAPeriodKey()
+{
+    for (const LiveConnection::Counter &counter : LiveConnection::Counters) {
+        const PeriodKeys &keys = PeriodOf(counter.period);
+        if (periodKeyOf(counter) == PeriodKey::TotalSent &&
+            std::string_view(counter.key) != keys.totalSent.current.key)
+            return false;
+    }
+    return true;
+}
+static_assert(everyCounterIsAPeriodKey());
+
+std::optional<qint64> widened(const std::optional<qint32> &value)
+{
+    return value ? std::optional<qint64>(*value) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<qint64> Engine::counterStart(size_t counter) const
+{
+    const LiveConnection::Counter &c = LiveConnection::Counters[counter];
+    const PeriodKeys &keys = PeriodOf(c.period);
+    const QString &user = m_state.CurrentUser;
+    const QString &isp = m_state.CurrentIsp;
+    switch (periodKeyOf(c)) {
+    case PeriodKey::Time:
+        return widened(
+            m_pending.pairValue(keys.time.current.get, keys.time.current.set, user, isp));
+    case PeriodKey::Total:
+        return widened(m_pending.ispValue(keys.total.current.get, keys.total.current.set, isp));
+    case PeriodKey::Received:
+        return m_pending.pairValue(keys.received.current.get, keys.received.current.set, user, isp);
+    case PeriodKey::Sent:
+        return m_pending.pairValue(keys.sent.current.get, keys.sent.current.set, user, isp);
+    case PeriodKey::TotalReceived:
+        return m_pending.ispValue(keys.totalReceived.current.get, keys.totalReceived.current.set,
+                                  isp);
+    case PeriodKey::TotalSent:
+        return m_pending.ispValue(keys.totalSent.current.get, keys.totalSent.current.set, isp);
+    }
+    return std::nullopt;
+}
+
+void Engine::keepCounter(size_t counter, qint64 value)
+{
+    const LiveConnection::Counter &c = LiveConnection::Counters[counter];
+    const PeriodKeys &keys = PeriodOf(c.period);
+    const QString &user = m_state.CurrentUser;
+    const QString &isp = m_state.CurrentIsp;
+    const auto period = c.period == CountedPeriod::Day ? PendingCounts::Period::Day
+                                                       : PendingCounts::Period::BillingPeriod;
+    using Count = PendingCounts::Count;
+    using Bytes = PendingCounts::BytesCount;
+    switch (periodKeyOf(c)) {
+    case PeriodKey::Time:
+        m_pending.keep(
+            Count{keys.time.current.set, nullptr, user, isp, ClampToInt32(value), period});
+        return;
+    case PeriodKey::Total:
+        m_pending.keep(
+            Count{nullptr, keys.total.current.set, QString(), isp, ClampToInt32(value), period});
+        return;
+    case PeriodKey::Received:
+        m_pending.keep(Bytes{keys.received.current.set, nullptr, user, isp, value, period});
+        return;
+    case PeriodKey::Sent:
+        m_pending.keep(Bytes{keys.sent.current.set, nullptr, user, isp, value, period});
+        return;
+    case PeriodKey::TotalReceived:
+        m_pending.keep(
+            Bytes{nullptr, keys.totalReceived.current.set, QString(), isp, value, period});
+        return;
+    case PeriodKey::TotalSent:
+        m_pending.keep(Bytes{nullptr, keys.totalSent.current.set, QString(), isp, value, period});
+        return;
+    }
+}
 
 // The live row's counters go to the values waiting to be stored (all of them, or a period's),
 // where the roll-over and the next commit take them from: so a fold whose commit fails is
@@ -132,20 +245,41 @@ void Engine::foldLive(std::optional<CountedPeriod> period)
     if (!live)
         return;
     for (size_t i = 0; i < LiveConnection::Counters.size(); ++i) {
-        const LiveConnection::Counter &counter = LiveConnection::Counters[i];
-        if (period && counter.period != *period)
-            continue;
-        const PeriodKeys &keys = PeriodOf(counter.period);
-        const auto waitsFor = counter.period == CountedPeriod::Day
-                                  ? PendingCounts::Period::Day
-                                  : PendingCounts::Period::BillingPeriod;
-        if (counter.kind == LiveConnection::Kind::Pair)
-            m_pending.keep({keys.time.current.set, nullptr, m_state.CurrentUser, m_state.CurrentIsp,
-                            live->value(i), waitsFor});
-        else
-            m_pending.keep({nullptr, keys.total.current.set, QString(), m_state.CurrentIsp,
-                            live->value(i), waitsFor});
+        if (!period || LiveConnection::Counters[i].period == *period)
+            keepCounter(i, live->value(i));
     }
+}
+
+HistoryRow Engine::HistoryRowOf(const QString &user, const QString &isp, QDate startDate,
+                                QTime startTime, const QDateTime &end, qint64 seconds,
+                                const QString &mark)
+{
+    const QDateTime start(startDate, startTime);
+    HistoryRow row;
+    row.user = user;
+    row.isp = isp;
+    row.start = start.toSecsSinceEpoch();
+    row.end = end.toSecsSinceEpoch();
+    row.utcOffset = start.offsetFromUtc();
+    row.seconds = seconds;
+    row.mark = mark;
+    return row;
+}
+
+// The row goes with the fold of the connection's counters: the same commit takes both, or both
+// wait for the next one.
+void Engine::keepHistoryRow(const QString &mark)
+{
+    const std::optional<LiveConnection> &live = m_settings.store().live();
+    if (!live)
+        return;
+    HistoryRow row = HistoryRowOf(
+        m_state.CurrentUser, m_state.CurrentIsp, QDate::fromString(live->startDate, Qt::ISODate),
+        QTime::fromString(live->startTime, QStringLiteral("HH:mm:ss")),
+        QDateTime(m_clock.today(), m_clock.timeOfDay()), m_state.SessionSeconds, mark);
+    row.bytesReceived = live->bytes(LiveConnection::Amount::Received);
+    row.bytesSent = live->bytes(LiveConnection::Amount::Sent);
+    m_pending.appendHistory(row);
 }
 
 // The live row is folded into the counters and deleted in one commit with whatever of the
@@ -227,12 +361,37 @@ void Engine::recoverLive(LiveConnection row)
         if (*length > seconds)
             row.counts.amounts[static_cast<size_t>(LiveConnection::Amount::Seconds)] = *length;
     }
+    // Its row of the history, unless a commit that left the record behind took it already.
+    if (length) {
+        // The last tick's time of day, on the day nearest to where the counted seconds end.
+        const QDateTime counted = QDateTime(c.date, c.start).addSecs(std::max(*length, 1) - 1);
+        QDateTime end(counted.date(), c.end);
+        if (const qint64 early = end.secsTo(counted); early > 12 * 3600)
+            end = end.addDays(1);
+        else if (early < -12 * 3600)
+            end = end.addDays(-1);
+        HistoryRow history =
+            HistoryRowOf(c.user, c.isp, c.date, c.start, end, *length, LineFormat::QuitMark);
+        history.bytesReceived = row.bytes(LiveConnection::Amount::Received);
+        history.bytesSent = row.bytes(LiveConnection::Amount::Sent);
+        const Result<QList<HistoryRow>> stored =
+            store.HistoryBetween(history.user, history.isp, history.start, history.start + 1);
+        if (!stored)
+            return;
+        if (stored->isEmpty())
+            static_cast<void>(store.AppendHistory(history));
+    }
     store.StartLive(row);
     store.FoldLive();
     store.DeleteLive();
     store.ForgetLive();
-    if (length && *length > 0)
+    if (length && *length > 0) {
         m_settings.SetLastSessionTime(c.user, c.isp, *length);
+        if (const std::optional<qint64> n = row.bytes(LiveConnection::Amount::Received))
+            m_settings.SetLastSessionReceived(c.user, c.isp, *n);
+        if (const std::optional<qint64> n = row.bytes(LiveConnection::Amount::Sent))
+            m_settings.SetLastSessionSent(c.user, c.isp, *n);
+    }
     transaction.commit();
 }
 

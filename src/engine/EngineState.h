@@ -1,8 +1,12 @@
 #pragma once
 
+#include "settings/LiveConnection.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
+
+#include <array>
 
 // The engine's shared state for the whole run; never saved as such. Tick values are whole
 // seconds of Clock::SecondsSinceStart.
@@ -29,6 +33,16 @@ struct EngineState
     qint64 PeriodStartTick = 0;
     qint64 IspDayStartTick = 0;
     qint64 IspPeriodStartTick = 0;
+
+    // The session's bytes received and sent, as the probe last gave them; -1 while it has given
+    // none this connection (not available).
+    qint64 SessionReceived = -1;
+    qint64 SessionSent = -1;
+    // Each of the live row's byte counters (by its index in LiveConnection::Counters): the value
+    // it went up from, and the session's bytes of its amount when it did (a roll-over starts a
+    // counter again mid-connection).
+    std::array<qint64, LiveConnection::Counters.size()> BytesAtStart{};
+    std::array<qint64, LiveConnection::Counters.size()> SessionBytesAtStart{};
 
     QTime ConnectStartTime;
     QDate ConnectStartDate;

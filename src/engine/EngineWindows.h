@@ -8,7 +8,10 @@
 class EngineWindows
 {
 public:
-    enum class Warning { Session, Day, Month };
+    // The three time limits (in the order of the digit rows), then the day's and the billing
+    // period's volume limits.
+    enum class Warning { Session, Day, Month, DayVolume, MonthVolume };
+    static constexpr int WarningCount = 5;
     // What can go wrong out of sight of the person at the machine, one notice per cause and run.
     enum class Problem { ProbeLibrary, StoreWrite, BlackBoxLine, HangUp };
 

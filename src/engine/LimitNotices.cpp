@@ -1,11 +1,12 @@
 #include "engine/LimitNotices.h"
 
+#include "base/ByteFormat.h"
 #include "base/IspName.h"
 
 #include <QCoreApplication>
 
 bool LimitNotices::Observe(const QString &user, const QString &isp, EngineWindows::Warning which,
-                           qint32 counter, qint32 limit, qint32 ahead)
+                           qint64 counter, qint64 limit, qint64 ahead)
 {
     if (ahead <= 0)
         return false;
@@ -23,7 +24,7 @@ bool LimitNotices::Observe(const QString &user, const QString &isp, EngineWindow
     seen.counter = counter;
     seen.limit = limit;
 
-    const qint64 left = qint64(limit) - counter;
+    const qint64 left = limit - counter;
     bool due = false;
     if (left > ahead) {
         seen.noticed = false;
@@ -72,8 +73,26 @@ QString LimitNotices::Text(EngineWindows::Warning which, qint32 left)
                                  "%1 left before this billing period's limit. The connection "
                                  "will be hung up when it is reached.");
         break;
+    case EngineWindows::Warning::DayVolume:
+    case EngineWindows::Warning::MonthVolume:
+        // Their notices say how much is used (VolumeText).
+        return QString();
     }
     return QCoreApplication::translate("LimitNotices", text).arg(LeftPhrase(left));
+}
+
+QString LimitNotices::VolumeText(EngineWindows::Warning which, qint32 percent, qint64 left)
+{
+    const char *text =
+        which == EngineWindows::Warning::DayVolume
+            ? QT_TRANSLATE_NOOP("LimitNotices",
+                                "%1 % of today's data volume limit is used, %2 left. The "
+                                "connection will be hung up when it is reached.")
+            : QT_TRANSLATE_NOOP("LimitNotices",
+                                "%1 % of this billing period's data volume limit is used, %2 "
+                                "left. The connection will be hung up when it is reached.");
+    return QCoreApplication::translate("LimitNotices", text)
+        .arg(QString::number(percent), FormatBytes(left));
 }
 
 QString LimitNotices::ReachedText(EngineWindows::Warning which)
@@ -93,6 +112,17 @@ QString LimitNotices::ReachedText(EngineWindows::Warning which)
         text = QT_TRANSLATE_NOOP("LimitNotices",
                                  "This billing period's limit is reached: Quorvel hangs up the "
                                  "connection. You can connect again in the next billing period.");
+        break;
+    case EngineWindows::Warning::DayVolume:
+        text = QT_TRANSLATE_NOOP("LimitNotices",
+                                 "Today's data volume limit is reached: Quorvel hangs up the "
+                                 "connection. You can connect again tomorrow.");
+        break;
+    case EngineWindows::Warning::MonthVolume:
+        text = QT_TRANSLATE_NOOP("LimitNotices",
+                                 "This billing period's data volume limit is reached: Quorvel "
+                                 "hangs up the connection. You can connect again in the next "
+                                 "billing period.");
         break;
     }
     return QCoreApplication::translate("LimitNotices", text);

@@ -13,6 +13,29 @@ qint32 plusOne(qint32 value)
     return value == std::numeric_limits<qint32>::max() ? value : value + 1;
 }
 
+template <typename Count> void keepIn(QList<Count> &counts, const Count &count)
+{
+    for (Count &waiting : counts) {
+        if (waiting.set == count.set && waiting.ispSet == count.ispSet &&
+            waiting.isp == count.isp && (!count.set || waiting.user == count.user)) {
+            waiting = count;
+            return;
+        }
+    }
+    counts.append(count);
+}
+
+template <typename Count> bool writeAll(Settings &settings, const QList<Count> &counts)
+{
+    bool written = true;
+    for (const Count &count : counts) {
+        const bool stored = count.set ? (settings.*count.set)(count.user, count.isp, count.value)
+                                      : (settings.*count.ispSet)(count.isp, count.value);
+        written = stored && written;
+    }
+    return written;
+}
+
 } // namespace
 
 PendingCounts::PendingCounts(Settings &settings) : m_settings(settings) {}
@@ -22,16 +45,19 @@ void PendingCounts::append(const Count &count)
     m_counts.append(count);
 }
 
+void PendingCounts::append(const BytesCount &count)
+{
+    m_bytes.append(count);
+}
+
 void PendingCounts::keep(const Count &count)
 {
-    for (Count &waiting : m_counts) {
-        if (waiting.set == count.set && waiting.ispSet == count.ispSet &&
-            waiting.isp == count.isp && (!count.set || waiting.user == count.user)) {
-            waiting = count;
-            return;
-        }
-    }
-    m_counts.append(count);
+    keepIn(m_counts, count);
+}
+
+void PendingCounts::keep(const BytesCount &count)
+{
+    keepIn(m_bytes, count);
 }
 
 void PendingCounts::countUp(PairGetter get, PairSetter set, const QString &user, const QString &isp,
@@ -49,26 +75,39 @@ void PendingCounts::countUp(PairGetter get, PairSetter set, const QString &user,
 
 bool PendingCounts::write()
 {
-    bool written = true;
-    for (const Count &count : std::as_const(m_counts)) {
-        const bool stored = count.set ? (m_settings.*count.set)(count.user, count.isp, count.value)
-                                      : (m_settings.*count.ispSet)(count.isp, count.value);
-        written = stored && written;
+    bool written = writeAll(m_settings, m_counts);
+    written = writeAll(m_settings, m_bytes) && written;
+    for (WaitingRow &waiting : m_history) {
+        // A row an earlier commit took is not added again; one it did not take (or whose
+        // transaction was rolled back since) is looked for again at every write until it is.
+        if (waiting.tried && inHistory(waiting.row))
+            continue;
+        waiting.tried = true;
+        written = m_settings.store().AppendHistory(waiting.row).ok() && written;
     }
     if (m_clearRecord)
         written = m_settings.store().DeleteLive() && written;
     return written;
 }
 
+bool PendingCounts::inHistory(const HistoryRow &row) const
+{
+    const Result<QList<HistoryRow>> rows =
+        m_settings.store().HistoryBetween(row.user, row.isp, row.start, row.start + 1);
+    return rows && rows->contains(row);
+}
+
 void PendingCounts::forget()
 {
     m_counts.clear();
+    m_bytes.clear();
+    m_history.clear();
     m_clearRecord = false;
 }
 
 void PendingCounts::store()
 {
-    if (m_counts.isEmpty() && !m_clearRecord)
+    if (m_counts.isEmpty() && m_bytes.isEmpty() && m_history.isEmpty() && !m_clearRecord)
         return;
     SettingsStore::Transaction transaction(m_settings.store());
     const bool written = write();
@@ -79,33 +118,9 @@ void PendingCounts::store()
 
 void PendingCounts::drop(Period period, const std::optional<QString> &isp)
 {
-    m_counts.removeIf(
-        [&](const Count &c) { return c.period == period && (!isp || c.isp == *isp); });
-}
-
-std::optional<qint32> PendingCounts::waiting(PairSetter set, IspSetter ispSet, const QString &user,
-                                             const QString &isp) const
-{
-    for (const Count &count : m_counts) {
-        if (count.set == set && count.ispSet == ispSet && count.isp == isp &&
-            (!set || count.user == user))
-            return count.value;
-    }
-    return std::nullopt;
-}
-
-std::optional<qint32> PendingCounts::pairValue(PairGetter get, PairSetter set, const QString &user,
-                                               const QString &isp) const
-{
-    if (const std::optional<qint32> value = waiting(set, nullptr, user, isp))
-        return value;
-    return (m_settings.*get)(user, isp);
-}
-
-std::optional<qint32> PendingCounts::ispValue(IspGetter get, IspSetter set,
-                                              const QString &isp) const
-{
-    if (const std::optional<qint32> value = waiting(nullptr, set, QString(), isp))
-        return value;
-    return (m_settings.*get)(isp);
+    const auto rolled = [&](const auto &c) {
+        return c.period == period && (!isp || c.isp == *isp);
+    };
+    m_counts.removeIf(rolled);
+    m_bytes.removeIf(rolled);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 // The two periods the counters run over.
@@ -20,9 +21,10 @@ enum class CountedPeriod { Day, BillingPeriod };
 // negative base). So a tick binds the amounts and the bases, all integers, and nothing else.
 struct LiveConnection
 {
-    // What a connection counts up, one column each.
-    enum class Amount { Seconds };
-    static constexpr std::array<const char *, 1> AmountColumns = {"seconds"};
+    // What a connection counts up, one column each: its seconds, and the bytes the link received
+    // and sent since it came up (-1 while the link has not said: "not available").
+    enum class Amount { Seconds, Received, Sent };
+    static constexpr std::array<const char *, 3> AmountColumns = {"seconds", "received", "sent"};
 
     enum class Kind { Pair, Isp };
     struct Counter
@@ -33,13 +35,26 @@ struct LiveConnection
         CountedPeriod period;
         Amount amount;
     };
-    static constexpr std::array<Counter, 4> Counters = {{
+    static constexpr std::array<Counter, 12> Counters = {{
         {"day_time_base", Kind::Pair, "DayTime", CountedPeriod::Day, Amount::Seconds},
         {"period_time_base", Kind::Pair, "BillingPeriodTime", CountedPeriod::BillingPeriod,
          Amount::Seconds},
         {"isp_day_total_base", Kind::Isp, "TotalDayTime", CountedPeriod::Day, Amount::Seconds},
         {"isp_period_total_base", Kind::Isp, "TotalBillingPeriodTime", CountedPeriod::BillingPeriod,
          Amount::Seconds},
+        {"day_received_base", Kind::Pair, "DayReceived", CountedPeriod::Day, Amount::Received},
+        {"day_sent_base", Kind::Pair, "DaySent", CountedPeriod::Day, Amount::Sent},
+        {"period_received_base", Kind::Pair, "BillingPeriodReceived", CountedPeriod::BillingPeriod,
+         Amount::Received},
+        {"period_sent_base", Kind::Pair, "BillingPeriodSent", CountedPeriod::BillingPeriod,
+         Amount::Sent},
+        {"isp_day_received_base", Kind::Isp, "TotalDayReceived", CountedPeriod::Day,
+         Amount::Received},
+        {"isp_day_sent_base", Kind::Isp, "TotalDaySent", CountedPeriod::Day, Amount::Sent},
+        {"isp_period_received_base", Kind::Isp, "TotalBillingPeriodReceived",
+         CountedPeriod::BillingPeriod, Amount::Received},
+        {"isp_period_sent_base", Kind::Isp, "TotalBillingPeriodSent", CountedPeriod::BillingPeriod,
+         Amount::Sent},
     }};
 
     // The integers a tick writes.
@@ -57,17 +72,25 @@ struct LiveConnection
     Counts counts;
 
     // What the store holds for the counter while the row exists, and what the fold writes: the
-    // one place both come from, so that they agree to the second.
-    qint32 value(std::size_t counter) const
+    // one place both come from, so that they agree to the second and the byte. Seconds are kept
+    // in 32 bits, bytes in 64; a counter is never negative, and an amount not available counts
+    // nothing.
+    qint64 value(std::size_t counter) const
     {
         const Counter &c = Counters[counter];
-        const qint64 sum =
-            counts.bases[counter] + counts.amounts[static_cast<std::size_t>(c.amount)];
-        if (sum > std::numeric_limits<qint32>::max())
-            return std::numeric_limits<qint32>::max();
-        if (sum < 0)
-            return 0;
-        return static_cast<qint32>(sum);
+        const qint64 amount = counts.amounts[static_cast<std::size_t>(c.amount)];
+        qint64 sum = 0;
+        if (__builtin_add_overflow(counts.bases[counter], amount < 0 ? 0 : amount, &sum))
+            sum = counts.bases[counter] < 0 ? 0 : std::numeric_limits<qint64>::max();
+        const qint64 max = c.amount == Amount::Seconds ? std::numeric_limits<qint32>::max()
+                                                       : std::numeric_limits<qint64>::max();
+        return sum < 0 ? 0 : sum > max ? max : sum;
+    }
+    // The session's bytes of an amount, nullopt while not available.
+    std::optional<qint64> bytes(Amount amount) const
+    {
+        const qint64 n = counts.amounts[static_cast<std::size_t>(amount)];
+        return n < 0 ? std::nullopt : std::optional<qint64>(n);
     }
 
     // The index of a counter by its key, for the tables of other layers; checked at compile time.

@@ -134,7 +134,7 @@ private:
     void liveAddresses();
     bool prepareLiveStatements();
     static const char *liveSelectSql();
-    std::optional<qint32> liveValue(const QString &sectionFolded, const QString &keyFolded) const;
+    std::optional<qint64> liveValue(const QString &sectionFolded, const QString &keyFolded) const;
     bool prepareStatements();
     void close();
     bool beginOutermost();

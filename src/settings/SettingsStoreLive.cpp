@@ -126,7 +126,7 @@ void SettingsStore::liveAddresses()
                                   QString::fromLatin1(counter.key).toCaseFolded());
 }
 
-std::optional<qint32> SettingsStore::liveValue(const QString &sectionFolded,
+std::optional<qint64> SettingsStore::liveValue(const QString &sectionFolded,
                                                const QString &keyFolded) const
 {
     for (std::size_t i = 0; i < m_liveFolded.size(); ++i) {

@@ -25,7 +25,7 @@ std::optional<QString> SettingsStore::GetValue(const QString &section, const QSt
     const QString sectionFolded = fold(section);
     const QString keyFolded = fold(key);
     if (m_live) {
-        if (const std::optional<qint32> value = liveValue(sectionFolded, keyFolded))
+        if (const std::optional<qint64> value = liveValue(sectionFolded, keyFolded))
             return QString::number(*value);
     }
     StoreStatement::ResetOnExit resetter(m_get.get());

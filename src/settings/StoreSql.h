@@ -56,7 +56,11 @@ inline constexpr const char *CreateLive =
     "isp TEXT NOT NULL, start_date TEXT NOT NULL, start_time TEXT NOT NULL, "
     "last_tick INTEGER NOT NULL, seconds INTEGER NOT NULL, day_time_base INTEGER NOT NULL, "
     "period_time_base INTEGER NOT NULL, isp_day_total_base INTEGER NOT NULL, "
-    "isp_period_total_base INTEGER NOT NULL)";
+    "isp_period_total_base INTEGER NOT NULL, received INTEGER NOT NULL, sent INTEGER NOT NULL, "
+    "day_received_base INTEGER NOT NULL, day_sent_base INTEGER NOT NULL, "
+    "period_received_base INTEGER NOT NULL, period_sent_base INTEGER NOT NULL, "
+    "isp_day_received_base INTEGER NOT NULL, isp_day_sent_base INTEGER NOT NULL, "
+    "isp_period_received_base INTEGER NOT NULL, isp_period_sent_base INTEGER NOT NULL)";
 inline constexpr const char *const SchemaSteps1[] = {CreateTable};
 inline constexpr const char *const SchemaSteps2[] = {
     CreateLive, CreateHistory, CreateHistoryIndex, CreateHistoryCoverage, RecordHistoryCoverage,

@@ -22,6 +22,9 @@ PairSetter limitSetter(Warning which)
         return &Settings::SetMaxDayTime;
     case Warning::Month:
         return &Settings::SetMaxBillingPeriodTime;
+    case Warning::DayVolume:
+    case Warning::MonthVolume:
+        break; // in bytes: tests/engine/tst_volume.cpp
     }
     return nullptr;
 }

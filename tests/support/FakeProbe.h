@@ -17,6 +17,11 @@ public:
     bool isUp() const { return m_up; }
     int hangUps() const { return m_hangUps; }
     void refuseHangUp(bool refuse) { m_refuse = refuse; }
+    // The link's byte counts since it came up, as the probe library gives them; nullopt (the
+    // default) as an older library without the export gives them.
+    void setBytes(quint64 received, quint64 sent) { m_bytes = LinkBytes{received, sent}; }
+    void noBytes() { m_bytes.reset(); }
+    int byteReads() const { return m_byteReads; }
 
     bool IsConnectedToInternet(QString &entryName, QString &ipAddress) override
     {
@@ -35,7 +40,15 @@ public:
         return 0;
     }
 
+    std::optional<LinkBytes> ByteCounts() override
+    {
+        ++m_byteReads;
+        return m_up ? m_bytes : std::nullopt;
+    }
+
 private:
+    std::optional<LinkBytes> m_bytes;
+    int m_byteReads = 0;
     bool m_up = false;
     bool m_refuse = false;
     int m_hangUps = 0;

@@ -15,7 +15,7 @@ inline QString LiveRowUser(SettingsStore &store)
 }
 
 // A counter's value by the live row the file holds (-1 when there is none).
-inline qint32 LiveRowValue(SettingsStore &store, const char *key)
+inline qint64 LiveRowValue(SettingsStore &store, const char *key)
 {
     const Result<std::optional<LiveConnection>> row = store.ReadLive();
     if (!row || !*row)

@@ -192,7 +192,7 @@ private:
     bool m_altAlone = false; // Alt is down and nothing else was pressed since
     qint32 m_normalHeight = ClientHeight * 15;
     qint32 m_normalWidth = ClientWidth * 15;
-    std::array<QPointer<frmWarning>, 3> m_warnings;
+    std::array<QPointer<frmWarning>, EngineWindows::WarningCount> m_warnings;
     // The last of the engine's display calls, kept for the controls (made at the first showing)
     // and applied to them from here: each row's duration text and the Setup button's state.
     std::array<QString, 3> m_rowTexts;

@@ -13,10 +13,15 @@
 
 namespace {
 
-const std::array<frmWarning::Kind, 3> Kinds = {{
-    {"frmSession", true},
-    {"frmJour", true},
-    {"frmMois", false},
+const std::array<frmWarning::Kind, EngineWindows::WarningCount> Kinds = {{
+    {"frmSession", true, nullptr},
+    {"frmJour", true, nullptr},
+    {"frmMois", false, nullptr},
+    {"frmJourVolume", true,
+     QT_TRANSLATE_NOOP("frmWarning", "The data volume limit for today has been reached")},
+    {"frmMoisVolume", false,
+     QT_TRANSLATE_NOOP("frmWarning",
+                       "The data volume limit for this billing period has been reached")},
 }};
 
 constexpr int Blinks = 20;
@@ -71,9 +76,15 @@ frmWarning::frmWarning(Engine &engine, EngineWindows::Warning which, QWidget *pa
     tmrBlink->start();
 
     CenterForm(this);
-    const std::optional<QString> text = engine.WarningText(which);
-    if (text && !text->isEmpty())
-        lblMsg->setText(*text);
+    // The time limits show the Supervisor's text; the volume limits a text of their own.
+    if (kind.fixedText) {
+        lblMsg->setText(tr(kind.fixedText));
+    } else {
+        const std::optional<QString> text = engine.WarningText(which);
+        if (text && !text->isEmpty())
+            lblMsg->setText(*text);
+    }
+    lblMsg->setTextFormat(Qt::PlainText);
     // The line is hung up by the tick that shows the window (and on every later tick while the
     // connection stays over a limit): the window only warns.
 }

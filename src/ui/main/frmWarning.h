@@ -13,10 +13,11 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-// The three limit warnings (frmSession, frmJour, frmMois) are one window told apart by a row of
-// WarningKinds. The tick that shows one hangs the line up; it stays above every window without
-// taking the focus, beeps when it becomes active, blinks its caption, and closes only through OK
-// (and Escape for the session and day warnings).
+// The three time limit warnings (frmSession, frmJour, frmMois) and the two volume limit
+// warnings (frmJourVolume, frmMoisVolume) are one window told apart by a row of WarningKinds. The
+// tick that shows one hangs the line up; it stays above every window without taking the focus,
+// beeps when it becomes active, blinks its caption, and closes only through OK (and Escape for the
+// session and day warnings).
 class frmWarning : public QDialog
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
     {
         const char *name; // the window's name, also its objectName
         bool escapeCloses;
+        const char *fixedText; // the text shown, to translate; nullptr: the Supervisor's
     };
     static const Kind &KindOf(EngineWindows::Warning which);
 

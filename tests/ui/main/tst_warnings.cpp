@@ -39,6 +39,8 @@ void tst_Warnings::loadShowsText_data()
     QTest::newRow("session") << Warning::Session << "frmSession";
     QTest::newRow("day") << Warning::Day << "frmJour";
     QTest::newRow("month") << Warning::Month << "frmMois";
+    QTest::newRow("day's volume") << Warning::DayVolume << "frmJourVolume";
+    QTest::newRow("period's volume") << Warning::MonthVolume << "frmMoisVolume";
 }
 
 void tst_Warnings::loadShowsText()
@@ -58,9 +60,15 @@ void tst_Warnings::loadShowsText()
     // The tick that shows a warning hangs up; the window itself only warns.
     QCOMPARE(f.probe.hangUps(), 0);
     QCOMPARE(f.engine.state().OpenWindowCount, qint16(1));
+    // The volume limits' windows have texts of their own, not the Supervisor's.
     const QString expected = which == Warning::Session ? QStringLiteral("session text")
                              : which == Warning::Day   ? QStringLiteral("day text")
-                                                       : QStringLiteral("month text");
+                             : which == Warning::Month ? QStringLiteral("month text")
+                             : which == Warning::DayVolume
+                                 ? QStringLiteral("The data volume limit for today has been "
+                                                  "reached")
+                                 : QStringLiteral("The data volume limit for this billing "
+                                                  "period has been reached");
     QCOMPARE(w->lblMsg->text(), expected);
     QVERIFY(w->cmdOK->isDefault());
     QVERIFY(w->tmrBlink->isActive());
@@ -132,6 +140,8 @@ void tst_Warnings::escape_data()
     QTest::newRow("session") << Warning::Session << true;
     QTest::newRow("day") << Warning::Day << true;
     QTest::newRow("month") << Warning::Month << false;
+    QTest::newRow("day's volume") << Warning::DayVolume << true;
+    QTest::newRow("period's volume") << Warning::MonthVolume << false;
 }
 
 void tst_Warnings::escape()
