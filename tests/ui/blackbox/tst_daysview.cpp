@@ -66,7 +66,7 @@ void tst_DaysView::showsTheDaysAndTheProjection()
     QVERIFY(view.picDays->accessibleDescription().contains(view.lblProjection->text()));
     QVERIFY(view.picDays->accessibleDescription().contains(QStringLiteral("Day limit: 003:00:00")));
     // The day limit is a line at three hours of a three-hour scale: the plot's top.
-    QCOMPARE(view.picDays->scaleSeconds(), 3 * 3600);
+    QCOMPARE(view.picDays->scale(), 3 * 3600);
     view.resize(500, 240);
     QCOMPARE(view.picDays->limitY(), view.picDays->plotRect().top());
 }
