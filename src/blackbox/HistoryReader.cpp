@@ -53,11 +53,6 @@ void place(DaySeries &series, std::optional<qint64> &lastEnd, QDate date, QTime 
     series.addConnection(date, end, length, bytes);
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Export", text);
-}
-
 // The local time's offset from UTC at an instant, as QDateTime's local time gives it, looked up
 // once per stretch between two of the zone's transitions: rows come in the order of time, and
 // the offset changes twice a year at most.
@@ -269,11 +264,13 @@ Outcome HistoryReader::VisitLines(const BlackBox &blackBox, const LogReader &rea
                 if (stopped)
                     return Outcome::Ok();
                 if (!read)
-                    return Outcome::Failed(tr("Couldn't read the Black box log %1: %2")
-                                               .arg(part.previous
-                                                        ? blackBox.previousLogPath(user, isp)
-                                                        : blackBox.currentLogPath(user, isp),
-                                                    read.problem()));
+                    // Spelt out, so that the catalogue finds it in the context it is looked up in.
+                    return Outcome::Failed(
+                        QCoreApplication::translate("Export",
+                                                    "Couldn't read the Black box log %1: %2")
+                            .arg(part.previous ? blackBox.previousLogPath(user, isp)
+                                               : blackBox.currentLogPath(user, isp),
+                                 read.problem()));
             }
         }
         if (source == Source::Lines)
