@@ -144,6 +144,14 @@ Check that the folder is yours and writable, then try again.</source>
         <source>day limit</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Data volume per day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not available</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DaysView</name>
@@ -175,6 +183,14 @@ Check that the folder is yours and writable, then try again.</source>
         <source>The month limit is %1; nothing is used yet to reckon when.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Connection &amp;time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data &amp;volume</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -200,6 +216,13 @@ Check that the folder is yours and writable, then try again.</source>
     </message>
     <message>
         <source>Quorvel could not hang up %1: the system refused to end the connection. It is still up and still timed. Hang up by hand, in the network settings or at the modem; Quorvel tries again every second.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>Couldn&apos;t read the Black box log %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -146,6 +146,14 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
         <source>day limit</source>
         <translation>limite par jour</translation>
     </message>
+    <message>
+        <source>Data volume per day</source>
+        <translation>Volume de données par jour</translation>
+    </message>
+    <message>
+        <source>not available</source>
+        <translation>non disponible</translation>
+    </message>
 </context>
 <context>
     <name>DaysView</name>
@@ -177,6 +185,14 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
         <source>The month limit is %1; nothing is used yet to reckon when.</source>
         <translation>La limite mensuelle est de %1 ; rien n&apos;est encore utilisé pour estimer quand.</translation>
     </message>
+    <message>
+        <source>Connection &amp;time</source>
+        <translation>&amp;Temps de connexion</translation>
+    </message>
+    <message>
+        <source>Data &amp;volume</source>
+        <translation>&amp;Volume de données</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -203,6 +219,13 @@ Vérifiez que le dossier vous appartient et est accessible en écriture, puis r�
     <message>
         <source>Quorvel could not hang up %1: the system refused to end the connection. It is still up and still timed. Hang up by hand, in the network settings or at the modem; Quorvel tries again every second.</source>
         <translation>Quorvel n&apos;a pas pu raccrocher %1 : le système a refusé de mettre fin à la connexion. Elle est toujours établie et toujours chronométrée. Raccrochez vous-même, dans les paramètres réseau ou sur le modem ; Quorvel réessaie chaque seconde.</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>Couldn&apos;t read the Black box log %1: %2</source>
+        <translation>Impossible de lire le journal de boîte noire %1 : %2</translation>
     </message>
 </context>
 <context>

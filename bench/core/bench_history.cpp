@@ -1,7 +1,9 @@
 // The Days view's series over a year of connection history (10 000 rows of one user on one
 // ISP), next to its floor: one indexed SELECT of the same rows, stepped to the end with every
 // column read, in the same run, alternated. Prints the minimum and the median of each and the
-// ratio of the medians; the goal is at most 2x.
+// ratio of the medians; the goal is at most 2x. The Days view is timed as it shows time and as it
+// shows data volume (the series with each day's bytes read, as the chart's scale, bars and summary
+// read them).
 //
 // bench_history [rounds] [rows]
 #include "base/BillingPeriods.h"
@@ -124,6 +126,7 @@ int main(int argc, char **argv)
 
     std::vector<double> floor;
     std::vector<double> series;
+    std::vector<double> volume;
     qint64 checksum = 0;
     qint64 rowsRead = 0;
     for (int i = -1; i < rounds; ++i) {
@@ -131,6 +134,7 @@ int main(int argc, char **argv)
         if (i == 0) {
             floor.clear();
             series.clear();
+            volume.clear();
             rowsRead = 0;
         }
         floor.push_back(milliseconds([&] {
@@ -162,6 +166,21 @@ int main(int argc, char **argv)
                 checksum += s ? s->total(s->first(), s->last()) : -1;
             }
         }));
+        volume.push_back(milliseconds([&] {
+            for (const QDate day : days) {
+                const BillingPeriods periods = BillingPeriods::Around(1, day);
+                const Result<DaySeries> s =
+                    HistoryReader(store).LoadDays(blackBox, user, isp, periods, reader);
+                if (!s) {
+                    checksum -= 1;
+                    continue;
+                }
+                qint64 top = 0;
+                for (qsizetype d = 0; d < s->size(); ++d)
+                    top = std::max(top, s->bytesAt(d).value_or(0));
+                checksum += top + s->totalBytes(s->first(), s->last()).value_or(-1);
+            }
+        }));
     }
     sqlite3_finalize(select);
     sqlite3_close(raw);
@@ -181,5 +200,6 @@ int main(int argc, char **argv)
                 static_cast<long long>(checksum));
     report("floor: the indexed SELECTs", floor, 0);
     report("Days view from the history", series, median(floor));
+    report("Days view of the volume", volume, median(floor));
     return 0;
 }

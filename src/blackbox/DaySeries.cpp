@@ -3,6 +3,7 @@
 #include "blackbox/BlackBox.h"
 #include "blackbox/LogReader.h"
 #include "blackbox/LogText.h"
+#include "blackbox/Projection.h"
 
 #include <QFile>
 
@@ -19,6 +20,7 @@ DaySeries::DaySeries(const BillingPeriods &periods) : m_periods(periods)
     if (periods.previousStart.isValid() && periods.nextStart.isValid() &&
         periods.previousStart < periods.nextStart)
         m_seconds.fill(0, periods.previousStart.daysTo(periods.nextStart));
+    m_bytes.fill(NoBytes, m_seconds.size());
 }
 
 qint64 DaySeries::seconds(QDate day) const
@@ -38,6 +40,49 @@ qint64 DaySeries::total(QDate from, QDate to) const
     return sum;
 }
 
+std::optional<qint64> DaySeries::bytesAt(qsizetype index) const
+{
+    if (index < 0 || index >= m_bytes.size() || m_bytes.at(index) == NoBytes)
+        return std::nullopt;
+    return m_bytes.at(index);
+}
+
+std::optional<qint64> DaySeries::bytes(QDate day) const
+{
+    return m_bytes.isEmpty() ? std::nullopt : bytesAt(first().daysTo(day));
+}
+
+std::optional<qint64> DaySeries::totalBytes(QDate from, QDate to) const
+{
+    qint64 sum = 0;
+    for (QDate day = std::max(from, first()); day.isValid() && day <= to && day <= last();
+         day = day.addDays(1)) {
+        const std::optional<qint64> here = bytes(day);
+        if (!here)
+            return std::nullopt;
+        sum += *here;
+    }
+    return sum;
+}
+
+void DaySeries::coverBytes(QDate from)
+{
+    if (m_bytes.isEmpty() || !from.isValid())
+        return;
+    for (qsizetype i = std::max<qint64>(first().daysTo(from), 0); i < m_bytes.size(); ++i)
+        if (m_bytes.at(i) == NoBytes)
+            m_bytes[i] = 0;
+}
+
+void DaySeries::addBytesToDay(QDate day, std::optional<qint64> bytes)
+{
+    const qint64 index = m_bytes.isEmpty() ? -1 : first().daysTo(day);
+    if (index < 0 || index >= m_bytes.size() || m_bytes.at(index) == NoBytes)
+        return;
+    // A connection without its bytes leaves its day's volume unknown, not smaller.
+    m_bytes[index] = bytes && *bytes >= 0 ? m_bytes.at(index) + *bytes : NoBytes;
+}
+
 void DaySeries::addToDay(QDate day, qint64 seconds)
 {
     if (seconds <= 0)
@@ -51,16 +96,32 @@ void DaySeries::addToDay(QDate day, qint64 seconds)
         m_outside += seconds;
 }
 
-void DaySeries::addConnection(QDate day, QTime end, qint64 seconds)
+void DaySeries::addConnection(QDate day, QTime end, qint64 seconds, std::optional<qint64> bytes)
 {
-    if (!day.isValid() || !end.isValid() || seconds <= 0)
+    if (!day.isValid() || !end.isValid())
         return;
-    // Back from the end, one day at a time.
+    if (seconds <= 0) {
+        // Cut to nothing (it overlapped the line before): its bytes were still moved, that day.
+        addBytesToDay(day, bytes);
+        return;
+    }
+    // Back from the end, one day at a time; the bytes in the share of the seconds, the first
+    // day taking what the divisions leave.
     qint64 left = seconds;
+    qint64 bytesLeft = bytes.value_or(0);
     qint64 available = end.msecsSinceStartOfDay() / 1000;
     while (left > 0) {
         const qint64 here = std::min(left, available);
         addToDay(day, here);
+        if (bytes) {
+            const qint64 share = here == left ? bytesLeft
+                                              : Projection::Scaled(*bytes, here, seconds,
+                                                                   Projection::Rounding::Down);
+            addBytesToDay(day, share);
+            bytesLeft -= share;
+        } else {
+            addBytesToDay(day, std::nullopt);
+        }
         left -= here;
         day = day.addDays(-1);
         available = SecondsPerDay;

@@ -20,6 +20,11 @@ class LogText;
 // days. Its length is the written one, but never more than its start and end times allow
 // (ClampedLength), never reaching back over the line before it in its log, and no day holds
 // more than 24 hours. Refused logins are not connection time.
+//
+// Beside the time, the bytes received and sent per day where they are known: only the connection
+// history has them, so a day is known only once coverBytes says the rows cover it whole, and stays
+// unknown when a connection on it came without its bytes (the link did not say). A connection's
+// bytes are split between its days as its seconds are.
 class DaySeries
 {
 public:
@@ -38,8 +43,17 @@ public:
     // Sum over the days from..to, both included.
     qint64 total(QDate from, QDate to) const;
 
-    // One connection of `seconds` that ended on `day` at `end`.
-    void addConnection(QDate day, QTime end, qint64 seconds);
+    // Bytes received + sent on day; nullopt where they are not known.
+    std::optional<qint64> bytes(QDate day) const;
+    std::optional<qint64> bytesAt(qsizetype index) const;
+    // Sum over the days from..to, both included; nullopt when one of them is not known.
+    std::optional<qint64> totalBytes(QDate from, QDate to) const;
+    // The days from `from` on have their bytes known (none yet): the history covers them.
+    void coverBytes(QDate from);
+
+    // One connection of `seconds` that ended on `day` at `end`, with its bytes when known.
+    void addConnection(QDate day, QTime end, qint64 seconds,
+                       std::optional<qint64> bytes = std::nullopt);
     // Every connection line of one log's content; logs are added oldest first.
     void addLog(QStringView content, const LogReader &reader);
     // The same from the log's bytes.
@@ -52,11 +66,15 @@ public:
 
 private:
     void addToDay(QDate day, qint64 seconds);
+    void addBytesToDay(QDate day, std::optional<qint64> bytes);
     template <typename Fields> void addLines(const Fields &lines);
 
     BillingPeriods m_periods;
     QList<qint64> m_seconds;
     qint64 m_outside = 0;
+    // Per day: bytes, or NoBytes where they are not known.
+    static constexpr qint64 NoBytes = -1;
+    QList<qint64> m_bytes;
     // The latest end of a line added so far, in seconds of the calendar (a day is 86 400 of
     // them, as the series counts days); nullopt before the first.
     std::optional<qint64> m_lastEnd;

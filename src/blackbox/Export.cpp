@@ -286,7 +286,8 @@ QByteArray csvLine(const ExportedLine &e)
                    l.parsed ? QStringLiteral("true") : QStringLiteral("false"), dateOf(l),
                    timeOf(l, l.start), timeOf(l, l.end),
                    l.parsed ? QString::number(l.seconds) : QString(),
-                   l.parsed ? markName(l.mark) : QString(), l.markText, l.user, l.text});
+                   l.parsed ? markName(l.mark) : QString(), l.markText, l.user, l.text,
+                   csvNumber(e.bytesReceived), csvNumber(e.bytesSent)});
 }
 
 // A JSON string, quotes included: what RFC 8259 says must be escaped is, the rest stays UTF-8.
@@ -353,6 +354,14 @@ QByteArray jsonLine(const ExportedLine &e)
             field("loginUser", l.user);
     }
     field("line", l.text);
+    const auto number = [&out](const char *key, const std::optional<qint64> &value) {
+        out += ", \"";
+        out += key;
+        out += "\": ";
+        out += value ? QByteArray::number(*value) : QByteArray("null");
+    };
+    number("received", e.bytesReceived);
+    number("sent", e.bytesSent);
     out += '}';
     return out;
 }
@@ -404,11 +413,12 @@ LineExportWriter::~LineExportWriter() = default;
 Outcome LineExportWriter::begin()
 {
     if (m_format == ExportFormat::Csv)
-        return m_sink->put(csvRow(
-            {QStringLiteral("user"), QStringLiteral("isp"), QStringLiteral("period"),
-             QStringLiteral("parsed"), QStringLiteral("date"), QStringLiteral("start"),
-             QStringLiteral("end"), QStringLiteral("seconds"), QStringLiteral("mark"),
-             QStringLiteral("markText"), QStringLiteral("loginUser"), QStringLiteral("line")}));
+        return m_sink->put(
+            csvRow({QStringLiteral("user"), QStringLiteral("isp"), QStringLiteral("period"),
+                    QStringLiteral("parsed"), QStringLiteral("date"), QStringLiteral("start"),
+                    QStringLiteral("end"), QStringLiteral("seconds"), QStringLiteral("mark"),
+                    QStringLiteral("markText"), QStringLiteral("loginUser"), QStringLiteral("line"),
+                    QStringLiteral("received"), QStringLiteral("sent")}));
     return m_sink->put("{\n    \"format\": \"quorvel-blackbox\",\n    \"version\": 1,\n"
                        "    \"lines\": [");
 }

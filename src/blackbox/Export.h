@@ -38,6 +38,9 @@ struct ExportedLine
     QString isp;
     bool previous = false; // from the previous period's log (.old)
     LogLine line;
+    // From the connection history's row; a log file's line has none.
+    std::optional<qint64> bytesReceived = std::nullopt;
+    std::optional<qint64> bytesSent = std::nullopt;
 };
 // The lines of user's logs on isp (previous period first), in file order.
 QList<ExportedLine> LogLinesOf(const BlackBox &blackBox, const LogReader &reader,

@@ -43,19 +43,14 @@ qint64 instantOf(QDate date, QTime time)
 // A line's length placed in the series as the line path places it (DaySeries::addLog): cut to
 // what its times allow and to the time since the line before it ended.
 void place(DaySeries &series, std::optional<qint64> &lastEnd, QDate date, QTime start, QTime end,
-           qint64 endInstant, qint64 seconds)
+           qint64 endInstant, qint64 seconds, std::optional<qint64> bytes = std::nullopt)
 {
     qint64 length = DaySeries::ClampedLength(start, end, seconds);
     if (lastEnd && endInstant > *lastEnd)
         length = std::min(length, endInstant - *lastEnd);
     if (!lastEnd || endInstant > *lastEnd)
         lastEnd = endInstant;
-    series.addConnection(date, end, length);
-}
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Export", text);
+    series.addConnection(date, end, length, bytes);
 }
 
 // The local time's offset from UTC at an instant, as QDateTime's local time gives it, looked up
@@ -130,6 +125,13 @@ HistoryReader::HistoryReader(const SettingsStore &store) : m_store(store)
         m_problem = since.problem();
 }
 
+std::optional<qint64> HistoryReader::BytesOf(const HistoryRow &row)
+{
+    if (!row.bytesReceived || !row.bytesSent)
+        return std::nullopt;
+    return *row.bytesReceived + *row.bytesSent;
+}
+
 qint64 HistoryReader::MidnightOf(QDate day)
 {
     return QDateTime(day, QTime(0, 0)).toSecsSinceEpoch();
@@ -180,6 +182,14 @@ Result<DaySeries> HistoryReader::LoadDays(const BlackBox &blackBox, const QStrin
     if (!m_problem.isEmpty())
         return Result<DaySeries>::Failed(m_problem);
     DaySeries series(periods);
+    if (m_completeSince) {
+        // The days the rows cover whole have their bytes; a day the history began in has its
+        // first part in lines only.
+        QDate covered = QDateTime::fromSecsSinceEpoch(*m_completeSince).date();
+        if (MidnightOf(covered) < *m_completeSince)
+            covered = covered.addDays(1);
+        series.coverBytes(covered);
+    }
     std::optional<qint64> lastEnd;
     const struct
     {
@@ -210,7 +220,8 @@ Result<DaySeries> HistoryReader::LoadDays(const BlackBox &blackBox, const QStrin
             user, isp, part.first, part.next, !part.previous,
             [&](const HistoryRow &row, LogLine &&line) {
                 if (line.isConnection())
-                    place(series, lastEnd, line.date, line.start, line.end, row.end, row.seconds);
+                    place(series, lastEnd, line.date, line.start, line.end, row.end, row.seconds,
+                          BytesOf(row));
                 return true;
             },
             nullptr);
@@ -253,19 +264,22 @@ Outcome HistoryReader::VisitLines(const BlackBox &blackBox, const LogReader &rea
                 if (stopped)
                     return Outcome::Ok();
                 if (!read)
-                    return Outcome::Failed(tr("Couldn't read the Black box log %1: %2")
-                                               .arg(part.previous
-                                                        ? blackBox.previousLogPath(user, isp)
-                                                        : blackBox.currentLogPath(user, isp),
-                                                    read.problem()));
+                    // Spelt out, so that the catalogue finds it in the context it is looked up in.
+                    return Outcome::Failed(
+                        QCoreApplication::translate("Export",
+                                                    "Couldn't read the Black box log %1: %2")
+                            .arg(part.previous ? blackBox.previousLogPath(user, isp)
+                                               : blackBox.currentLogPath(user, isp),
+                                 read.problem()));
             }
         }
         if (source == Source::Lines)
             continue;
         const Outcome read = visitRows(
             user, isp, part.first, part.next, !part.previous,
-            [&](const HistoryRow &, LogLine &&line) {
-                stopped = !visit({user, isp, part.previous, std::move(line)});
+            [&](const HistoryRow &row, LogLine &&line) {
+                stopped = !visit(
+                    {user, isp, part.previous, std::move(line), row.bytesReceived, row.bytesSent});
                 return !stopped;
             },
             &blackBox);

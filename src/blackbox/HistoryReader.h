@@ -34,16 +34,20 @@ public:
     // The line a row stands for, as the Black box writes it in blackBox's locale: dated the day
     // it ended, its start in the local time of its start, its end in the local time now.
     static LogLine LineOf(const HistoryRow &row, const BlackBox &blackBox);
+    // The bytes received + sent of a row; nullopt when the link did not give both.
+    static std::optional<qint64> BytesOf(const HistoryRow &row);
     // UTC seconds of the first midnight of day, local time.
     static qint64 MidnightOf(QDate day);
 
     // The Days view's series of user on isp: LoadDaySeries, with the history wherever it
-    // covers the periods. Fails only when the history cannot be read.
+    // covers the periods, and the bytes of the days it covers whole. Fails only when the history
+    // cannot be read.
     Result<DaySeries> LoadDays(const BlackBox &blackBox, const QString &user, const QString &isp,
                                const BillingPeriods &periods, const LogReader &reader) const;
 
     // The lines of user on isp, previous period first, each handed to visit as it is read
-    // (false stops): the log files' lines, or the rows where the history covers the period.
+    // (false stops): the log files' lines, or the rows where the history covers the period
+    // (with the rows' bytes; a line from a file has none).
     // periods: those around today.
     Outcome VisitLines(const BlackBox &blackBox, const LogReader &reader, const QString &user,
                        const QString &isp, const BillingPeriods &periods,

@@ -1,9 +1,27 @@
 #include "blackbox/Projection.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr qint64 SecondsPerDay = 24 * 3600;
+// Wide enough for a product of two 64-bit amounts. GCC and Clang, the compilers of this
+// program's platforms, have it; __extension__ keeps -Wpedantic quiet about it.
+__extension__ typedef __int128 Wide;
+} // namespace
+
+qint64 Projection::Scaled(qint64 a, qint64 b, qint64 c, Rounding rounding)
+{
+    if (a <= 0 || b <= 0 || c <= 0)
+        return 0;
+    const Wide product = Wide(a) * b;
+    Wide value = product / c;
+    if (rounding == Rounding::Up)
+        value = (product + c - 1) / c;
+    else if (rounding == Rounding::Nearest)
+        value = (product * 2 + c) / (Wide(c) * 2);
+    return value > std::numeric_limits<qint64>::max() ? std::numeric_limits<qint64>::max()
+                                                      : static_cast<qint64>(value);
 }
 
 Projection Projection::Of(qint64 used, QDate periodStart, QDate nextStart, QDate today,
@@ -17,10 +35,9 @@ Projection Projection::Of(qint64 used, QDate periodStart, QDate nextStart, QDate
                                                   timeOfDay.msecsSinceStartOfDay() / 1000,
                                               1, periodLength);
 
-    // used × length / elapsed, rounded to the nearest second (halves up). Both factors stay
-    // below 2^31 and 2^22, so the product fits.
-    p.projectedTotal = (used * periodLength * 2 + elapsed) / (elapsed * 2);
-    p.perDay = (used * SecondsPerDay * 2 + elapsed) / (elapsed * 2);
+    // used × length / elapsed, rounded to the nearest unit (halves up).
+    p.projectedTotal = Scaled(used, periodLength, elapsed, Rounding::Nearest);
+    p.perDay = Scaled(used, SecondsPerDay, elapsed, Rounding::Nearest);
 
     if (limit < 0)
         return p;
@@ -35,7 +52,7 @@ Projection Projection::Of(qint64 used, QDate periodStart, QDate nextStart, QDate
     }
     // The limit is met elapsed × limit / used seconds after the period began, in the second
     // that ends `at` seconds after it (rounded up); that second's day is the day.
-    const qint64 at = (elapsed * limit + used - 1) / used;
+    const qint64 at = Scaled(elapsed, limit, used, Rounding::Up);
     if (at > periodLength) {
         p.limit = Limit::AfterPeriod;
         return p;

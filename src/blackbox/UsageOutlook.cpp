@@ -17,11 +17,17 @@ UsageOutlook UsageOutlook::For(const Settings &settings, const BlackBox &blackBo
     Result<DaySeries> days =
         HistoryReader(settings.store()).LoadDays(blackBox, user, isp, periods, reader);
     outlook.days = days ? std::move(*days) : LoadDaySeries(blackBox, user, isp, periods, reader);
-    outlook.used = settings.GetBillingPeriodTime(user, isp).value_or(0);
-    outlook.dayLimit = settings.GetMaxDayTime(user, isp).value_or(-1);
-    outlook.periodLimit = settings.GetMaxBillingPeriodTime(user, isp).value_or(-1);
-    // The stored counter, not the log: it is what the limit is tested against.
-    outlook.projection = Projection::Of(outlook.used, periods.currentStart, periods.nextStart,
-                                        today, timeOfDay, outlook.periodLimit);
+
+    outlook.time.used = settings.GetBillingPeriodTime(user, isp).value_or(0);
+    outlook.time.dayLimit = settings.GetMaxDayTime(user, isp).value_or(-1);
+    outlook.time.periodLimit = settings.GetMaxBillingPeriodTime(user, isp).value_or(-1);
+    outlook.volume.used = settings.GetBillingPeriodReceived(user, isp).value_or(0) +
+                          settings.GetBillingPeriodSent(user, isp).value_or(0);
+    outlook.volume.dayLimit = settings.GetMaxDayVolume(user, isp).value_or(-1);
+    outlook.volume.periodLimit = settings.GetMaxBillingPeriodVolume(user, isp).value_or(-1);
+    // The stored counters, not the log: they are what the limits are tested against.
+    for (Amount *amount : {&outlook.time, &outlook.volume})
+        amount->projection = Projection::Of(amount->used, periods.currentStart, periods.nextStart,
+                                            today, timeOfDay, amount->periodLimit);
     return outlook;
 }

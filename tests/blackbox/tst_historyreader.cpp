@@ -7,6 +7,9 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -30,6 +33,8 @@ struct Connection
     qint64 end;
     qint64 seconds;
     QString mark;
+    std::optional<qint64> received = std::nullopt;
+    std::optional<qint64> sent = std::nullopt;
 };
 
 qint64 localInstant(int y, int m, int d, int h, int min, int s = 0)
@@ -45,6 +50,11 @@ qint64 utcInstant(int y, int m, int d, int h, int min, int s = 0)
 Connection lasting(qint64 start, qint64 seconds, const QString &mark = QString())
 {
     return {start, start + seconds, seconds, mark};
+}
+
+Connection moving(qint64 start, qint64 seconds, qint64 received, qint64 sent)
+{
+    return {start, start + seconds, seconds, QString(), received, sent};
 }
 
 // The previous period's connections (the log rotated after them), then the current one's.
@@ -89,6 +99,8 @@ HistoryRow rowOf(const QString &user, const Connection &c)
     row.utcOffset = local(c.start).offsetFromUtc();
     row.seconds = c.seconds;
     row.mark = c.mark;
+    row.bytesReceived = c.received;
+    row.bytesSent = c.sent;
     return row;
 }
 
@@ -211,6 +223,9 @@ private Q_SLOTS:
     void sourceFollowsTheCoverage();
     void exportReadsTheHistory();
     void outlookReadsTheHistory();
+    void daysCarryTheRowsBytes();
+    void exportedLinesCarryTheRowsBytes_data();
+    void exportedLinesCarryTheRowsBytes();
 };
 
 void tst_HistoryReader::initTestCase()
@@ -322,6 +337,138 @@ void tst_HistoryReader::outlookReadsTheHistory()
     const UsageOutlook outlook =
         UsageOutlook::For(f.settings, f.blackBox, reader, SupervisorName, Isp, today, QTime(1, 0));
     QCOMPARE(outlook.days.seconds(today), qint64(300));
+}
+
+void tst_HistoryReader::daysCarryTheRowsBytes()
+{
+    // The history complete from noon on 20 October: days before in lines only, the 20th in both.
+    Fixture f;
+    f.write({lasting(localInstant(2026, 9, 20, 10, 0), 1800),
+             lasting(localInstant(2026, 10, 16, 10, 0), 100),
+             lasting(localInstant(2026, 10, 20, 8, 0), 60)},
+            true, false);
+    f.write({moving(localInstant(2026, 10, 20, 14, 0), 60, 5, 5),
+             moving(localInstant(2026, 10, 21, 10, 0), 600, 1000, 234),
+             moving(localInstant(2026, 10, 21, 12, 0), 60, 1, 0),
+             // Two hours across midnight, its bytes split as its seconds are: 3 to 1.
+             moving(localInstant(2026, 10, 22, 22, 30), 7200, 4'000'000'001, 3),
+             // The link did not say: the day's volume is not known, not smaller.
+             lasting(localInstant(2026, 11, 1, 12, 0), 42),
+             moving(localInstant(2026, 11, 1, 13, 0), 42, 7, 7)},
+            false, true);
+    // A refused login is no connection: without bytes, it leaves its day known.
+    f.write({lasting(localInstant(2026, 11, 2, 9, 0), 15, QStringLiteral("(login timeout)"))},
+            false, true);
+    f.completeSince(localInstant(2026, 10, 20, 12, 0));
+    const LogReader reader(QLocale(QLocale::English, QLocale::UnitedStates), QDate(2026, 11, 5));
+    const DaySeries series = f.fromHistory(reader);
+
+    const struct
+    {
+        QDate day;
+        std::optional<qint64> bytes;
+    } expected[] = {
+        {QDate(2026, 9, 20), std::nullopt},
+        {QDate(2026, 10, 16), std::nullopt},
+        {QDate(2026, 10, 19), std::nullopt},
+        {QDate(2026, 10, 20), std::nullopt},
+        {QDate(2026, 10, 21), 1235},
+        {QDate(2026, 10, 22), 3'000'000'003},
+        {QDate(2026, 10, 23), 1'000'000'001},
+        {QDate(2026, 10, 24), 0},
+        {QDate(2026, 11, 1), std::nullopt},
+        {QDate(2026, 11, 2), 0},
+        {QDate(2026, 11, 14), 0},
+    };
+    for (const auto &e : expected) {
+        QVERIFY2(series.bytes(e.day) == e.bytes, qPrintable(e.day.toString(Qt::ISODate)));
+    }
+    // The seconds are as they were without bytes.
+    QCOMPARE(series.seconds(QDate(2026, 10, 22)), qint64(5400));
+    QCOMPARE(series.seconds(QDate(2026, 10, 23)), qint64(1800));
+    QCOMPARE(series.totalBytes(QDate(2026, 10, 21), QDate(2026, 10, 31)),
+             std::optional<qint64>(4'000'001'239));
+    QCOMPARE(series.totalBytes(Periods.currentStart, series.last()), std::nullopt);
+    QCOMPARE(series.totalBytes(Periods.previousStart, Periods.currentStart.addDays(-1)),
+             std::nullopt);
+
+    // A store without a history: no day has bytes.
+    Fixture lines;
+    lines.write({lasting(localInstant(2026, 10, 21, 10, 0), 600)}, true, false);
+    const DaySeries fromLines = lines.fromLines(reader);
+    QCOMPARE(fromLines.seconds(QDate(2026, 10, 21)), qint64(600));
+    QCOMPARE(fromLines.bytes(QDate(2026, 10, 21)), std::nullopt);
+}
+
+void tst_HistoryReader::exportedLinesCarryTheRowsBytes_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("CSV") << false;
+    QTest::newRow("JSON") << true;
+}
+
+void tst_HistoryReader::exportedLinesCarryTheRowsBytes()
+{
+    QFETCH(bool, json);
+    // A line from before the history, a row with its bytes, a row whose link did not say.
+    Fixture f;
+    f.write({lasting(localInstant(2026, 10, 16, 10, 0), 100)}, true, false);
+    f.write({moving(localInstant(2026, 10, 21, 10, 0), 600, 1000, 9'000'000'000),
+             lasting(localInstant(2026, 10, 22, 10, 0), 60)},
+            false, true);
+    f.completeSince(localInstant(2026, 10, 20, 0, 0));
+    const LogReader reader(QLocale(QLocale::English, QLocale::UnitedStates), QDate(2026, 11, 5));
+    const QList<ExportedLine> lines = f.linesFromHistory(reader);
+    QCOMPARE(lines.size(), 3);
+    const ExportFormat format = json ? ExportFormat::Json : ExportFormat::Csv;
+    const QByteArray bytes = ExportLines(lines, format);
+    // The same lines without their bytes: what the export wrote before it had them.
+    QList<ExportedLine> bare = lines;
+    for (ExportedLine &line : bare)
+        line.bytesReceived = line.bytesSent = std::nullopt;
+    const QByteArray before = ExportLines(bare, format);
+
+    const std::optional<qint64> received[] = {std::nullopt, 1000, std::nullopt};
+    const std::optional<qint64> sent[] = {std::nullopt, 9'000'000'000, std::nullopt};
+    if (json) {
+        const QJsonArray now = QJsonDocument::fromJson(bytes).object().value("lines").toArray();
+        const QJsonArray then = QJsonDocument::fromJson(before).object().value("lines").toArray();
+        QCOMPARE(now.size(), 3);
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            QJsonObject o = now.at(i).toObject();
+            QCOMPARE(o.value("received"),
+                     received[i] ? QJsonValue(*received[i]) : QJsonValue(QJsonValue::Null));
+            QCOMPARE(o.value("sent"),
+                     sent[i] ? QJsonValue(*sent[i]) : QJsonValue(QJsonValue::Null));
+            // Every other field as it was.
+            QJsonObject old = then.at(i).toObject();
+            for (const char *key : {"received", "sent"}) {
+                o.remove(QLatin1String(key));
+                old.remove(QLatin1String(key));
+            }
+            QCOMPARE(o, old);
+            QCOMPARE(o.value("seconds").toInt(), lines.at(i).line.seconds);
+        }
+        // Written to the byte, past 2^32.
+        QVERIFY(bytes.contains("\"sent\": 9000000000}"));
+    } else {
+        const QList<QByteArray> rows = bytes.split('\n');
+        const QList<QByteArray> rowsBefore = before.split('\n');
+        QCOMPARE(rows.size(), 5); // the header, three lines, the end after the last CR LF
+        QCOMPARE(rows.at(0), QByteArray("user,isp,period,parsed,date,start,end,seconds,mark,"
+                                        "markText,loginUser,line,received,sent\r"));
+        for (qsizetype i = 0; i < 3; ++i) {
+            const QByteArray row = rows.at(i + 1);
+            const QByteArray old = rowsBefore.at(i + 1);
+            // The new fields come last: everything before them is as it was.
+            const QByteArray tail = ',' + (received[i] ? QByteArray::number(*received[i]) : "") +
+                                    ',' + (sent[i] ? QByteArray::number(*sent[i]) : "") + '\r';
+            QVERIFY2(row.endsWith(tail), row.constData());
+            QCOMPARE(row.left(row.size() - tail.size()), old.left(old.size() - 3));
+        }
+        QVERIFY(rows.at(2).startsWith("Supervisor,MyISP,current,true,2026-10-21,10:00:00,"
+                                      "10:10:00,600,none,"));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_HistoryReader)

@@ -65,6 +65,16 @@ void tst_Projection::arithmetic_data()
     QTest::newRow("the largest counter")
         << qint64(2147483647) << mar1 << apr1 << QDate(2026, 3, 31) << QTime(23, 59, 59)
         << qint64(-1) << qint64(2147484449) << L::None << QDate() << qint64(-1);
+    // Bytes go by the same rule: 40 GB in ten days of March, 124 GB by its end, 100 GB met on
+    // the 25th.
+    QTest::newRow("data volume") << qint64(40'000'000'000) << mar1 << apr1 << QDate(2026, 3, 11)
+                                 << midnight << qint64(100'000'000'000) << qint64(124'000'000'000)
+                                 << L::WithinPeriod << QDate(2026, 3, 25) << qint64(4'000'000'000);
+    // A petabyte times a month's seconds is past 64 bits on the way.
+    QTest::newRow("a volume whose products pass 64 bits")
+        << qint64(1'000'000'000'000'000) << mar1 << apr1 << QDate(2026, 3, 11) << midnight
+        << qint64(2'000'000'000'000'000) << qint64(3'100'000'000'000'000) << L::WithinPeriod
+        << QDate(2026, 3, 20) << qint64(100'000'000'000'000);
 }
 
 void tst_Projection::arithmetic()

@@ -1,5 +1,6 @@
 #include "ui/blackbox/DaysChart.h"
 
+#include "base/ByteFormat.h"
 #include "base/DurationFormat.h"
 
 #include <QAccessible>
@@ -9,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -26,6 +28,19 @@ QString hoursLabel(qint64 seconds)
     return QCoreApplication::translate("DaysChart", "%1 h").arg(seconds / Hour);
 }
 
+// The smallest of 1, 2 and 5 times a power of ten that holds `top` bytes, at least a megabyte.
+qint64 byteScale(qint64 top)
+{
+    for (qint64 decade = 1'000'000;; decade *= 10) {
+        for (const qint64 step : {1, 2, 5}) {
+            if (step * decade >= top)
+                return step * decade;
+        }
+        if (decade > std::numeric_limits<qint64>::max() / 100)
+            return std::numeric_limits<qint64>::max();
+    }
+}
+
 } // namespace
 
 DaysChart::DaysChart(QWidget *parent) : QWidget(parent)
@@ -36,10 +51,13 @@ DaysChart::DaysChart(QWidget *parent) : QWidget(parent)
     updateAccessibleText();
 }
 
-void DaysChart::setSeries(const DaySeries &series, qint32 dayLimit, QDate today)
+void DaysChart::setSeries(const DaySeries &series, qint64 dayLimit, QDate today, Amount amount)
 {
     m_series = series;
     m_dayLimit = dayLimit;
+    m_amount = amount;
+    setAccessibleName(amount == Amount::Volume ? tr("Data volume per day")
+                                               : tr("Connection time per day"));
     m_today = today;
     m_selected = QDate();
     setSelectedDay(today.isValid() && today >= series.first() && today <= series.last()
@@ -62,11 +80,25 @@ void DaysChart::setSelectedDay(QDate day)
     Q_EMIT selectedDayChanged(day);
 }
 
+std::optional<qint64> DaysChart::valueOf(QDate day) const
+{
+    if (m_amount == Amount::Volume)
+        return m_series.bytes(day);
+    return m_series.seconds(day);
+}
+
+QString DaysChart::amountText(qint64 value) const
+{
+    return m_amount == Amount::Volume ? FormatBytes(value) : FormatHmsCapped(value);
+}
+
 QString DaysChart::dayText(QDate day) const
 {
+    const std::optional<qint64> value = valueOf(day);
     return tr("%1 %2: %3")
         .arg(locale().dayName(day.dayOfWeek(), QLocale::ShortFormat),
-             locale().toString(day, QLocale::ShortFormat), FormatHmsCapped(m_series.seconds(day)));
+             locale().toString(day, QLocale::ShortFormat),
+             value ? amountText(*value) : tr("not available"));
 }
 
 QString DaysChart::summary() const
@@ -74,14 +106,18 @@ QString DaysChart::summary() const
     if (m_series.size() == 0)
         return tr("No days to show.");
     const BillingPeriods &p = m_series.periods();
-    const auto hms = [](qint64 s) { return FormatHmsCapped(s); };
+    const auto total = [this](QDate from, QDate to) {
+        const std::optional<qint64> sum =
+            m_amount == Amount::Volume ? m_series.totalBytes(from, to) : m_series.total(from, to);
+        return sum ? amountText(*sum) : tr("not available");
+    };
     QString text = tr("Previous billing period from %1: %2. Current billing period from %3: %4.")
                        .arg(locale().toString(p.previousStart, QLocale::ShortFormat),
-                            hms(m_series.total(p.previousStart, p.currentStart.addDays(-1))),
+                            total(p.previousStart, p.currentStart.addDays(-1)),
                             locale().toString(p.currentStart, QLocale::ShortFormat),
-                            hms(m_series.total(p.currentStart, m_series.last())));
+                            total(p.currentStart, m_series.last()));
     if (m_dayLimit >= 0)
-        text += QLatin1Char(' ') + tr("Day limit: %1.").arg(hms(m_dayLimit));
+        text += QLatin1Char(' ') + tr("Day limit: %1.").arg(amountText(m_dayLimit));
     return text;
 }
 
@@ -98,29 +134,39 @@ void DaysChart::updateAccessibleText()
     }
 }
 
-qint64 DaysChart::scaleSeconds() const
+qint64 DaysChart::scale() const
 {
     qint64 top = std::max<qint64>(m_dayLimit, 0);
     for (qsizetype i = 0; i < m_series.size(); ++i)
-        top = std::max(top, m_series.secondsAt(i));
+        top = std::max(top, m_amount == Amount::Volume ? m_series.bytesAt(i).value_or(0)
+                                                       : m_series.secondsAt(i));
+    if (m_amount == Amount::Volume)
+        return byteScale(top);
     // Whole hours, at least one.
     return std::max<qint64>((top + Hour - 1) / Hour, 1) * Hour;
+}
+
+QString DaysChart::scaleLabel(qint64 value) const
+{
+    return m_amount == Amount::Volume ? FormatBytes(value) : hoursLabel(value);
 }
 
 QRect DaysChart::plotRect() const
 {
     const QFontMetrics metrics(font());
-    const int left = metrics.horizontalAdvance(hoursLabel(scaleSeconds())) + 8;
+    const int left = std::max(metrics.horizontalAdvance(scaleLabel(scale())),
+                              metrics.horizontalAdvance(scaleLabel(scale() / 2))) +
+                     8;
     const int bottom = metrics.height() + 6;
     const int top = metrics.height() / 2 + 2;
     return QRect(left, top, std::max(width() - left - 4, 1), std::max(height() - top - bottom, 1));
 }
 
-int DaysChart::yFor(qint64 seconds) const
+int DaysChart::yFor(qint64 value) const
 {
     const QRect plot = plotRect();
-    const double share =
-        double(std::clamp<qint64>(seconds, 0, scaleSeconds())) / double(scaleSeconds());
+    const qint64 top = scale();
+    const double share = double(std::clamp<qint64>(value, 0, top)) / double(top);
     return plot.bottom() - int(share * (plot.height() - 1) + 0.5);
 }
 
@@ -134,7 +180,7 @@ QRect DaysChart::barRect(QDate day) const
     const int x0 = plot.left() + int(index * slot);
     const int x1 = plot.left() + int((index + 1) * slot) - 1;
     const int gap = slot >= 4 ? 1 : 0;
-    const int y = yFor(m_series.seconds(day));
+    const int y = yFor(valueOf(day).value_or(0));
     return QRect(QPoint(x0, y), QPoint(std::max(x0, x1 - gap), plot.bottom()));
 }
 
@@ -166,16 +212,17 @@ void DaysChart::paintEvent(QPaintEvent *)
     const QColor current = pal.color(QPalette::Highlight);
     const QColor previous = between(text, pal.color(QPalette::Base));
 
-    // Axis and the hour scale: bottom, middle and top.
+    // Axis and the scale: bottom, middle and top.
     painter.setPen(text);
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
     const QFontMetrics metrics(font());
-    const qint64 scale = scaleSeconds();
-    for (const qint64 mark : {qint64(0), scale / Hour / 2 * Hour, scale}) {
+    const qint64 top = scale();
+    const qint64 middle = m_amount == Amount::Volume ? top / 2 : top / Hour / 2 * Hour;
+    for (const qint64 mark : {qint64(0), middle, top}) {
         const int y = yFor(mark);
         const QRect label(0, y - metrics.height() / 2, plot.left() - 4, metrics.height());
-        painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, hoursLabel(mark));
+        painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, scaleLabel(mark));
     }
 
     if (m_series.size() == 0)
@@ -183,7 +230,7 @@ void DaysChart::paintEvent(QPaintEvent *)
     const QDate currentStart = m_series.periods().currentStart;
     for (QDate day = m_series.first(); day <= m_series.last(); day = day.addDays(1)) {
         const QRect bar = barRect(day);
-        if (m_series.seconds(day) > 0)
+        if (valueOf(day).value_or(0) > 0)
             painter.fillRect(bar, day >= currentStart ? current : previous);
     }
 

@@ -1,5 +1,6 @@
 #include "ui/blackbox/DaysView.h"
 
+#include "base/ByteFormat.h"
 #include "base/Clock.h"
 #include "base/DurationFormat.h"
 #include "blackbox/BlackBox.h"
@@ -7,17 +8,15 @@
 #include "engine/Engine.h"
 #include "ui/blackbox/DaysChart.h"
 
+#include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-QString hms(qint64 seconds)
-{
-    return FormatHmsCapped(seconds);
-}
 
 QLabel *plainLabel(QWidget *parent, const char *name)
 {
@@ -35,19 +34,36 @@ QLabel *plainLabel(QWidget *parent, const char *name)
 DaysView::DaysView(Engine &engine, QWidget *parent) : QWidget(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("DaysView"));
+    optTime = new QRadioButton(tr("Connection &time"), this);
+    optTime->setObjectName(QStringLiteral("optTime"));
+    optTime->setChecked(true);
+    optVolume = new QRadioButton(tr("Data &volume"), this);
+    optVolume->setObjectName(QStringLiteral("optVolume"));
+    auto *amounts = new QButtonGroup(this);
+    amounts->addButton(optTime);
+    amounts->addButton(optVolume);
     picDays = new DaysChart(this);
     picDays->setObjectName(QStringLiteral("picDays"));
     lblDay = plainLabel(this, "lblDay");
     lblProjection = plainLabel(this, "lblProjection");
     lblDay->setBuddy(picDays);
 
+    auto *choice = new QHBoxLayout;
+    choice->addWidget(optTime);
+    choice->addWidget(optVolume);
+    choice->addStretch(1);
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(choice);
     layout->addWidget(picDays, 1);
     layout->addWidget(lblDay);
     layout->addWidget(lblProjection);
 
     connect(picDays, &DaysChart::selectedDayChanged, this,
             [this](QDate day) { lblDay->setText(picDays->dayText(day)); });
+    connect(optVolume, &QRadioButton::toggled, this, [this] {
+        if (m_shown)
+            showAmount();
+    });
     ShowPair(QString(), QString());
 }
 
@@ -55,7 +71,7 @@ void DaysView::ShowPair(const QString &user, const QString &isp)
 {
     m_shown = !user.isEmpty() && !isp.isEmpty();
     if (!m_shown) {
-        m_outlook = UsageOutlook{DaySeries{}, Projection{}};
+        m_outlook = UsageOutlook{DaySeries{}, {}, {}};
         picDays->setSeries(DaySeries{}, -1, QDate());
         lblDay->clear();
         lblProjection->setText(tr("Choose a user and an ISP to see their days."));
@@ -66,7 +82,24 @@ void DaysView::ShowPair(const QString &user, const QString &isp)
     const LogReader reader(locale(), today);
     m_outlook = UsageOutlook::For(m_engine.settings(), m_engine.blackBox(), reader, user, isp,
                                   today, clock.timeOfDay());
-    picDays->setSeries(m_outlook.days, m_outlook.dayLimit, today);
+    m_today = today;
+    showAmount();
+}
+
+const UsageOutlook::Amount &DaysView::shownAmount() const
+{
+    return optVolume->isChecked() ? m_outlook.volume : m_outlook.time;
+}
+
+void DaysView::showAmount()
+{
+    const QDate chosen = picDays->selectedDay();
+    picDays->setSeries(m_outlook.days, shownAmount().dayLimit, m_today,
+                       optVolume->isChecked() ? DaysChart::Amount::Volume
+                                              : DaysChart::Amount::Time);
+    // Switching between time and volume keeps the day the user was looking at.
+    if (chosen.isValid() && chosen >= m_outlook.days.first() && chosen <= m_outlook.days.last())
+        picDays->setSelectedDay(chosen);
     lblDay->setText(picDays->dayText(picDays->selectedDay()));
     lblProjection->setText(ProjectionText());
     picDays->setAccessibleDescription(picDays->accessibleDescription() + QLatin1Char(' ') +
@@ -77,12 +110,15 @@ QString DaysView::ProjectionText() const
 {
     if (!m_shown)
         return lblProjection->text();
-    const Projection &p = m_outlook.projection;
+    const UsageOutlook::Amount &amount = shownAmount();
+    const Projection &p = amount.projection;
+    const auto amountText = [this](qint64 value) { return picDays->amountText(value); };
     const BillingPeriods &periods = m_outlook.days.periods();
     const QString last = locale().toString(periods.nextStart.addDays(-1), QLocale::ShortFormat);
-    QString text = tr("This billing period so far: %1, %2 a day. At that rate: %3 by %4.")
-                       .arg(hms(m_outlook.used), hms(p.perDay), hms(p.projectedTotal), last);
-    const QString limit = hms(m_outlook.periodLimit);
+    QString text =
+        tr("This billing period so far: %1, %2 a day. At that rate: %3 by %4.")
+            .arg(amountText(amount.used), amountText(p.perDay), amountText(p.projectedTotal), last);
+    const QString limit = amountText(amount.periodLimit);
     switch (p.limit) {
     case Projection::Limit::None:
         text += QLatin1Char(' ') + tr("No month limit is set.");

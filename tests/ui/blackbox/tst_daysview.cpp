@@ -4,7 +4,10 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QRadioButton>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace {
 const QString S = SupervisorName;
@@ -21,6 +24,7 @@ private Q_SLOTS:
     void barsInThePalettesColours_data();
     void barsInThePalettesColours();
     void noPairNoDays();
+    void volumeFromTheHistory();
 };
 
 namespace {
@@ -66,7 +70,7 @@ void tst_DaysView::showsTheDaysAndTheProjection()
     QVERIFY(view.picDays->accessibleDescription().contains(view.lblProjection->text()));
     QVERIFY(view.picDays->accessibleDescription().contains(QStringLiteral("Day limit: 003:00:00")));
     // The day limit is a line at three hours of a three-hour scale: the plot's top.
-    QCOMPARE(view.picDays->scaleSeconds(), 3 * 3600);
+    QCOMPARE(view.picDays->scale(), 3 * 3600);
     view.resize(500, 240);
     QCOMPARE(view.picDays->limitY(), view.picDays->plotRect().top());
 }
@@ -136,6 +140,109 @@ void tst_DaysView::barsInThePalettesColours()
     // The full day reaches the top of the two-hour scale.
     QCOMPARE(chart.barRect(QDate(2026, 3, 9)).top(), chart.plotRect().top());
     QCOMPARE(chart.limitY(), -1);
+}
+
+void tst_DaysView::volumeFromTheHistory()
+{
+    CoreFixture f;
+    f.addIsp(Isp);
+    // 4 GB so far in March, the month's limit 10 GB, the day's 3 GB.
+    f.settings.SetBillingPeriodReceived(S, Isp, 3'000'000'000);
+    f.settings.SetBillingPeriodSent(S, Isp, 1'000'000'000);
+    f.settings.SetMaxDayVolume(S, Isp, 3'000'000'000);
+    f.settings.SetMaxBillingPeriodVolume(S, Isp, 10'000'000'000);
+    f.settings.SetMaxBillingPeriodTime(S, Isp, 20 * 3600);
+    const auto row = [](QDateTime start, qint64 seconds, std::optional<qint64> received,
+                        std::optional<qint64> sent) {
+        HistoryRow r;
+        r.user = S;
+        r.isp = Isp;
+        r.start = start.toSecsSinceEpoch();
+        r.end = r.start + seconds;
+        r.utcOffset = start.offsetFromUtc();
+        r.seconds = seconds;
+        r.bytesReceived = received;
+        r.bytesSent = sent;
+        return r;
+    };
+    for (const HistoryRow &r :
+         {row(QDateTime(QDate(2026, 2, 20), QTime(10, 0)), 3600, 300'000'000, 200'000'000),
+          row(QDateTime(QDate(2026, 3, 9), QTime(18, 0)), 7200, 1'500'000'000, 500'000'000),
+          // The link did not say.
+          row(QDateTime(QDate(2026, 3, 10), QTime(8, 0)), 1800, std::nullopt, std::nullopt)})
+        QVERIFY(f.store.AppendHistory(r).ok());
+    // The history complete since before the previous period.
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(qPrintable(f.dir.path() + QStringLiteral("/settings.sqlite")), &db),
+                 SQLITE_OK);
+        const QByteArray sql =
+            "UPDATE history_coverage SET complete_since = " +
+            QByteArray::number(QDateTime(QDate(2026, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    DaysView view(f.engine);
+    view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    view.resize(500, 300);
+    view.ShowPair(S, Isp);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.optTime->isChecked());
+    QCOMPARE(view.lblDay->text(), QStringLiteral("Tue 3/10/26: 000:30:00"));
+
+    // Alt+V, the mnemonic, chooses the volume; the chosen day stays.
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.picDays->setFocus();
+    QTest::keyClick(view.picDays, Qt::Key_V, Qt::AltModifier);
+    QTRY_VERIFY(view.optVolume->isChecked());
+    QCOMPARE(view.picDays->amount(), DaysChart::Amount::Volume);
+    QCOMPARE(view.picDays->selectedDay(), QDate(2026, 3, 10));
+    QCOMPARE(view.lblDay->text(), QStringLiteral("Tue 3/10/26: not available"));
+    QCOMPARE(view.picDays->series().bytes(QDate(2026, 3, 9)), std::optional<qint64>(2'000'000'000));
+    QCOMPARE(view.picDays->series().bytes(QDate(2026, 2, 20)), std::optional<qint64>(500'000'000));
+    QCOMPARE(view.picDays->series().bytes(QDate(2026, 3, 8)), std::optional<qint64>(0));
+    // 4 GB in 810902 s: 426 MB a day, 13.2 GB by March 31; 10 GB met on the 24th.
+    QCOMPARE(view.lblProjection->text(),
+             QStringLiteral("This billing period so far: 4.00 GB, 426 MB a day. At that rate: "
+                            "13.2 GB by 3/31/26. The month limit of 10.0 GB would be reached on "
+                            "3/24/26."));
+    QCOMPARE(view.picDays->accessibleName(), QStringLiteral("Data volume per day"));
+    const QString description = view.picDays->accessibleDescription();
+    QVERIFY2(description.contains(QStringLiteral("Day limit: 3.00 GB.")), qPrintable(description));
+    QVERIFY2(description.contains(QStringLiteral("Previous billing period from 2/1/26: 500 MB.")),
+             qPrintable(description));
+    QVERIFY2(description.contains(QStringLiteral("Chosen day: Tue 3/10/26: not available.")),
+             qPrintable(description));
+    // The day limit of 3 GB on a 5 GB scale; the 2 GB day's bar below it.
+    QCOMPARE(view.picDays->scale(), qint64(5'000'000'000));
+    const QRect plot = view.picDays->plotRect();
+    QCOMPARE(view.picDays->limitY(), plot.bottom() - int(0.6 * (plot.height() - 1) + 0.5));
+    QVERIFY(view.picDays->barRect(QDate(2026, 3, 9)).top() > view.picDays->limitY());
+    // A day not known has no bar, drawn as an empty day.
+    const QImage image = view.picDays->grab().toImage();
+    const QRect unknown = view.picDays->barRect(QDate(2026, 3, 10));
+    QCOMPARE(image.pixelColor(QPoint(unknown.center().x(), plot.bottom() - 2)),
+             view.picDays->palette().color(QPalette::Base));
+    QCOMPARE(image.pixelColor(view.picDays->barRect(QDate(2026, 3, 9)).center()),
+             view.picDays->palette().color(QPalette::Highlight));
+
+    QTest::keyClick(view.picDays, Qt::Key_Left);
+    QCOMPARE(view.lblDay->text(), QStringLiteral("Mon 3/9/26: 2.00 GB"));
+
+    // Back to the time: its limit and its texts again.
+    QTest::keyClick(view.picDays, Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(view.optTime->isChecked());
+    QCOMPARE(view.lblDay->text(), QStringLiteral("Mon 3/9/26: 002:00:00"));
+    QVERIFY(view.lblProjection->text().contains(QStringLiteral("The month limit is 020:00:00")));
+    QCOMPARE(view.picDays->accessibleName(), QStringLiteral("Connection time per day"));
+
+    // Tab in reading order: the choice, then the chart.
+    view.optTime->setFocus();
+    QTest::keyClick(view.optTime, Qt::Key_Tab);
+    QVERIFY(view.picDays->hasFocus());
 }
 
 void tst_DaysView::noPairNoDays()
