@@ -251,13 +251,6 @@ Install Quorvel again to restore it.</source>
     </message>
 </context>
 <context>
-    <name>HistoryReader</name>
-    <message>
-        <source>Couldn&apos;t read the Black box log %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>HmsRow</name>
     <message>
         <source>hours</source>

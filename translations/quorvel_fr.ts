@@ -255,13 +255,6 @@ Réinstallez Quorvel pour la rétablir.</translation>
     </message>
 </context>
 <context>
-    <name>HistoryReader</name>
-    <message>
-        <source>Couldn&apos;t read the Black box log %1: %2</source>
-        <translation>Impossible de lire le journal de boîte noire %1 : %2</translation>
-    </message>
-</context>
-<context>
     <name>HmsRow</name>
     <message>
         <source>hours</source>

@@ -226,7 +226,7 @@ void tst_Volume::rollOver()
     QCOMPARE(bytes(f, &Settings::GetLastDayReceived), 1100);
     QCOMPARE(ispBytes(f, &Settings::GetLastTotalDayReceived), 100);
     if (periodRolls) {
-            QCOMPARE(bytes(f, &Settings::GetLastBillingPeriodReceived), 9100);
+        QCOMPARE(bytes(f, &Settings::GetLastBillingPeriodReceived), 9100);
     }
 }
 
