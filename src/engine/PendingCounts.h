@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/PeriodKeys.h"
+
 #include "settings/HistoryRow.h"
 
 #include <QList>
@@ -19,13 +21,11 @@ class Settings;
 class PendingCounts
 {
 public:
-    template <typename Value>
-    using PairGetterOf = std::optional<Value> (Settings::*)(const QString &, const QString &) const;
-    template <typename Value>
-    using PairSetterOf = bool (Settings::*)(const QString &, const QString &, Value);
-    template <typename Value>
-    using IspGetterOf = std::optional<Value> (Settings::*)(const QString &) const;
-    template <typename Value> using IspSetterOf = bool (Settings::*)(const QString &, Value);
+    // The accessor types of the settings' period tables, whose values are kept here.
+    template <typename Value> using PairGetterOf = PeriodKeys::PairGetterOf<Value>;
+    template <typename Value> using PairSetterOf = PeriodKeys::PairSetterOf<Value>;
+    template <typename Value> using IspGetterOf = PeriodKeys::IspGetterOf<Value>;
+    template <typename Value> using IspSetterOf = PeriodKeys::IspSetterOf<Value>;
 
     using PairGetter = PairGetterOf<qint32>;
     using PairSetter = PairSetterOf<qint32>;
