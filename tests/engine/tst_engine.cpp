@@ -1,6 +1,7 @@
 #include "CommitObserver.h"
 #include "EngineFixture.h"
 #include "LiveRow.h"
+#include "OtherConnection.h"
 #include "base/DurationFormat.h"
 #include "base/TrimTrailing.h"
 #include "engine/AccessRule.h"
@@ -8,8 +9,6 @@
 #include "engine/PairEdits.h"
 
 #include <QtTest>
-
-#include <sqlite3.h>
 
 using Warning = EngineWindows::Warning;
 Q_DECLARE_METATYPE(QList<Warning>)
@@ -497,7 +496,7 @@ void tst_Engine::idleTicksWriteNothing()
     f.probe.down();
     f.ticks(1);
 
-    CommitObserver observer(f.dir.path() + QStringLiteral("/settings.sqlite"));
+    CommitObserver observer(f.storeFile());
     const qint64 before = observer.version();
     QVERIFY(before >= 0);
     f.ticks(20);
@@ -637,16 +636,8 @@ void tst_Engine::userListUnreadableAsksForALogin()
     const QString isp = QStringLiteral("MyISP");
     f.addIsp(isp);
     QVERIFY(!LoginRequired(f.names)); // the Supervisor alone
-    const auto onStore = [&](const char *sql) {
-        sqlite3 *other = nullptr;
-        const QByteArray file = (f.dir.path() + QStringLiteral("/settings.sqlite")).toUtf8();
-        const bool ok = sqlite3_open(file.constData(), &other) == SQLITE_OK &&
-                        sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-        sqlite3_close(other);
-        return ok;
-    };
     // The table goes away under the store: every read fails.
-    QVERIFY(onStore("ALTER TABLE setting RENAME TO elsewhere"));
+    QVERIFY(RunOnStore(f, "ALTER TABLE setting RENAME TO elsewhere"));
     QVERIFY(!f.settings.GetUserList());
     QVERIFY(LoginRequired(f.names));
     f.windows.loginAs = NoUserName;
@@ -655,7 +646,7 @@ void tst_Engine::userListUnreadableAsksForALogin()
     QCOMPARE(f.windows.logins, 1);
     QVERIFY(!f.engine.state().TimingActive);
     QVERIFY(f.engine.state().CurrentUser != SupervisorName);
-    QVERIFY(onStore("ALTER TABLE elsewhere RENAME TO setting"));
+    QVERIFY(RunOnStore(f, "ALTER TABLE elsewhere RENAME TO setting"));
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, SupervisorName, isp), 0);
     QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, isp), 0);
 }

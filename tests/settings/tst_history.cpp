@@ -1,3 +1,4 @@
+#include "RawDb.h"
 #include "base/IspName.h"
 #include "settings/Settings.h"
 #include "settings/SettingsBase.h"
@@ -8,82 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 #include <limits>
 
 using OpenResult = SettingsStore::OpenResult;
 Q_DECLARE_METATYPE(HistoryRow)
 
 namespace {
-
-// A second connection to the file, as the previous Quorvel (or the sqlite3 shell) has it.
-class RawDb
-{
-public:
-    explicit RawDb(const QString &fileName)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &m_db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            qWarning("RawDb: %s", sqlite3_errmsg(m_db));
-    }
-    ~RawDb() { sqlite3_close_v2(m_db); }
-    RawDb(const RawDb &) = delete;
-    RawDb &operator=(const RawDb &) = delete;
-
-    bool exec(const char *sql)
-    {
-        char *message = nullptr;
-        const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
-        if (rc != SQLITE_OK)
-            qWarning("RawDb: %s: %s", sql, message ? message : "");
-        sqlite3_free(message);
-        return rc == SQLITE_OK;
-    }
-    // One row into the previous version's table, as its PutValue wrote it.
-    bool put(const QString &section, const QString &key, const QString &value)
-    {
-        sqlite3_stmt *s = nullptr;
-        if (sqlite3_prepare_v2(m_db,
-                               "INSERT INTO setting(section, key, value, section_fold, key_fold) "
-                               "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(section_fold, key_fold) DO "
-                               "UPDATE SET section = excluded.section, key = excluded.key, "
-                               "value = excluded.value",
-                               -1, &s, nullptr) != SQLITE_OK)
-            return false;
-        const QByteArray texts[] = {section.toUtf8(), key.toUtf8(), value.toUtf8(),
-                                    section.toCaseFolded().toUtf8(), key.toCaseFolded().toUtf8()};
-        for (int i = 0; i < 5; ++i)
-            sqlite3_bind_text(s, i + 1, texts[i].constData(), int(texts[i].size()),
-                              SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(s);
-        sqlite3_finalize(s);
-        return rc == SQLITE_DONE;
-    }
-    // Every row of a query, columns joined by '|'.
-    QStringList rows(const char *sql)
-    {
-        QStringList result;
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
-            return {QStringLiteral("<error>")};
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            QStringList columns;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
-                columns << QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(statement, i)));
-            result << columns.join(QLatin1Char('|'));
-        }
-        if (rc != SQLITE_DONE)
-            result << QStringLiteral("<error>");
-        sqlite3_finalize(statement);
-        return result;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
 
 // Names that once broke something: case, a backslash, wildcards, a percent sign, non-ASCII.
 const QStringList OddUsers = {QStringLiteral("Supervisor"), QStringLiteral("Ann"),

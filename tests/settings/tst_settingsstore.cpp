@@ -1,3 +1,4 @@
+#include "RawDb.h"
 #include "base/IspName.h"
 #include "platform/DataFolder.h"
 #include "settings/PeriodKeys.h"
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <limits>
@@ -23,57 +23,6 @@ using OpenResult = SettingsStore::OpenResult;
 Q_DECLARE_METATYPE(SettingsKey::Kind)
 
 namespace {
-
-// A second connection to the same file, as another program (or the sqlite3 shell) would have.
-class RawDb
-{
-public:
-    explicit RawDb(const QString &fileName)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &m_db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            qWarning("RawDb: %s", sqlite3_errmsg(m_db));
-    }
-    ~RawDb() { sqlite3_close_v2(m_db); }
-    RawDb(const RawDb &) = delete;
-    RawDb &operator=(const RawDb &) = delete;
-
-    bool exec(const char *sql)
-    {
-        char *message = nullptr;
-        const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
-        if (rc != SQLITE_OK)
-            qWarning("RawDb: %s: %s", sql, message ? message : "");
-        sqlite3_free(message);
-        return rc == SQLITE_OK;
-    }
-
-    // Every row of a query, columns joined by '|'.
-    QStringList rows(const char *sql)
-    {
-        QStringList result;
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-            qWarning("RawDb: %s: %s", sql, sqlite3_errmsg(m_db));
-            return {QStringLiteral("<error>")};
-        }
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            QStringList columns;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
-                columns << QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(statement, i)));
-            result << columns.join(QLatin1Char('|'));
-        }
-        if (rc != SQLITE_DONE)
-            result << QStringLiteral("<error>");
-        sqlite3_finalize(statement);
-        return result;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
 
 // Makes every insert of the key "Refused" fail with RAISE(<raise>), from outside the store.
 bool refuseInserting(const QString &fileName, const char *raise)

@@ -25,9 +25,11 @@ struct DataFolderFixture
     BlackBox blackBox{settings, names, dir.path() + QStringLiteral("/blackbox"),
                       QLocale(QLocale::English, QLocale::UnitedStates)};
 
+    // The store's file, for a test that reopens it or reaches it behind the store's back.
+    QString storeFile() const { return dir.path() + QStringLiteral("/settings.sqlite"); }
     void openStore()
     {
-        const auto opened = store.open(dir.path() + QStringLiteral("/settings.sqlite"));
+        const auto opened = store.open(storeFile());
         if (opened == SettingsStore::OpenResult::Failed)
             qFatal("cannot open the test store: %s", qPrintable(store.lastError()));
     }

@@ -9,11 +9,6 @@
 // A child process that dies without any clean-up, as kill -9 or a power loss would leave it.
 constexpr int Killed = 42;
 
-inline QString storePath(const EngineFixture &f)
-{
-    return f.dir.path() + QStringLiteral("/settings.sqlite");
-}
-
 // Runs story in a child process that dies without any clean-up (as kill -9 or a power loss
 // would leave it) when it calls `die`; the parent goes on afterwards as a fresh start over the
 // same store and Black box. The child reopens the store first, so the two processes never
@@ -22,7 +17,7 @@ inline bool runKilled(EngineFixture &f, const std::function<void()> &story)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (f.store.open(storePath(f)) == SettingsStore::OpenResult::Failed)
+        if (f.store.open(f.storeFile()) == SettingsStore::OpenResult::Failed)
             ::_exit(2);
         story();
         ::_exit(3); // the story ended without dying
@@ -32,7 +27,7 @@ inline bool runKilled(EngineFixture &f, const std::function<void()> &story)
         return false;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != Killed)
         return false;
-    return f.store.open(storePath(f)) != SettingsStore::OpenResult::Failed;
+    return f.store.open(f.storeFile()) != SettingsStore::OpenResult::Failed;
 }
 
 [[noreturn]] inline void die()

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "OtherConnection.h"
 #include "ui/blackbox/DaysChart.h"
 #include "ui/blackbox/DaysView.h"
 
@@ -6,8 +7,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QtTest>
-
-#include <sqlite3.h>
 
 namespace {
 const QString S = SupervisorName;
@@ -172,16 +171,10 @@ void tst_DaysView::volumeFromTheHistory()
           row(QDateTime(QDate(2026, 3, 10), QTime(8, 0)), 1800, std::nullopt, std::nullopt)})
         QVERIFY(f.store.AppendHistory(r).ok());
     // The history complete since before the previous period.
-    {
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(qPrintable(f.dir.path() + QStringLiteral("/settings.sqlite")), &db),
-                 SQLITE_OK);
-        const QByteArray sql =
-            "UPDATE history_coverage SET complete_since = " +
-            QByteArray::number(QDateTime(QDate(2026, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
-        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    }
+    const QByteArray sql =
+        "UPDATE history_coverage SET complete_since = " +
+        QByteArray::number(QDateTime(QDate(2026, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
+    QVERIFY(RunOnStore(f, sql.constData()));
 
     DaysView view(f.engine);
     view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
