@@ -1,31 +1,14 @@
 #include "EngineFixture.h"
+#include "EngineStory.h"
 #include "KilledChild.h"
 #include "blackbox/HistoryReader.h"
 #include "engine/LoginRefusal.h"
 
 #include <QtTest>
 
+using namespace EngineStory;
+
 namespace {
-const QString S = SupervisorName;
-const QString A = QStringLiteral("Alpha");
-const QSize Screen(1920 * 15, 1080 * 15);
-const QSize Window(224 * 15, 88 * 15);
-
-QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s));
-}
-
-// Every row of the pair's history.
-QList<HistoryRow> rowsOf(const EngineFixture &f, const QString &user, const QString &isp)
-{
-    const Result<QList<HistoryRow>> rows =
-        f.store.HistoryBetween(user, isp, 0, std::numeric_limits<qint64>::max());
-    if (!rows)
-        qFatal("the history could not be read: %s", qPrintable(rows.problem()));
-    return *rows;
-}
-
 // The row's line as the history's readers make it, beside the line the Black box holds.
 void compareWithLine(const EngineFixture &f, const HistoryRow &row, const QString &line)
 {

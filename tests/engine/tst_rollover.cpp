@@ -1,20 +1,14 @@
 #include "EngineFixture.h"
+#include "EngineStory.h"
 
 #include <QtTest>
 
 #include <sqlite3.h>
 
-namespace {
-const QString S = SupervisorName;
-const QString A = QStringLiteral("Alpha");
-const QString B = QStringLiteral("Beta");
-const QSize Screen(1920 * 15, 1080 * 15);
-const QSize Window(224 * 15, 88 * 15);
+using namespace EngineStory;
 
-QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s));
-}
+namespace {
+const QString B = QStringLiteral("Beta");
 } // namespace
 
 class tst_Rollover : public QObject

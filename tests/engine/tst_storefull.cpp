@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "EngineStory.h"
 #include "KilledChild.h"
 #include "LiveRow.h"
 #include "Mounts.h"
@@ -10,17 +11,9 @@
 
 using Problem = EngineWindows::Problem;
 
+using namespace EngineStory;
+
 namespace {
-const QString S = SupervisorName;
-const QString A = QStringLiteral("Alpha");
-const QSize Screen(1920 * 15, 1080 * 15);
-const QSize Window(224 * 15, 88 * 15);
-
-QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s));
-}
-
 // The fixture's store made afresh on the small disk (mounted at small/), with the Supervisor
 // written there as at start.
 bool storeOnSmallDisk(EngineFixture &f)

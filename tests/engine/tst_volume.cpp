@@ -1,20 +1,16 @@
 #include "EngineFixture.h"
+#include "EngineStory.h"
 #include "LiveRow.h"
 #include "base/ByteFormat.h"
 #include "engine/LimitNotices.h"
 
 #include <QtTest>
 
+using namespace EngineStory;
+
 namespace {
-const QString S = SupervisorName;
-const QString A = QStringLiteral("Alpha");
 // Past what 32 bits hold: a counter clamped to them would show it.
 constexpr qint64 FiveGB = 5'000'000'000;
-
-QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s));
-}
 
 qint64 bytes(const EngineFixture &f,
              std::optional<qint64> (Settings::*get)(const QString &, const QString &) const,
@@ -28,15 +24,6 @@ qint64 ispBytes(const EngineFixture &f,
                 const QString &isp = A)
 {
     return (f.settings.*get)(isp).value_or(-999);
-}
-
-QList<HistoryRow> rowsOf(const EngineFixture &f, const QString &user = S, const QString &isp = A)
-{
-    const Result<QList<HistoryRow>> rows =
-        f.store.HistoryBetween(user, isp, 0, std::numeric_limits<qint64>::max());
-    if (!rows)
-        qFatal("the history could not be read: %s", qPrintable(rows.problem()));
-    return *rows;
 }
 } // namespace
 
