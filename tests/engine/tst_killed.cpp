@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "EngineStory.h"
 #include "KilledChild.h"
 #include "base/IspName.h"
 
@@ -6,17 +7,43 @@
 
 #include <utility>
 
-namespace {
-const QString S = SupervisorName;
-const QString A = QStringLiteral("Alpha");
-const QSize Screen(1920 * 15, 1080 * 15);
-const QSize Window(224 * 15, 88 * 15);
+using namespace EngineStory;
 
-QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0)
+namespace {
+// Leaves the store as a first run left it while it timed the Supervisor's connection on A from
+// 9:15:02 to 9:15:06; false when it could not.
+using LeaveRecord = bool (*)(EngineFixture &f);
+
+// Killed while the connection was timed (the store keeps its live row).
+bool killedWhileTimed(EngineFixture &f)
 {
-    return QDateTime(QDate(y, m, d), QTime(h, min, s));
+    return runKilled(f, [&] {
+        f.probe.up(A);
+        f.ticks(5); // 9:15:02 to 9:15:06
+        die();
+    });
+}
+
+// An earlier version kept the connection being timed as keys of Setup, beside the counters it
+// had already added it to; the first start of this one still writes its line, then drops the
+// keys.
+bool keptByAnEarlierVersion(EngineFixture &f)
+{
+    f.settings.SetDayTime(S, A, 5);
+    f.settings.SetDayNbConnect(S, A, 1);
+    f.settings.SetTotalDayTime(A, 5);
+    const QString setup = QStringLiteral("Setup");
+    for (const auto &[key, value] : {std::pair{"TimedUser", S}, std::pair{"TimedIsp", IspToken(A)},
+                                     std::pair{"TimedDate", QStringLiteral("2026-03-10")},
+                                     std::pair{"TimedStart", QStringLiteral("09:15:02")},
+                                     std::pair{"TimedEnd", QStringLiteral("09:15:06")},
+                                     std::pair{"TimedSeconds", QStringLiteral("5")}})
+        if (!f.store.PutValue(setup, QLatin1String(key), value))
+            return false;
+    return true;
 }
 } // namespace
+Q_DECLARE_METATYPE(LeaveRecord)
 
 // The program killed in the middle of a story (as kill -9 or a power loss would leave it), then
 // started again over the same store and Black box.
@@ -26,8 +53,8 @@ class tst_Killed : public QObject
 
 private Q_SLOTS:
     void killDuringNewPeriodMessageRollsOnce();
-    void killDuringTimingLeavesStarLine();
-    void recordOfAnEarlierVersionIsLoggedOnce();
+    void recordIsLoggedOnceAtTheNextStart_data();
+    void recordIsLoggedOnceAtTheNextStart();
 };
 
 // Killed while the new-period message is open, then started again the same night: nothing is
@@ -64,16 +91,21 @@ void tst_Killed::killDuringNewPeriodMessageRollsOnce()
     QCOMPARE(f.settings.GetLastExecDate().value(), QStringLiteral("2026-06-01"));
 }
 
-// Killed while a connection is timed: the next start writes its line, once, marked "*".
-void tst_Killed::killDuringTimingLeavesStarLine()
+void tst_Killed::recordIsLoggedOnceAtTheNextStart_data()
 {
+    QTest::addColumn<LeaveRecord>("leave");
+    QTest::newRow("killed while timed") << LeaveRecord(killedWhileTimed);
+    QTest::newRow("kept by an earlier version") << LeaveRecord(keptByAnEarlierVersion);
+}
+
+// A connection timed from 9:15:02 to 9:15:06 and left unfinished: the next start writes its
+// line, once, marked "*", and counts its seconds and the connection once; no record of it stays.
+void tst_Killed::recordIsLoggedOnceAtTheNextStart()
+{
+    QFETCH(LeaveRecord, leave);
     EngineFixture f;
     f.addIsp(A);
-    QVERIFY(runKilled(f, [&] {
-        f.probe.up(A);
-        f.ticks(5); // 9:15:02 to 9:15:06
-        die();
-    }));
+    QVERIFY(leave(f));
     const QStringList star{QStringLiteral("- 3/10/26   9:15:02 AM   9:15:06 AM  5 seconds. *")};
 
     f.clock.setNow(at(2026, 3, 10, 9, 30, 0));
@@ -83,38 +115,11 @@ void tst_Killed::killDuringTimingLeavesStarLine()
     QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 5);
     QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), 1);
     QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, A), 5);
-
-    // A second start (or a clean one) writes nothing more.
-    f.engine.CheckLastRun(Screen, Window);
-    QCOMPARE(f.logLines(S, A), star);
-}
-
-// An earlier version kept the connection being timed as keys of Setup: the first start of this
-// one still writes its line and counts its seconds, then drops the keys.
-void tst_Killed::recordOfAnEarlierVersionIsLoggedOnce()
-{
-    EngineFixture f;
-    f.addIsp(A);
-    f.settings.SetDayTime(S, A, 5);
-    f.settings.SetTotalDayTime(A, 5);
-    const QString setup = QStringLiteral("Setup");
-    for (const auto &[key, value] : {std::pair{"TimedUser", S}, std::pair{"TimedIsp", IspToken(A)},
-                                     std::pair{"TimedDate", QStringLiteral("2026-03-10")},
-                                     std::pair{"TimedStart", QStringLiteral("09:15:02")},
-                                     std::pair{"TimedEnd", QStringLiteral("09:15:06")},
-                                     std::pair{"TimedSeconds", QStringLiteral("5")}})
-        QVERIFY(f.store.PutValue(setup, QLatin1String(key), value));
-    const QStringList star{QStringLiteral("- 3/10/26   9:15:02 AM   9:15:06 AM  5 seconds. *")};
-
-    f.clock.setNow(at(2026, 3, 10, 9, 30, 0));
-    f.engine.BeginStartup();
-    f.engine.CheckLastRun(Screen, Window);
-    QCOMPARE(f.logLines(S, A), star);
-    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 5);
-    QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, A), 5);
-    QCOMPARE(f.store.GetValue(setup, QStringLiteral("TimedUser"), QStringLiteral("<absent>")),
+    QCOMPARE(f.store.GetValue(QStringLiteral("Setup"), QStringLiteral("TimedUser"),
+                              QStringLiteral("<absent>")),
              QStringLiteral("<absent>"));
 
+    // A second start (or a clean one) writes nothing more.
     f.engine.CheckLastRun(Screen, Window);
     QCOMPARE(f.logLines(S, A), star);
 }
