@@ -48,6 +48,19 @@ void identifyAs(QWidget *w, const QString &user, const QString &password)
     dialog->txtPasswd->setText(password);
     clickLater(dialog->cmdOK);
 }
+
+// The window that opened as the Black box viewer for user, checked to be one: the choice of
+// whose box to show is the Supervisor's alone. Null when it is not (the test has failed).
+frmBlackbox *viewerFor(QWidget *w, const QString &user)
+{
+    auto *viewer = qobject_cast<frmBlackbox *>(w);
+    [&] {
+        QVERIFY(viewer);
+        QCOMPARE(viewer->viewingUser(), user);
+        QCOMPARE(viewer->lstUser->isEnabled(), user == Sup);
+    }();
+    return QTest::currentTestFailed() ? nullptr : viewer;
+}
 } // namespace
 
 void tst_BlackBoxButton::aloneTheSupervisorOpensWithoutLogin()
@@ -59,10 +72,9 @@ void tst_BlackBoxButton::aloneTheSupervisorOpensWithoutLogin()
     ModalAnswerer answers;
     bool checked = false;
     answers.then([&](QWidget *w) {
-        auto *viewer = qobject_cast<frmBlackbox *>(w);
-        QVERIFY(viewer);
-        QCOMPARE(viewer->viewingUser(), Sup);
-        QVERIFY(viewer->lstUser->isEnabled());
+        frmBlackbox *viewer = viewerFor(w, Sup);
+        if (!viewer)
+            return;
         // The main window is away and its button off while the viewer is open.
         QVERIFY(!f.window.isVisible());
         QVERIFY(!f.window.cmdBlackBox->isEnabled());
@@ -109,10 +121,9 @@ void tst_BlackBoxButton::identifyingAsAnotherUserWhileTimed()
     answers.then([&](QWidget *w) { identifyAs(w, Ann, QStringLiteral("ann-pw")); });
     bool viewed = false;
     answers.then([&](QWidget *w) {
-        auto *viewer = qobject_cast<frmBlackbox *>(w);
-        QVERIFY(viewer);
-        QCOMPARE(viewer->viewingUser(), Ann);
-        QVERIFY(!viewer->lstUser->isEnabled());
+        frmBlackbox *viewer = viewerFor(w, Ann);
+        if (!viewer)
+            return;
         QCOMPARE(viewer->shownUser(), Ann);
         QVERIFY(timer.run(20));
         QCOMPARE(f.engine.state().CurrentUser, Sup);
@@ -187,10 +198,9 @@ void tst_BlackBoxButton::setupShowsEveryonesBoxes()
     ModalAnswerer answers;
     bool checked = false;
     answers.then([&](QWidget *w) {
-        auto *viewer = qobject_cast<frmBlackbox *>(w);
-        QVERIFY(viewer);
-        QCOMPARE(viewer->viewingUser(), Sup);
-        QVERIFY(viewer->lstUser->isEnabled());
+        frmBlackbox *viewer = viewerFor(w, Sup);
+        if (!viewer)
+            return;
         QVERIFY(!setup.cmdVoir->isEnabled());
         viewer->lstUser->setCurrentIndex(viewer->lstUser->findText(Ann));
         QCOMPARE(viewer->items(frmBlackbox::CurrentMonthTab).first(),
