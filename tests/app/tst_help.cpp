@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "FakeProbe.h"
 #include "ModalAnswerer.h"
+#include "Themes.h"
 #include "app/ProgramPaths.h"
 #include "app/QuorvelApp.h"
 #include "ui/common/Look.h"
@@ -42,17 +43,6 @@ private:
 };
 
 namespace {
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(32, 32, 36));
-    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    p.setColor(QPalette::Base, QColor(20, 20, 22));
-    p.setColor(QPalette::AlternateBase, QColor(40, 40, 44));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Link, QColor(0, 0, 255)); // a theme that forgot its links
-    return p;
-}
 
 // Clicks the link whose text is given, as a person would.
 void clickLink(QTextBrowser *browser, const QString &text)
@@ -159,8 +149,10 @@ void tst_Help::linksWork()
 
 void tst_Help::followsTheDarkPalette()
 {
-    const QPalette original = QApplication::palette();
-    QApplication::setPalette(darkPalette());
+    const KeptPalette kept;
+    QPalette dark = darkPalette();
+    dark.setColor(QPalette::Link, QColor(0, 0, 255)); // a theme that forgot its links
+    switchTheme(dark);
     {
         frmHelp help(QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("index.html"))));
         const QColor base = help.txtHelp->palette().color(QPalette::Base);
@@ -184,7 +176,6 @@ void tst_Help::followsTheDarkPalette()
                 Look::Contrast(doc->rootFrame()->frameFormat().background().color(),
                                QColor(235, 235, 235)) >= 4.5);
     }
-    QApplication::setPalette(original);
 }
 
 void tst_Help::pageInThePersonsLanguage_data()

@@ -1,14 +1,10 @@
+#include "Themes.h"
 #include "ui/common/Look.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
-
-#include <memory>
 
 // The contrast rule and the readable text colour, on plain widgets under the palettes a
 // desktop switches between. The windows' own texts are checked in tests/ui/main/tst_look.cpp.
@@ -16,7 +12,6 @@ class tst_Look : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void cleanup();
     void contrastRatio_data();
     void contrastRatio();
@@ -27,39 +22,14 @@ private Q_SLOTS:
     void boxAndWhatItHoldsBothRead();
 
 private:
-    QPalette m_original;
+    KeptPalette m_palette;
 };
 
 namespace {
 
 const QColor Navy(0, 0, 128);
 const QColor Blue(0, 0, 255);
-const QColor DarkText(230, 230, 230);
-
-// As a desktop's theme switch reaches the program: the palette, then the events it causes.
-void switchTheme(const QPalette &palette)
-{
-    QApplication::setPalette(palette);
-    QCoreApplication::processEvents();
-}
-
-QPalette lightPalette()
-{
-    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    return fusion->standardPalette();
-}
-
-QPalette darkPalette()
-{
-    QPalette p = lightPalette();
-    p.setColor(QPalette::Window, QColor(32, 32, 36));
-    p.setColor(QPalette::WindowText, DarkText);
-    p.setColor(QPalette::Base, QColor(20, 20, 22));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Button, QColor(48, 48, 52));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    return p;
-}
+const QColor DarkText(230, 230, 230); // the window text of darkPalette()
 
 // A window whose own text colour does not read on it either (a broken theme).
 QPalette unreadablePalette()
@@ -80,14 +50,9 @@ QColor textOf(const QWidget *widget)
 
 } // namespace
 
-void tst_Look::initTestCase()
-{
-    m_original = QApplication::palette();
-}
-
 void tst_Look::cleanup()
 {
-    QApplication::setPalette(m_original);
+    m_palette.restore();
 }
 
 void tst_Look::contrastRatio_data()

@@ -1,3 +1,4 @@
+#include "Themes.h"
 #include "UiFixture.h"
 #include "ui/accounts/frmAddUser.h"
 #include "ui/accounts/frmSupervisor.h"
@@ -14,11 +15,8 @@
 #include "ui/main/frmWarning.h"
 #include "ui/setup/frmSetup.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
 
 // Every text of the windows against the background behind it, under a light and a dark palette:
@@ -28,7 +26,6 @@ class tst_Look : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void cleanup();
     void everyTextReads_data();
     void everyTextReads();
@@ -40,39 +37,10 @@ private Q_SLOTS:
     void logoReads();
 
 private:
-    QPalette m_original;
+    KeptPalette m_palette;
 };
 
 namespace {
-
-// As a desktop's theme switch reaches the program: the palette, then the events it causes.
-void switchTheme(const QPalette &palette)
-{
-    QApplication::setPalette(palette);
-    QCoreApplication::processEvents();
-}
-
-QPalette lightPalette()
-{
-    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    return fusion->standardPalette();
-}
-
-// A dark theme as desktops ship them: near-black windows, light text.
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(32, 32, 36));
-    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    p.setColor(QPalette::Base, QColor(20, 20, 22));
-    p.setColor(QPalette::AlternateBase, QColor(40, 40, 44));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Button, QColor(48, 48, 52));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    p.setColor(QPalette::Highlight, QColor(61, 174, 233));
-    p.setColor(QPalette::HighlightedText, QColor(0, 0, 0));
-    return p;
-}
 
 void checkLabels(QWidget *window, QStringList &checked)
 {
@@ -92,14 +60,9 @@ void checkLabels(QWidget *window, QStringList &checked)
 
 } // namespace
 
-void tst_Look::initTestCase()
-{
-    m_original = QApplication::palette();
-}
-
 void tst_Look::cleanup()
 {
-    QApplication::setPalette(m_original);
+    m_palette.restore();
 }
 
 void tst_Look::everyTextReads_data()
