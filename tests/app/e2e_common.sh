@@ -33,6 +33,16 @@ e2e_enter_netns() {
        "disabled and this is not root), so a fake link cannot be brought up safely"
 }
 
+# The opening of a script that times a fake-pppd link: run again inside a private network
+# namespace (e2e_enter_netns, so call it with the script's own arguments), Xvfb and sqlite3 at
+# hand, and the private folder made (e2e_setup_env).
+e2e_link_setup() {
+  e2e_enter_netns "$@"
+  e2e_need_xvfb
+  e2e_need_sqlite3
+  e2e_setup_env
+}
+
 # A private folder for everything quorvel reads and writes, removed on exit together with every
 # process listed in pids. Neither the host's NetworkManager nor a desktop session may take part:
 # both D-Bus addresses point at sockets that do not exist.

@@ -14,12 +14,7 @@ fake_pppd=$2
 
 source "$(dirname "$0")/e2e_common.sh"
 
-e2e_enter_netns "$@"
-
-e2e_need_xvfb
-e2e_need_sqlite3
-
-e2e_setup_env
+e2e_link_setup "$@"
 
 isp="e2e login link"
 log="$XDG_DATA_HOME/quorvel/blackbox/Supervisor/$isp.log"
