@@ -2,6 +2,7 @@
 
 #include "platform/ErrnoText.h"
 #include "platform/FileOps.h"
+#include "settings/PeriodRoll.h"
 #include "settings/StoreSql.h"
 #include "settings/StoreStatement.h"
 
@@ -225,11 +226,12 @@ bool SettingsStore::createSchema(int fromVersion)
     };
     if (!exec(StoreSql::Begin))
         return false;
+    const QStringList texts{PeriodKeysJson()};
     for (const StoreSql::SchemaStep &step : StoreSql::SchemaStepsByVersion) {
         if (step.version <= fromVersion)
             continue;
         for (std::size_t i = 0; i < step.count; ++i) {
-            if (!exec(step.statements[i]))
+            if (!RunWithTexts(step.statements[i], texts))
                 return failed();
         }
     }
