@@ -133,6 +133,7 @@ inline constexpr const char *HistoryBetween =
 inline constexpr const char *HistoryCompleteSince =
     "SELECT min(complete_since) FROM history_coverage";
 
+inline constexpr const char *Vacuum = "VACUUM";
 inline constexpr const char *QuickCheck = "PRAGMA quick_check";
 inline constexpr const char *UserVersion = "PRAGMA user_version";
 inline constexpr const char *ObjectCount = "SELECT count(*) FROM sqlite_master";
