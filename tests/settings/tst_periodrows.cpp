@@ -23,8 +23,7 @@
 namespace {
 
 const QString Absent = QStringLiteral("<absent>");
-const QStringList Users{QStringLiteral("Supervisor"), QStringLiteral("Ann"),
-                        QStringLiteral("Bob")};
+const QStringList Users{QStringLiteral("Supervisor"), QStringLiteral("Ann"), QStringLiteral("Bob")};
 const QStringList Isps{QStringLiteral("Alpha"), QStringLiteral("Beta NET")};
 
 // The first schema's store as the previous Quorvel left it: the table alone, version 1, the rows
@@ -36,7 +35,7 @@ bool writeFirstSchema(const QString &fileName,
     bool ok = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db,
                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
               sqlite3_exec(db,
-                           "CREATE TABLE setting(section TEXT, key TEXT, value TEXT, "
+                           "CREATE TABLE IF NOT EXISTS setting(section TEXT, key TEXT, value TEXT, "
                            "section_fold TEXT, key_fold TEXT, PRIMARY KEY(section_fold, "
                            "key_fold)) WITHOUT ROWID; PRAGMA user_version = 1; BEGIN",
                            nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -60,19 +59,24 @@ bool writeFirstSchema(const QString &fileName,
     return ok;
 }
 
-qint64 rowCount(const QString &fileName)
+qint64 queryInteger(const QString &fileName, const char *sql)
 {
     sqlite3 *db = nullptr;
     qint64 count = -1;
     sqlite3_stmt *query = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY,
                         nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM setting", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK &&
         sqlite3_step(query) == SQLITE_ROW)
         count = sqlite3_column_int64(query, 0);
     sqlite3_finalize(query);
     sqlite3_close_v2(db);
     return count;
+}
+
+qint64 rowCount(const QString &fileName)
+{
+    return queryInteger(fileName, "SELECT count(*) FROM setting");
 }
 
 QList<std::tuple<QString, QString, QString>> everyPeriodKey(const QString &value)
@@ -167,11 +171,10 @@ void tst_PeriodRows::periodKeysDefaultToZero()
     const QJsonArray keys = QJsonDocument::fromJson(PeriodKeysJson().toUtf8()).array();
     QCOMPARE(keys.size(), 2 * (2 * 4 + 2 * 3 + 2));
     for (const QJsonValue &key : keys) {
-        const auto found = std::find_if(Settings::Keys.begin(), Settings::Keys.end(),
-                                        [&](const SettingsKey &k) {
-                                            return QString::fromLatin1(k.key).toCaseFolded() ==
-                                                   key.toString();
-                                        });
+        const auto found =
+            std::find_if(Settings::Keys.begin(), Settings::Keys.end(), [&](const SettingsKey &k) {
+                return QString::fromLatin1(k.key).toCaseFolded() == key.toString();
+            });
         QVERIFY2(found != Settings::Keys.end(), qPrintable(key.toString()));
         QCOMPARE(QByteArray(found->defaultText), QByteArray("0"));
         QVERIFY(found->kind == SettingsKey::Pair || found->kind == SettingsKey::Isp);
@@ -190,10 +193,10 @@ void tst_PeriodRows::upgradeDropsOnlyDefaultRowsOfThePeriods()
     const QList<std::tuple<QString, QString, QString>> kept = {
         {pair, QStringLiteral("LastDayTime"), QStringLiteral("30")},
         {pair, QStringLiteral("DayReceived"), QStringLiteral("5000000123")},
-        {pair, QStringLiteral("MaxDayTime"), QStringLiteral("0")},   // a limit of 0, not -1
+        {pair, QStringLiteral("MaxDayTime"), QStringLiteral("0")},      // a limit of 0, not -1
         {pair, QStringLiteral("LastSessionTime"), QStringLiteral("0")}, // not a period's key
-        {pair, QStringLiteral("DaySent"), QStringLiteral("00")},    // not the exact text
-        {isp, QStringLiteral("WarnedFlag"), QStringLiteral("0")},    // default 1
+        {pair, QStringLiteral("DaySent"), QStringLiteral("00")},        // not the exact text
+        {isp, QStringLiteral("WarnedFlag"), QStringLiteral("0")},       // default 1
         {isp, QStringLiteral("LastTotalDayTime"), QStringLiteral("12")},
         {QStringLiteral("Setup"), QStringLiteral("XPos"), QStringLiteral("0")},
         {QStringLiteral("Users\\Ann"), QStringLiteral("Password"), QString()},
@@ -209,6 +212,16 @@ void tst_PeriodRows::upgradeDropsOnlyDefaultRowsOfThePeriods()
         {isp, QStringLiteral("LastTotalBillingPeriodReceived"), QStringLiteral("0")},
     };
     QVERIFY(writeFirstSchema(file, kept + dropped));
+    {
+        // Enough rows of defaults to fill pages of their own.
+        QList<std::tuple<QString, QString, QString>> many;
+        for (int n = 0; n < 2000; ++n)
+            many << std::tuple(
+                SettingsBase::pairSection(QStringLiteral("User%1").arg(n), QStringLiteral("Alpha")),
+                QStringLiteral("DayTime"), QStringLiteral("0"));
+        QVERIFY(writeFirstSchema(file, many));
+    }
+    const qint64 pagesBefore = queryInteger(file, "PRAGMA page_count");
     {
         SettingsStore store;
         QCOMPARE(store.open(file), SettingsStore::OpenResult::Opened);
@@ -229,6 +242,10 @@ void tst_PeriodRows::upgradeDropsOnlyDefaultRowsOfThePeriods()
     SettingsStore store;
     QCOMPARE(store.open(file), SettingsStore::OpenResult::Opened);
     QCOMPARE(rowCount(file), kept.size() + 1);
+    // The pages the dropped rows held are given back, not left free in the file.
+    QCOMPARE(queryInteger(file, "PRAGMA freelist_count"), 0);
+    QVERIFY2(queryInteger(file, "PRAGMA page_count") < pagesBefore,
+             qPrintable(QString::number(pagesBefore)));
 }
 
 void tst_PeriodRows::storeOfDefaultsRollsAsTheSparseOne_data()
@@ -288,13 +305,14 @@ void tst_PeriodRows::storeOfDefaultsRollsAsTheSparseOne()
             QCOMPARE(values.GetLastDayTime(QStringLiteral("Ann"), QStringLiteral("Alpha")), 600);
             QCOMPARE(values.GetLastDayReceived(QStringLiteral("Ann"), QStringLiteral("Alpha")),
                      Q_INT64_C(5000000123));
-            QCOMPARE(values.GetLastDaySent(QStringLiteral("Supervisor"), QStringLiteral("Beta NET")),
-                     0);
+            QCOMPARE(
+                values.GetLastDaySent(QStringLiteral("Supervisor"), QStringLiteral("Beta NET")), 0);
             QCOMPARE(values.GetElapsedDayTime(QStringLiteral("Ann"), QStringLiteral("Alpha")), 0);
             QCOMPARE(values.GetLastTotalDayTime(QStringLiteral("Alpha")), 5000);
         } else {
-            QCOMPARE(values.GetLastBillingPeriodTime(QStringLiteral("Ann"), QStringLiteral("Alpha")),
-                     6000);
+            QCOMPARE(
+                values.GetLastBillingPeriodTime(QStringLiteral("Ann"), QStringLiteral("Alpha")),
+                6000);
         }
         QCOMPARE(values.GetMaxDayTime(QStringLiteral("Ann"), QStringLiteral("Alpha")), 7200);
     }
@@ -307,8 +325,10 @@ void tst_PeriodRows::zeroMakesNoRow_data()
     QTest::addColumn<bool>("counters");
     QTest::addColumn<QString>("after");
     QTest::newRow("0 over absent, counters") << Absent << "0" << true << Absent;
-    QTest::newRow("0 over a value, counters") << "500" << "0" << true << "0";
-    QTest::newRow("0 over 0, counters") << "0" << "0" << true << "0";
+    QTest::newRow("0 over a value, counters") << "500"
+                                              << "0" << true << "0";
+    QTest::newRow("0 over 0, counters") << "0"
+                                        << "0" << true << "0";
     QTest::newRow("a value over absent, counters") << Absent << "7" << true << "7";
     QTest::newRow("0 over absent, any write") << Absent << "0" << false << "0";
 }
@@ -324,7 +344,8 @@ void tst_PeriodRows::zeroMakesNoRow()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("settings.sqlite"));
-    const QString section = SettingsBase::pairSection(QStringLiteral("Ann"), QStringLiteral("Alpha"));
+    const QString section =
+        SettingsBase::pairSection(QStringLiteral("Ann"), QStringLiteral("Alpha"));
     {
         SettingsStore store;
         QCOMPARE(store.open(file), SettingsStore::OpenResult::Created);
