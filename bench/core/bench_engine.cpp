@@ -3,8 +3,9 @@
 // user timed in the middle of the list), each as a ratio to the floor; the CPU a timed second
 // costs; an idle tick; and the day's roll-over at 1000 x 100, in seconds: through the engine
 // (the user timed in the middle of the list) over a day of use's store, and the roll's own
-// transaction, the previous statements beside the current ones, over a day of use's store and
-// over one that the previous program's walk left (every key of every pair present).
+// transaction, the previous statements beside the current ones, over a day of use's store; and
+// over one that the first schema's walk left (every key of every pair present at its default):
+// its first roll with those rows kept, beside the upgrade that drops them and the roll after it.
 //
 // Every store is measured in the steady state a day of use runs in: its write-ahead log has
 // filled and been checkpointed (and so restarted) at least twice before any sample is taken, so
@@ -32,6 +33,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -193,10 +196,11 @@ void fillDayOfUse(Settings &settings, const QStringList &users, int isps)
     }
 }
 
-// The store the previous program's walk left at 1000 x 100: it wrote every key of the periods
-// of every pair (and ISP), defaults included. Here every key of both periods' tables, current,
-// last and flags, time and volume, holds a value for every pair and every ISP. Written in the
-// order of the table's key, in one transaction.
+// The store the first schema's walk left at 1000 x 100: it wrote every key of the periods of
+// every listed pair (and ISP) at every roll, its default 0 included. Here every key of both
+// periods' tables, current, last and flags, time and volume, holds "0" for every pair and every
+// ISP (2 million rows), and a day of use's values are written over them. Written in the order of
+// the table's key, in one transaction.
 bool fillEveryKey(SettingsStore &store, const QStringList &users, int isps)
 {
     QStringList pairKeys;
@@ -220,15 +224,32 @@ bool fillEveryKey(SettingsStore &store, const QStringList &users, int isps)
     std::sort(pairKeys.begin(), pairKeys.end(), byFold);
     SettingsStore::Transaction transaction(store);
     bool stored = true;
+    const QString zero = QStringLiteral("0");
     for (const QString &section : sections)
         for (const QString &key : pairKeys)
-            stored = store.PutValue(section, key, QStringLiteral("120")) && stored;
+            stored = store.PutValue(section, key, zero) && stored;
     for (int i = 0; i < isps; ++i)
         for (const QString &key : ispKeys)
-            stored = store.PutValue(SettingsBase::ispSection(World::ispName(i)), key,
-                                    QStringLiteral("12000")) &&
-                     stored;
+            stored =
+                store.PutValue(SettingsBase::ispSection(World::ispName(i)), key, zero) && stored;
+    Settings settings(store);
+    fillDayOfUse(settings, users, isps);
     return transaction.commit() && stored;
+}
+
+// The same file as the first schema has it: the second schema's tables taken away and the
+// version set back, so that the next open runs the upgrade.
+bool asFirstSchema(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE,
+                              nullptr) == SQLITE_OK &&
+              sqlite3_exec(db,
+                           "BEGIN; DROP TABLE live; DROP TABLE connection_history; DROP TABLE "
+                           "history_coverage; PRAGMA user_version = 1; COMMIT",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = sqlite3_close(db) == SQLITE_OK && ok;
+    return ok;
 }
 
 // The roll as the previous version ran it, to measure against: three statements per key, each
@@ -412,13 +433,17 @@ int main(int argc, char **argv)
     }
 
     // The roll's own transaction, the previous statements and the current ones alternated, each
-    // on a fresh copy of the same store, over a day of use's and over an upgraded one.
+    // on a fresh copy of the same store, over a day of use's. And over the upgraded store: the
+    // first roll as it was (the upgrade kept the rows of defaults), beside the upgrade that drops
+    // them (the open of the first schema's file) and the first roll after it.
+    enum class Kind { PreviousRoll, Roll, UpgradeThenRoll };
     struct RollSeries
     {
         const char *name;
         QString file;
-        bool previous;
+        Kind kind;
         std::vector<double> wall{};
+        std::vector<double> upgradeWall{};
     };
     QTemporaryDir rollDir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
     QStringList rollUsers;
@@ -428,7 +453,10 @@ int main(int argc, char **argv)
     for (int i = 0; i < 100; ++i)
         rollTokens << IspToken(World::ispName(i));
     const QString dayOfUse = rollDir.path() + QStringLiteral("/day-of-use.sqlite");
+    // The upgraded store with its rows of defaults kept, as the upgrade left it before.
     const QString everyKey = rollDir.path() + QStringLiteral("/every-key.sqlite");
+    // The same rows in the first schema's file, as the previous program left them.
+    const QString firstSchema = rollDir.path() + QStringLiteral("/first-schema.sqlite");
     {
         SettingsStore store;
         store.open(dayOfUse);
@@ -439,43 +467,52 @@ int main(int argc, char **argv)
     }
     const bool withEveryKey = rollRounds > 0;
     if (withEveryKey) {
-        SettingsStore store;
-        store.open(everyKey);
-        if (!fillEveryKey(store, rollUsers, 100)) {
-            std::printf("the upgraded store could not be written: %s\n",
-                        qPrintable(store.lastError()));
+        {
+            SettingsStore store;
+            store.open(everyKey);
+            if (!fillEveryKey(store, rollUsers, 100)) {
+                std::printf("the upgraded store could not be written: %s\n",
+                            qPrintable(store.lastError()));
+                return 2;
+            }
+        }
+        if (!QFile::copy(everyKey, firstSchema) || !asFirstSchema(firstSchema)) {
+            std::printf("the first schema's store could not be made\n");
             return 2;
         }
     }
     std::vector<RollSeries> rollSeries{
-        {"previous roll, a day of use", dayOfUse, true},
-        {"current roll, a day of use", dayOfUse, false},
+        {"previous roll, a day of use", dayOfUse, Kind::PreviousRoll},
+        {"current roll, a day of use", dayOfUse, Kind::Roll},
     };
     if (withEveryKey) {
-        rollSeries.push_back({"previous roll, every key present", everyKey, true});
-        rollSeries.push_back({"current roll, every key present", everyKey, false});
+        rollSeries.push_back({"first roll, defaults kept", everyKey, Kind::Roll});
+        rollSeries.push_back({"first roll after the upgrade", firstSchema, Kind::UpgradeThenRoll});
     }
     const QString copy = rollDir.path() + QStringLiteral("/rolled.sqlite");
     bool rollFailed = false;
     for (int round = 0; round < std::max(rounds, rollRounds); ++round) {
         for (RollSeries &r : rollSeries) {
-            if (r.file == everyKey && round >= rollRounds)
+            if ((r.file == everyKey || r.file == firstSchema) && round >= rollRounds)
                 continue;
             QFile::remove(copy);
             QFile::remove(copy + QStringLiteral("-wal"));
             QFile::copy(r.file, copy);
             SettingsStore store;
-            store.open(copy);
+            SettingsStore::OpenResult opened = SettingsStore::OpenResult::Failed;
+            const Sample upgrade = measure([&] { opened = store.open(copy); });
+            if (r.kind == Kind::UpgradeThenRoll)
+                r.upgradeWall.push_back(upgrade.wall);
             bool rolled = false;
             r.wall.push_back(measure([&] {
                                  SettingsStore::Transaction transaction(store);
                                  const PeriodKeys &day = PeriodOf(CountedPeriod::Day);
-                                 rolled =
-                                     (r.previous ? previousRoll(store, day, rollUsers, rollTokens)
-                                                 : RollPeriod(store, day, rollUsers, rollTokens)) &&
-                                     transaction.commit();
+                                 rolled = (r.kind == Kind::PreviousRoll
+                                               ? previousRoll(store, day, rollUsers, rollTokens)
+                                               : RollPeriod(store, day, rollUsers, rollTokens)) &&
+                                          transaction.commit();
                              }).wall);
-            rollFailed = rollFailed || !rolled;
+            rollFailed = rollFailed || !rolled || opened != SettingsStore::OpenResult::Opened;
         }
     }
 
@@ -496,10 +533,16 @@ int main(int argc, char **argv)
     std::printf("day roll-over, 1000 users x 100 ISPs %10.3f s (min)  %.3f s (median), through "
                 "the engine, a day of use\n",
                 *std::min_element(rolls.begin(), rolls.end()) / 1e6, median(rolls) / 1e6);
-    for (const RollSeries &r : rollSeries)
+    for (const RollSeries &r : rollSeries) {
+        if (!r.upgradeWall.empty())
+            std::printf("%-36s %10.3f s (min)  %.3f s (median), %zu rounds\n",
+                        "the upgrade (its open), every key",
+                        *std::min_element(r.upgradeWall.begin(), r.upgradeWall.end()) / 1e6,
+                        median(r.upgradeWall) / 1e6, r.upgradeWall.size());
         std::printf("%-36s %10.3f s (min)  %.3f s (median), %zu rounds\n", r.name,
                     *std::min_element(r.wall.begin(), r.wall.end()) / 1e6, median(r.wall) / 1e6,
                     r.wall.size());
+    }
     if (rollFailed)
         std::printf("A ROLL FAILED\n");
     return idleWrote || rollFailed ? 1 : 0;

@@ -75,6 +75,9 @@ void PendingCounts::countUp(PairGetter get, PairSetter set, const QString &user,
 
 bool PendingCounts::write()
 {
+    // Every key kept here reads 0 while absent: a 0 for a key that is not there only waited to
+    // make a row of its default.
+    SettingsStore::ZeroMakesNoRow sparse(m_settings.store());
     bool written = writeAll(m_settings, m_counts);
     written = writeAll(m_settings, m_bytes) && written;
     for (WaitingRow &waiting : m_history) {

@@ -90,6 +90,24 @@ QStringList keyTexts(const Counters &counters, const Flags &flags)
 
 } // namespace
 
+QString PeriodKeysJson()
+{
+    QJsonArray keys;
+    const auto addCounters = [&](const auto &counters) {
+        for (const PeriodKeys::RolledCounter &counter : counters) {
+            keys.append(folded(counter.current));
+            keys.append(folded(counter.last));
+        }
+    };
+    for (const PeriodKeys &period : Periods) {
+        addCounters(period.pairCounters());
+        addCounters(period.ispCounters());
+        for (const char *flag : period.pairFlags())
+            keys.append(folded(flag));
+    }
+    return json(keys);
+}
+
 bool RollPeriod(SettingsStore &store, const PeriodKeys &period, const QStringList &users,
                 const QStringList &ispTokens)
 {

@@ -15,3 +15,7 @@ class SettingsStore;
 // transaction; false when one fails (the caller then rolls back).
 bool RollPeriod(SettingsStore &store, const PeriodKeys &period, const QStringList &users,
                 const QStringList &ispTokens);
+
+// Every key of both periods (each counter's current and last key, and the flags), case-folded,
+// as a JSON array: the keys whose default is 0, which a roll leaves absent.
+QString PeriodKeysJson();

@@ -106,6 +106,7 @@ bool SettingsStore::prepareStatements()
     } statements[] = {
         {StoreSql::Get, &m_get},
         {StoreSql::Put, &m_put},
+        {StoreSql::Update, &m_update},
         {StoreSql::DeleteSection, &m_deleteSection},
         {StoreSql::DeleteValue, &m_deleteValue},
         {StoreSql::Begin, &m_begin},
@@ -144,7 +145,7 @@ void SettingsStore::close()
     ForgetLive();
     m_foundVersion = 0;
     for (std::unique_ptr<StoreStatement> *statement :
-         {&m_get, &m_put, &m_deleteSection, &m_deleteValue, &m_liveInsert, &m_liveUpdate,
+         {&m_get, &m_put, &m_update, &m_deleteSection, &m_deleteValue, &m_liveInsert, &m_liveUpdate,
           &m_liveSelect, &m_liveDelete, &m_begin, &m_commit, &m_rollback, &m_appendHistory,
           &m_historyBetween, &m_historyCompleteSince}) {
         if (!*statement)

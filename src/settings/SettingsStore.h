@@ -52,6 +52,24 @@ public:
                                     const QString &defaultValue) const;
     // Stores the text exactly, replacing an earlier value of the same (case-folded) address.
     bool PutValue(const QString &section, const QString &key, const QString &value);
+    // While one lives, a PutValue of "0" replaces a stored value but makes no row where the key
+    // is absent: for the writers of counters, whose absent keys read 0 already (the fold of the
+    // connection being timed, the values waiting to be stored), so that they leave no row that
+    // holds only the default.
+    class ZeroMakesNoRow
+    {
+    public:
+        explicit ZeroMakesNoRow(SettingsStore &store) : m_store(store)
+        {
+            ++m_store.m_zeroMakesNoRow;
+        }
+        ~ZeroMakesNoRow() { --m_store.m_zeroMakesNoRow; }
+        ZeroMakesNoRow(const ZeroMakesNoRow &) = delete;
+        ZeroMakesNoRow &operator=(const ZeroMakesNoRow &) = delete;
+
+    private:
+        SettingsStore &m_store;
+    };
     // Removes the section and every section inside it. An absent section is a failure.
     bool DeleteSection(const QString &section);
     // Removes one key; an absent one is no failure.
@@ -148,6 +166,7 @@ private:
     QString m_fileName;
     std::unique_ptr<StoreStatement> m_get;
     std::unique_ptr<StoreStatement> m_put;
+    std::unique_ptr<StoreStatement> m_update;
     std::unique_ptr<StoreStatement> m_deleteSection;
     std::unique_ptr<StoreStatement> m_deleteValue;
     std::unique_ptr<StoreStatement> m_liveInsert;
@@ -169,6 +188,8 @@ private:
     // the next WriteLive write the whole row.
     bool m_liveInFile = false;
     int m_transactionDepth = 0;
+    // How many ZeroMakesNoRow live.
+    int m_zeroMakesNoRow = 0;
     // Set when a joined transaction was abandoned: the outermost one may then only roll back.
     bool m_rollbackOnly = false;
     // Set when SQLite itself rolled the open transaction back after a failing write.

@@ -208,6 +208,7 @@ bool SettingsStore::FoldLive()
 {
     if (!m_live)
         return true;
+    ZeroMakesNoRow sparse(*this);
     bool written = true;
     for (std::size_t i = 0; i < LiveConnection::Counters.size(); ++i) {
         const LiveConnection::Counter &counter = LiveConnection::Counters[i];

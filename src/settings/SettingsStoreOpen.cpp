@@ -2,6 +2,7 @@
 
 #include "platform/ErrnoText.h"
 #include "platform/FileOps.h"
+#include "settings/PeriodRoll.h"
 #include "settings/StoreSql.h"
 #include "settings/StoreStatement.h"
 
@@ -194,10 +195,20 @@ SettingsStore::Attempt SettingsStore::tryOpen(const QString &fileName)
     }
 
     const bool empty = verdict == Verdict::Empty;
+    const bool upgrade = !empty && m_foundVersion < SchemaVersion;
     // A new store gets every step of the schema, one of an older Quorvel the steps it lacks.
-    if ((empty || m_foundVersion < SchemaVersion) && !createSchema(empty ? 0 : m_foundVersion)) {
+    if ((empty || upgrade) && !createSchema(empty ? 0 : m_foundVersion)) {
         close();
         return Attempt::Failed;
+    }
+    // The upgrade leaves the pages of the rows it dropped free, most of the file for a store
+    // of many users and ISPs: the file is written again without them, once, so that it gives
+    // the space back and later writes find no long list of free pages to take from. A copy
+    // that cannot be made (a full disk) leaves the upgraded store as it is, whole.
+    if (upgrade) {
+        const QString before = m_lastError;
+        if (!exec(StoreSql::Vacuum))
+            m_lastError = before;
     }
     if (!prepareStatements()) {
         close();
@@ -225,11 +236,12 @@ bool SettingsStore::createSchema(int fromVersion)
     };
     if (!exec(StoreSql::Begin))
         return false;
+    const QStringList texts{PeriodKeysJson()};
     for (const StoreSql::SchemaStep &step : StoreSql::SchemaStepsByVersion) {
         if (step.version <= fromVersion)
             continue;
         for (std::size_t i = 0; i < step.count; ++i) {
-            if (!exec(step.statements[i]))
+            if (!RunWithTexts(step.statements[i], texts))
                 return failed();
         }
     }

@@ -52,25 +52,28 @@ bool SettingsStore::PutValue(const QString &section, const QString &key, const Q
                           .arg(key, section));
         return false;
     }
+    // Both statements take the same texts; the update changes only a row that is there.
+    StoreStatement &statement =
+        m_zeroMakesNoRow > 0 && value == QLatin1String("0") ? *m_update : *m_put;
     int rc = SQLITE_OK;
     {
-        StoreStatement::ResetOnExit resetter(m_put.get());
-        rc = m_put->bind(1, section);
+        StoreStatement::ResetOnExit resetter(&statement);
+        rc = statement.bind(1, section);
         if (rc == SQLITE_OK)
-            rc = m_put->bind(2, key);
+            rc = statement.bind(2, key);
         if (rc == SQLITE_OK)
-            rc = m_put->bind(3, value);
+            rc = statement.bind(3, value);
         if (rc == SQLITE_OK)
-            rc = m_put->bind(4, fold(section));
+            rc = statement.bind(4, fold(section));
         if (rc == SQLITE_OK)
-            rc = m_put->bind(5, fold(key));
+            rc = statement.bind(5, fold(key));
         if (rc == SQLITE_OK) {
-            rc = m_put->step();
+            rc = statement.step();
             if (rc == SQLITE_DONE)
                 return true;
         }
         setError(QStringLiteral("Writing key \"%1\" of section \"%2\"").arg(key, section), rc,
-                 m_put->sql());
+                 statement.sql());
     }
     noteFailedWrite();
     return false;

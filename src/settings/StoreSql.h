@@ -15,6 +15,10 @@ inline constexpr const char *Put =
     "INSERT INTO setting(section, key, value, section_fold, key_fold) VALUES(?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(section_fold, key_fold) DO UPDATE SET "
     "section = excluded.section, key = excluded.key, value = excluded.value";
+// The same for a key that is there; an absent one stays absent.
+inline constexpr const char *Update =
+    "UPDATE setting SET section = ?1, key = ?2, value = ?3 WHERE section_fold = ?4 AND "
+    "key_fold = ?5";
 // A range rather than LIKE or GLOB: section names may hold % _ * ? and must stay literal.
 inline constexpr const char *DeleteSection =
     "DELETE FROM setting WHERE section_fold = ?1 OR (section_fold >= ?2 AND section_fold < ?3)";
@@ -27,9 +31,10 @@ inline constexpr const char *Rollback = "ROLLBACK";
 // No NOT NULL on the columns before the key: SQLite 3.40's quick_check reports such columns of
 // a WITHOUT ROWID table as NULL in every row, which would make every store look damaged. The
 // key columns are NOT NULL anyway in a WITHOUT ROWID table, and only bound texts are written.
-inline constexpr const char *CreateTable =
-    "CREATE TABLE setting(section TEXT, key TEXT, value TEXT, section_fold TEXT, key_fold TEXT, "
-    "PRIMARY KEY(section_fold, key_fold)) WITHOUT ROWID";
+#define QUORVEL_SETTING_SHAPE                                                                      \
+    "(section TEXT, key TEXT, value TEXT, section_fold TEXT, key_fold TEXT, "                      \
+    "PRIMARY KEY(section_fold, key_fold)) WITHOUT ROWID"
+inline constexpr const char *CreateTable = "CREATE TABLE setting" QUORVEL_SETTING_SHAPE;
 // The connection history: one row per connection ended (and per refused login), written with
 // the counters' last values. user and isp as given; user_fold and isp_fold as the table setting
 // folds them (the user's name, and the ISP's token, case-folded), which is what rows are looked
@@ -50,7 +55,8 @@ inline constexpr const char *RecordHistoryCoverage =
 
 // The schema, version by version: a new store runs every step, an older one the steps after its
 // version, all in one transaction with the version set at its end. One statement a table or
-// index, so that steps written apart can be joined.
+// index, so that steps written apart can be joined. A step's statement that takes ?1 gets the
+// periods' keys (see CopyKeptSettings).
 inline constexpr const char *CreateLive =
     "CREATE TABLE live(id INTEGER PRIMARY KEY CHECK(id = 1), user TEXT NOT NULL, "
     "isp TEXT NOT NULL, start_date TEXT NOT NULL, start_time TEXT NOT NULL, "
@@ -61,9 +67,35 @@ inline constexpr const char *CreateLive =
     "period_received_base INTEGER NOT NULL, period_sent_base INTEGER NOT NULL, "
     "isp_day_received_base INTEGER NOT NULL, isp_day_sent_base INTEGER NOT NULL, "
     "isp_period_received_base INTEGER NOT NULL, isp_period_sent_base INTEGER NOT NULL)";
+// The rows the first schema's roll-over left holding nothing but the default of a period's key:
+// it wrote every counter and flag of the periods for every listed pair and ISP, 0 included, so
+// a store of many users and ISPs held mostly such rows, and every later roll moved them all.
+// The getters give 0 for an absent key, so every value read stays the same without them. The
+// table is made again from the other rows rather than those deleted: one read of the table and
+// a write of what stays, instead of a rewrite of nearly every page. ?1: the periods' keys,
+// case-folded, as a JSON array (PeriodKeysJson()); only the exact text "0" is a default here.
+inline constexpr const char *CreateKeptSettings = "CREATE TABLE setting_kept" QUORVEL_SETTING_SHAPE;
+inline constexpr const char *CopyKeptSettings =
+    "INSERT INTO setting_kept(section, key, value, section_fold, key_fold) "
+    "SELECT section, key, value, section_fold, key_fold FROM setting WHERE NOT (value = '0' "
+    "AND key_fold IN (SELECT value FROM json_each(?1)) "
+    "AND (section_fold >= 'users\\' AND section_fold < 'users]' "
+    "OR section_fold >= 'isp\\' AND section_fold < 'isp]'))";
+inline constexpr const char *DropSettings = "DROP TABLE setting";
+inline constexpr const char *RenameKeptSettings = "ALTER TABLE setting_kept RENAME TO setting";
+#undef QUORVEL_SETTING_SHAPE
+
 inline constexpr const char *const SchemaSteps1[] = {CreateTable};
 inline constexpr const char *const SchemaSteps2[] = {
-    CreateLive, CreateHistory, CreateHistoryIndex, CreateHistoryCoverage, RecordHistoryCoverage,
+    CreateLive,
+    CreateHistory,
+    CreateHistoryIndex,
+    CreateHistoryCoverage,
+    RecordHistoryCoverage,
+    CreateKeptSettings,
+    CopyKeptSettings,
+    DropSettings,
+    RenameKeptSettings,
 };
 struct SchemaStep
 {
@@ -101,6 +133,7 @@ inline constexpr const char *HistoryBetween =
 inline constexpr const char *HistoryCompleteSince =
     "SELECT min(complete_since) FROM history_coverage";
 
+inline constexpr const char *Vacuum = "VACUUM";
 inline constexpr const char *QuickCheck = "PRAGMA quick_check";
 inline constexpr const char *UserVersion = "PRAGMA user_version";
 inline constexpr const char *ObjectCount = "SELECT count(*) FROM sqlite_master";

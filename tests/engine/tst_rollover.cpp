@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using namespace EngineStory;
 
 namespace {
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void quitDuringNewPeriodMessage_data();
     void quitDuringNewPeriodMessage();
     void dayRollWithTheUserListUnreadable();
+    void foldMakesNoRowsOfDefaults_data();
+    void foldMakesNoRowsOfDefaults();
 };
 
 void tst_Rollover::acrossMidnight()
@@ -650,6 +654,73 @@ void tst_Rollover::everyKeyOfThePeriodRolls()
     }
     if (!last.isEmpty() && !ofTheIsp)
         QCOMPARE(stored(SettingsBase::pairSection(S, B), last), QStringLiteral("<absent>"));
+}
+
+void tst_Rollover::foldMakesNoRowsOfDefaults_data()
+{
+    QTest::addColumn<int>("bytes"); // -1: the link gives no counts
+    QTest::addColumn<bool>("acrossMidnight");
+    QTest::newRow("no counts") << -1 << false;
+    QTest::newRow("no counts, across midnight") << -1 << true;
+    QTest::newRow("no bytes moved") << 0 << false;
+    QTest::newRow("bytes moved, across midnight") << 1000 << true;
+}
+
+// The fold of a connection (at its end, and at a roll-over while it is timed) writes the bytes
+// it counted, and no row for a byte counter that only holds its default: an absent key reads 0
+// already. A stored value it changes is written, 0 or not.
+void tst_Rollover::foldMakesNoRowsOfDefaults()
+{
+    QFETCH(int, bytes);
+    QFETCH(bool, acrossMidnight);
+    EngineFixture f(at(2026, 3, 10, 23, 59, 53));
+    f.addIsp(A);
+    const QString pair = SettingsBase::pairSection(S, A);
+    const QString isp = SettingsBase::ispSection(A);
+    // A stored value the connection must carry on from, and the day's last values to be moved.
+    QVERIFY(f.settings.SetBillingPeriodSent(S, A, 40));
+    QVERIFY(f.settings.SetLastDayReceived(S, A, 70));
+    if (bytes >= 0)
+        f.probe.setBytes(0, 0);
+    f.probe.up(A);
+    f.ticks(2); // 23:59:54, 23:59:55
+    if (bytes >= 0)
+        f.probe.setBytes(quint64(bytes), quint64(bytes) / 10);
+    f.ticks(acrossMidnight ? 6 : 1); // to 00:00:01, or 23:59:56
+    QCOMPARE(f.settings.GetLastExecDate().value() == QStringLiteral("2026-03-11"), acrossMidnight);
+    f.probe.down();
+    f.ticks(1);
+    QVERIFY(!f.store.live());
+    const auto stored = [&](const QString &section, const char *key) {
+        return f.store.GetValue(section, QLatin1String(key), QStringLiteral("<absent>"))
+            .value_or(QStringLiteral("<unreadable>"));
+    };
+    const auto expected = [](qint64 value) {
+        return value == 0 ? QStringLiteral("<absent>") : QString::number(value);
+    };
+    const qint64 received = std::max(bytes, 0);
+    const qint64 sent = received / 10;
+    // Across midnight the day's bytes were counted before it (the link's counts grew at the
+    // tick of 23:59:56): they went to the day's last values.
+    const qint64 dayReceived = acrossMidnight ? 0 : received;
+    const qint64 daySent = acrossMidnight ? 0 : sent;
+    QCOMPARE(stored(pair, "DayReceived"), expected(dayReceived));
+    QCOMPARE(stored(pair, "DaySent"), expected(daySent));
+    QCOMPARE(stored(isp, "TotalDayReceived"), expected(dayReceived));
+    QCOMPARE(stored(isp, "TotalDaySent"), expected(daySent));
+    QCOMPARE(stored(pair, "BillingPeriodReceived"), expected(received));
+    QCOMPARE(stored(pair, "BillingPeriodSent"), QString::number(40 + sent));
+    QCOMPARE(stored(isp, "TotalBillingPeriodReceived"), expected(received));
+    QCOMPARE(stored(isp, "TotalBillingPeriodSent"), expected(sent));
+    if (acrossMidnight) {
+        QCOMPARE(stored(pair, "LastDayReceived"), expected(received));
+        QCOMPARE(stored(isp, "LastTotalDaySent"), expected(sent));
+    } else {
+        QCOMPARE(stored(pair, "LastDayReceived"), QStringLiteral("70"));
+    }
+    // The time is counted as ever.
+    QVERIFY(f.pair(&Settings::GetBillingPeriodTime, S, A) >= 3);
+    QCOMPARE(f.settings.GetDayReceived(S, A).value_or(-1), dayReceived);
 }
 
 QTEST_GUILESS_MAIN(tst_Rollover)
