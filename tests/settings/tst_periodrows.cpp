@@ -1,6 +1,7 @@
 // The rows of the periods' keys: what the upgrade from the first schema keeps of them, that a
 // store holding every key at its default rolls as a sparse one does, and writes of counters that
 // make no row of a default.
+#include "RawDb.h"
 #include "StoreSnapshot.h"
 #include "base/IspName.h"
 #include "settings/PeriodKeys.h"
@@ -9,13 +10,10 @@
 #include "settings/SettingsBase.h"
 #include "settings/SettingsStore.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <tuple>
@@ -31,47 +29,23 @@ const QStringList Isps{QStringLiteral("Alpha"), QStringLiteral("Beta NET")};
 bool writeFirstSchema(const QString &fileName,
                       const QList<std::tuple<QString, QString, QString>> &rows)
 {
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
-              sqlite3_exec(db,
-                           "CREATE TABLE IF NOT EXISTS setting(section TEXT, key TEXT, value TEXT, "
-                           "section_fold TEXT, key_fold TEXT, PRIMARY KEY(section_fold, "
-                           "key_fold)) WITHOUT ROWID; PRAGMA user_version = 1; BEGIN",
-                           nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_stmt *put = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO setting VALUES(?1, ?2, ?3, ?4, ?5)",
-                                  -1, &put, nullptr) == SQLITE_OK;
+    RawDb db(fileName);
+    bool ok = db.exec("CREATE TABLE IF NOT EXISTS setting(section TEXT, key TEXT, value TEXT, "
+                      "section_fold TEXT, key_fold TEXT, PRIMARY KEY(section_fold, "
+                      "key_fold)) WITHOUT ROWID; PRAGMA user_version = 1; BEGIN");
     for (const auto &[section, key, value] : rows) {
         if (!ok)
             break;
-        const QByteArray texts[] = {section.toUtf8(), key.toUtf8(), value.toUtf8(),
-                                    section.toCaseFolded().toUtf8(), key.toCaseFolded().toUtf8()};
-        for (int i = 0; i < 5; ++i)
-            sqlite3_bind_text(put, i + 1, texts[i].constData(), int(texts[i].size()),
-                              SQLITE_TRANSIENT);
-        ok = sqlite3_step(put) == SQLITE_DONE;
-        sqlite3_reset(put);
+        ok = db.put(section, key, value);
     }
-    sqlite3_finalize(put);
-    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close_v2(db);
-    return ok;
+    return ok && db.exec("COMMIT");
 }
 
 qint64 queryInteger(const QString &fileName, const char *sql)
 {
-    sqlite3 *db = nullptr;
-    qint64 count = -1;
-    sqlite3_stmt *query = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK &&
-        sqlite3_step(query) == SQLITE_ROW)
-        count = sqlite3_column_int64(query, 0);
-    sqlite3_finalize(query);
-    sqlite3_close_v2(db);
-    return count;
+    bool ok = false;
+    const qint64 value = RawDb(fileName).rows(sql).value(0).toLongLong(&ok);
+    return ok ? value : -1;
 }
 
 qint64 rowCount(const QString &fileName)
