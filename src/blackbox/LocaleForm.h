@@ -54,6 +54,14 @@ public:
     // The same for a time of day.
     std::optional<QTime> time(QStringView text) const;
 
+    // The date of the numbers a form read: a two-digit year in the century that brings it
+    // nearest to referenceYear; nullopt where there is no such day.
+    static std::optional<QDate> DateOf(int day, int month, int year, bool twoDigitYear,
+                                       int referenceYear);
+    // The time of the numbers a form read: on the 12-hour clock, pm is 0 (AM) or 12 (PM), -1
+    // when no AM/PM text was read; nullopt where a field is out of its range.
+    static std::optional<QTime> TimeOf(int hour, int minute, int second, bool twelveHour, int pm);
+
 private:
     // A name (of a month or a day) or an AM/PM text, case folded once, with what it stands for.
     struct Word

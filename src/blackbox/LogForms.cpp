@@ -1,7 +1,12 @@
 #include "blackbox/LogForms.h"
 
+#include "base/DurationFormat.h"
+
 #include <QList>
 #include <QStringList>
+
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -12,7 +17,189 @@ const char *const CommonLocales[] = {
     "sv_SE", "fi_FI", "da_DK", "cs_CZ", "hu_HU", "ja_JP", "zh_CN", "ko_KR", "en_CA", "C",
 };
 
+// The short month names of the C locale's date form, as the writer writes them.
+constexpr std::array<const char *, 12> MonthAbbreviations = {
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The forms' formats as the writer's locales give them (LineFormat::DateFormat, TimeFormat).
+const QLatin1StringView DayMonthNameYearFormat("d MMM yyyy");
+const QLatin1StringView MonthDayShortYearFormat("M/d/yy");
+const QLatin1StringView Clock24Format("HH:mm:ss");
+const QLatin1StringView Clock12Format("h:mm:ss AP");
+
+// The longest duration phrase and mark read from the bytes; a longer one (a long user name in a
+// bad password mark) is read by the general path.
+constexpr qsizetype OwnTailLength = 160;
+
+// Reads the bytes of a line left to right, as LocaleForm matches its steps.
+class ByteCursor
+{
+public:
+    explicit ByteCursor(QByteArrayView bytes) : m_p(bytes.data()), m_end(m_p + bytes.size()) {}
+
+    const char *at() const { return m_p; }
+    const char *end() const { return m_end; }
+    // The text stands here: moved past it.
+    bool take(QLatin1StringView text)
+    {
+        if (m_end - m_p < text.size() || std::memcmp(m_p, text.data(), size_t(text.size())) != 0)
+            return false;
+        m_p += text.size();
+        return true;
+    }
+    bool take(char c)
+    {
+        if (m_p == m_end || *m_p != c)
+            return false;
+        ++m_p;
+        return true;
+    }
+    // As many digits as stand here, up to most, as a LocaleForm number step reads them; -1 when
+    // fewer than least.
+    int number(int least, int most)
+    {
+        const char *const from = m_p;
+        const char *const last = m_end - from < most ? m_end : from + most;
+        int value = 0;
+        for (unsigned digit; m_p < last && (digit = unsigned(uchar(*m_p)) - '0') < 10; ++m_p)
+            value = value * 10 + int(digit);
+        return m_p - from < least ? -1 : value;
+    }
+
+private:
+    const char *m_p;
+    const char *const m_end;
+};
+
+std::optional<QDate> ownDate(ByteCursor &c, LogForms::OwnDate form, int referenceYear)
+{
+    if (form == LogForms::OwnDate::DayMonthNameYear) {
+        const int day = c.number(1, 2);
+        if (day < 0 || !c.take(' ') || c.end() - c.at() < 3)
+            return std::nullopt;
+        int month = 0;
+        while (month < 12 && std::memcmp(c.at(), MonthAbbreviations[size_t(month)], 3) != 0)
+            ++month;
+        if (month == 12 || !c.take(QLatin1StringView(MonthAbbreviations[size_t(month)], 3)) ||
+            !c.take(' '))
+            return std::nullopt;
+        const int year = c.number(4, 4);
+        if (year < 0)
+            return std::nullopt;
+        return LocaleForm::DateOf(day, month + 1, year, false, referenceYear);
+    }
+    const int month = c.number(1, 2);
+    if (month < 0 || !c.take('/'))
+        return std::nullopt;
+    const int day = c.number(1, 2);
+    if (day < 0 || !c.take('/'))
+        return std::nullopt;
+    const int year = c.number(2, 2);
+    if (year < 0)
+        return std::nullopt;
+    return LocaleForm::DateOf(day, month, year, true, referenceYear);
+}
+
+std::optional<QTime> ownTime(ByteCursor &c, LogForms::OwnTime form)
+{
+    const bool twelve = form == LogForms::OwnTime::Clock12;
+    const int hour = c.number(twelve ? 1 : 2, 2);
+    if (hour < 0 || !c.take(':'))
+        return std::nullopt;
+    const int minute = c.number(2, 2);
+    if (minute < 0 || !c.take(':'))
+        return std::nullopt;
+    const int second = c.number(2, 2);
+    if (second < 0)
+        return std::nullopt;
+    int pm = -1;
+    if (twelve) {
+        if (!c.take(' '))
+            return std::nullopt;
+        if (c.take(QLatin1StringView("AM")))
+            pm = 0;
+        else if (c.take(QLatin1StringView("PM")))
+            pm = 12;
+        else
+            return std::nullopt;
+    }
+    return LocaleForm::TimeOf(hour, minute, second, twelve, pm);
+}
+
 } // namespace
+
+LogForms::OwnDate LogForms::OwnDateOf(const LocaleForm &form)
+{
+    if (form.format() == MonthDayShortYearFormat)
+        return OwnDate::MonthDayShortYear;
+    if (form.format() != DayMonthNameYearFormat)
+        return OwnDate::Other;
+    // The month names are the locale's: only a form that reads the writer's as their months.
+    for (size_t m = 0; m < MonthAbbreviations.size(); ++m) {
+        const QString text =
+            QStringLiteral("1 %1 2000").arg(QLatin1StringView(MonthAbbreviations[m]));
+        if (form.date(text, 2000) != QDate(2000, int(m) + 1, 1))
+            return OwnDate::Other;
+    }
+    return OwnDate::DayMonthNameYear;
+}
+
+LogForms::OwnTime LogForms::OwnTimeOf(const LocaleForm &form)
+{
+    if (form.format() == Clock24Format)
+        return OwnTime::Clock24;
+    if (form.format() == Clock12Format && form.time(u"1:00:00 AM") == QTime(1, 0) &&
+        form.time(u"1:00:00 PM") == QTime(13, 0))
+        return OwnTime::Clock12;
+    return OwnTime::Other;
+}
+
+std::optional<LogForms::OwnLine> LogForms::OwnRead(QByteArrayView line, OwnDate date, OwnTime time,
+                                                   int referenceYear)
+{
+    if (date == OwnDate::Other || time == OwnTime::Other)
+        return std::nullopt;
+    // The layout as LineFormat::Split cuts it: each field followed by exactly its blanks and the
+    // next beginning with a digit, so that the runs of blanks Split looks for are these.
+    ByteCursor c(line);
+    OwnLine own;
+    std::optional<QDate> d;
+    std::optional<QTime> start;
+    std::optional<QTime> end;
+    if (!c.take(LineFormat::Lead) || !(d = ownDate(c, date, referenceYear)) ||
+        !c.take(LineFormat::AfterDate) || !(start = ownTime(c, time)) ||
+        !c.take(LineFormat::AfterStart) || !(end = ownTime(c, time)) ||
+        !c.take(LineFormat::AfterEnd))
+        return std::nullopt;
+    // The phrase and the mark, widened to be read by the one reader of each.
+    const qsizetype size = c.end() - c.at();
+    if (size > OwnTailLength)
+        return std::nullopt;
+    char16_t tail[OwnTailLength];
+    unsigned high = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char b = static_cast<unsigned char>(c.at()[i]);
+        high |= b;
+        tail[i] = b;
+    }
+    if (high >= 0x80)
+        return std::nullopt;
+    const QStringView rest(tail, size);
+    qsizetype pos = 0;
+    const std::optional<qint64> seconds = ReadDurationPhrase(rest, &pos);
+    if (!seconds)
+        return std::nullopt;
+    if (pos < size) {
+        if (!rest.sliced(pos).startsWith(LineFormat::BeforeMark))
+            return std::nullopt;
+        own.mark = LineFormat::MarkOf(rest.sliced(pos + LineFormat::BeforeMark.size()));
+    }
+    own.date = *d;
+    own.start = *start;
+    own.end = *end;
+    own.seconds = *seconds;
+    return own;
+}
 
 LogForms::LogForms(const QLocale &preferred, QDate reference)
     : m_referenceYear(reference.isValid() ? reference.year() : QDate::currentDate().year())
@@ -31,6 +218,7 @@ LogForms::LogForms(const QLocale &preferred, QDate reference)
         if (!dateFormats.contains(dateKey)) {
             dateFormats.append(dateKey);
             m_dateForms.emplace_back(date, locale);
+            m_ownDates.push_back(OwnDateOf(m_dateForms.back()));
         }
         const QString time = LineFormat::TimeFormat(locale);
         const QString timeKey =
@@ -38,6 +226,7 @@ LogForms::LogForms(const QLocale &preferred, QDate reference)
         if (!timeFormats.contains(timeKey)) {
             timeFormats.append(timeKey);
             m_timeForms.emplace_back(time, locale);
+            m_ownTimes.push_back(OwnTimeOf(m_timeForms.back()));
         }
     }
 }
