@@ -88,24 +88,6 @@ std::optional<QDate> LocaleForm::date(QStringView text, int referenceYear) const
     return DateOf(v[DaySlot], v[MonthSlot], v[YearSlot], m_twoDigitYear, referenceYear);
 }
 
-std::optional<QDate> LocaleForm::DateOf(int day, int month, int year, bool twoDigitYear,
-                                        int referenceYear)
-{
-    if (twoDigitYear) {
-        // The century that brings the date nearest to the reference.
-        const int ref = referenceYear;
-        year = ref / 100 * 100 + year;
-        if (year - ref > 50)
-            year -= 100;
-        else if (ref - year > 50)
-            year += 100;
-    }
-    const QDate d(year, month, day);
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
-}
-
 std::optional<QTime> LocaleForm::time(QStringView text) const
 {
     Values v;
@@ -113,19 +95,6 @@ std::optional<QTime> LocaleForm::time(QStringView text) const
         return std::nullopt;
     return TimeOf(v[HourSlot], v[MinuteSlot], v[SecondSlot] < 0 ? 0 : v[SecondSlot], m_twelveHour,
                   v[PmSlot]);
-}
-
-std::optional<QTime> LocaleForm::TimeOf(int hour, int minute, int second, bool twelveHour, int pm)
-{
-    if (twelveHour) {
-        if (pm < 0 || hour < 1 || hour > 12)
-            return std::nullopt;
-        hour = hour % 12 + pm;
-    }
-    // Checked here and made from its milliseconds: QTime's own check is a call per field.
-    if (hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    return QTime::fromMSecsSinceStartOfDay(((hour * 60 + minute) * 60 + second) * 1000);
 }
 
 void LocaleForm::add(Kind kind, int digits)

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -27,24 +29,73 @@ const QLatin1StringView MonthDayShortYearFormat("M/d/yy");
 const QLatin1StringView Clock24Format("HH:mm:ss");
 const QLatin1StringView Clock12Format("h:mm:ss AP");
 
-// The longest duration phrase and mark read from the bytes; a longer one (a long user name in a
-// bad password mark) is read by the general path.
-constexpr qsizetype OwnTailLength = 160;
+// The longest mark read from the bytes; a longer one (a long user name in a bad password mark)
+// is read by the general path.
+constexpr qsizetype OwnMarkLength = 128;
 
-// Reads the bytes of a line left to right, as LocaleForm matches its steps.
+// The words after each number of the duration phrase (hours, minutes, seconds), singular and
+// plural: taken from the writer's own phrases, so that they are its words.
+struct UnitWords
+{
+    QByteArray singular;
+    QByteArray plural;
+};
+using PhraseWords = std::array<UnitWords, 3>;
+
+const PhraseWords &phraseWords()
+{
+    static const PhraseWords words = [] {
+        // The texts after each of the three numbers of a phrase.
+        const auto between = [](const QString &phrase) {
+            std::array<QString, 3> out;
+            int unit = -1;
+            bool inNumber = false;
+            for (const QChar c : phrase) {
+                if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+                    inNumber = true;
+                    continue;
+                }
+                if (inNumber && ++unit >= int(out.size()))
+                    break;
+                inNumber = false;
+                if (unit >= 0)
+                    out[size_t(unit)] += c;
+            }
+            return out;
+        };
+        const std::array<QString, 3> one = between(DurationPhrase(3600 + 60 + 1));
+        const std::array<QString, 3> two = between(DurationPhrase(2 * 3600 + 2 * 60 + 2));
+        PhraseWords w;
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = {one[i].toUtf8(), two[i].toUtf8()};
+        return w;
+    }();
+    return words;
+}
+
+// Reads the bytes of a line left to right, as LocaleForm matches its steps and
+// ReadDurationPhrase reads a phrase.
 class ByteCursor
 {
 public:
     explicit ByteCursor(QByteArrayView bytes) : m_p(bytes.data()), m_end(m_p + bytes.size()) {}
 
-    const char *at() const { return m_p; }
-    const char *end() const { return m_end; }
+    QByteArrayView rest() const { return QByteArrayView(m_p, m_end - m_p); }
+    bool atEnd() const { return m_p == m_end; }
     // The text stands here: moved past it.
-    bool take(QLatin1StringView text)
+    bool take(QByteArrayView text)
     {
         if (m_end - m_p < text.size() || std::memcmp(m_p, text.data(), size_t(text.size())) != 0)
             return false;
         m_p += text.size();
+        return true;
+    }
+    bool take(QLatin1StringView text) { return take(QByteArrayView(text.data(), text.size())); }
+    bool skip(qsizetype count)
+    {
+        if (m_end - m_p < count)
+            return false;
+        m_p += count;
         return true;
     }
     bool take(char c)
@@ -54,15 +105,14 @@ public:
         ++m_p;
         return true;
     }
-    // As many digits as stand here, up to most, as a LocaleForm number step reads them; -1 when
-    // fewer than least.
-    int number(int least, int most)
+    // As many digits as stand here, up to most; -1 when fewer than least.
+    qint64 number(int least, int most)
     {
         const char *const from = m_p;
         const char *const last = m_end - from < most ? m_end : from + most;
-        int value = 0;
+        qint64 value = 0;
         for (unsigned digit; m_p < last && (digit = unsigned(uchar(*m_p)) - '0') < 10; ++m_p)
-            value = value * 10 + int(digit);
+            value = value * 10 + digit;
         return m_p - from < least ? -1 : value;
     }
 
@@ -71,45 +121,61 @@ private:
     const char *const m_end;
 };
 
+// The three letters of a month name as one number, for one comparison.
+constexpr std::uint32_t packed(const char *text)
+{
+    return std::uint32_t(uchar(text[0])) | std::uint32_t(uchar(text[1])) << 8 |
+           std::uint32_t(uchar(text[2])) << 16;
+}
+
+constexpr std::array<std::uint32_t, 12> PackedMonths = [] {
+    std::array<std::uint32_t, 12> out{};
+    for (size_t m = 0; m < out.size(); ++m)
+        out[m] = packed(MonthAbbreviations[m]);
+    return out;
+}();
+
 std::optional<QDate> ownDate(ByteCursor &c, LogForms::OwnDate form, int referenceYear)
 {
+    // The numbers as the form's number steps read them: "d" and "M" one or two digits, "yy" and
+    // "yyyy" exactly two and four.
     if (form == LogForms::OwnDate::DayMonthNameYear) {
-        const int day = c.number(1, 2);
-        if (day < 0 || !c.take(' ') || c.end() - c.at() < 3)
+        const qint64 day = c.number(1, 2);
+        if (day < 0 || !c.take(' ') || c.rest().size() < 3)
             return std::nullopt;
-        int month = 0;
-        while (month < 12 && std::memcmp(c.at(), MonthAbbreviations[size_t(month)], 3) != 0)
-            ++month;
-        if (month == 12 || !c.take(QLatin1StringView(MonthAbbreviations[size_t(month)], 3)) ||
-            !c.take(' '))
+        const auto month =
+            std::find(PackedMonths.begin(), PackedMonths.end(), packed(c.rest().data()));
+        if (month == PackedMonths.end() || !c.skip(3) || !c.take(' '))
             return std::nullopt;
-        const int year = c.number(4, 4);
+        const qint64 year = c.number(4, 4);
         if (year < 0)
             return std::nullopt;
-        return LocaleForm::DateOf(day, month + 1, year, false, referenceYear);
+        return LocaleForm::DateOf(int(day), int(month - PackedMonths.begin()) + 1, int(year), false,
+                                  referenceYear);
     }
-    const int month = c.number(1, 2);
+    const qint64 month = c.number(1, 2);
     if (month < 0 || !c.take('/'))
         return std::nullopt;
-    const int day = c.number(1, 2);
+    const qint64 day = c.number(1, 2);
     if (day < 0 || !c.take('/'))
         return std::nullopt;
-    const int year = c.number(2, 2);
+    const qint64 year = c.number(2, 2);
     if (year < 0)
         return std::nullopt;
-    return LocaleForm::DateOf(day, month, year, true, referenceYear);
+    return LocaleForm::DateOf(int(day), int(month), int(year), true, referenceYear);
 }
 
 std::optional<QTime> ownTime(ByteCursor &c, LogForms::OwnTime form)
 {
+    // "HH", "mm" and "ss" exactly two digits, "h" one or two.
     const bool twelve = form == LogForms::OwnTime::Clock12;
-    const int hour = c.number(twelve ? 1 : 2, 2);
+    const qint64 hour = c.number(twelve ? 1 : 2, 2);
     if (hour < 0 || !c.take(':'))
         return std::nullopt;
-    const int minute = c.number(2, 2);
+    const qint64 minute = c.number(2, 2);
     if (minute < 0 || !c.take(':'))
         return std::nullopt;
-    const int second = c.number(2, 2);
+    const qint64 second = c.number(2, 2);
     if (second < 0)
         return std::nullopt;
     int pm = -1;
@@ -123,7 +189,34 @@ std::optional<QTime> ownTime(ByteCursor &c, LogForms::OwnTime form)
         else
             return std::nullopt;
     }
-    return LocaleForm::TimeOf(hour, minute, second, twelve, pm);
+    return LocaleForm::TimeOf(int(hour), int(minute), int(second), twelve, pm);
+}
+
+// The duration phrase as ReadDurationPhrase reads it from text: numbers of up to ten digits, each
+// unit's words plural first, the hours and the minutes each optional.
+std::optional<qint64> ownPhrase(ByteCursor &c)
+{
+    const PhraseWords &words = phraseWords();
+    const auto readWords = [&](const UnitWords &unit) {
+        return c.take(QByteArrayView(unit.plural)) || c.take(QByteArrayView(unit.singular));
+    };
+    qint64 total = 0;
+    qint64 value = c.number(1, 10);
+    if (value < 0)
+        return std::nullopt;
+    if (readWords(words[0])) {
+        total += value * 3600;
+        if ((value = c.number(1, 10)) < 0)
+            return std::nullopt;
+    }
+    if (readWords(words[1])) {
+        total += value * 60;
+        if ((value = c.number(1, 10)) < 0)
+            return std::nullopt;
+    }
+    if (!readWords(words[2]))
+        return std::nullopt;
+    return total + value;
 }
 
 } // namespace
@@ -162,42 +255,34 @@ std::optional<LogForms::OwnLine> LogForms::OwnRead(QByteArrayView line, OwnDate 
     // The layout as LineFormat::Split cuts it: each field followed by exactly its blanks and the
     // next beginning with a digit, so that the runs of blanks Split looks for are these.
     ByteCursor c(line);
-    OwnLine own;
     std::optional<QDate> d;
     std::optional<QTime> start;
     std::optional<QTime> end;
+    std::optional<qint64> seconds;
     if (!c.take(LineFormat::Lead) || !(d = ownDate(c, date, referenceYear)) ||
         !c.take(LineFormat::AfterDate) || !(start = ownTime(c, time)) ||
         !c.take(LineFormat::AfterStart) || !(end = ownTime(c, time)) ||
-        !c.take(LineFormat::AfterEnd))
+        !c.take(LineFormat::AfterEnd) || !(seconds = ownPhrase(c)))
         return std::nullopt;
-    // The phrase and the mark, widened to be read by the one reader of each.
-    const qsizetype size = c.end() - c.at();
-    if (size > OwnTailLength)
+    OwnLine own{*d, *start, *end, *seconds, LineFormat::Mark::None};
+    if (c.atEnd())
+        return own;
+    if (!c.take(LineFormat::BeforeMark))
         return std::nullopt;
-    char16_t tail[OwnTailLength];
+    // The mark, widened for the one reader of marks: in ASCII, and not too long.
+    const QByteArrayView mark = c.rest();
+    if (mark.size() > OwnMarkLength)
+        return std::nullopt;
+    char16_t text[OwnMarkLength];
     unsigned high = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char b = static_cast<unsigned char>(c.at()[i]);
+    for (qsizetype i = 0; i < mark.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(mark[i]);
         high |= b;
-        tail[i] = b;
+        text[i] = b;
     }
     if (high >= 0x80)
         return std::nullopt;
-    const QStringView rest(tail, size);
-    qsizetype pos = 0;
-    const std::optional<qint64> seconds = ReadDurationPhrase(rest, &pos);
-    if (!seconds)
-        return std::nullopt;
-    if (pos < size) {
-        if (!rest.sliced(pos).startsWith(LineFormat::BeforeMark))
-            return std::nullopt;
-        own.mark = LineFormat::MarkOf(rest.sliced(pos + LineFormat::BeforeMark.size()));
-    }
-    own.date = *d;
-    own.start = *start;
-    own.end = *end;
-    own.seconds = *seconds;
+    own.mark = LineFormat::MarkOf(QStringView(text, mark.size()));
     return own;
 }
 

@@ -659,6 +659,20 @@ void tst_DaySeries::ownLinesReadAsTheGeneralPath_data()
     QTest::newRow("C: three blanks after the end") << "C" << c + " " + phrase << false;
     QTest::newRow("C: text after the phrase") << "C" << c + phrase.chopped(1) + "x" << false;
     QTest::newRow("C: not a phrase") << "C" << c + "  thirty minutes " << false;
+    // The phrase in every form the reader takes, and some it does not.
+    QTest::newRow("C: phrase of seconds only") << "C" << c + "  0 second. " << true;
+    QTest::newRow("C: phrase of hours and seconds") << "C" << c + "  1 hour, 5 seconds. " << true;
+    QTest::newRow("C: phrase of one unit each")
+        << "C" << c + "  1 hour, 1 minute and 1 second. " << true;
+    QTest::newRow("C: phrase with the plural of one")
+        << "C" << c + "  1 hours, 1 minutes and 1 seconds. " << true;
+    QTest::newRow("C: phrase of ten-digit hours")
+        << "C" << c + "  9999999999 hours, 59 minutes and 59 seconds. " << true;
+    QTest::newRow("C: phrase of eleven digits") << "C" << c + "  12345678901 seconds. " << false;
+    QTest::newRow("C: phrase without its full stop") << "C" << c + "  5 seconds " << false;
+    QTest::newRow("C: phrase of minutes before hours")
+        << "C" << c + "  5 minutes and 1 hour, 5 seconds. " << false;
+    QTest::newRow("C: phrase in capitals") << "C" << c + "  5 SECONDS. " << false;
     QTest::newRow("C: a name that is not ASCII")
         << "C" << c + phrase + "(bad password: Zo\xc3\xab)" << false;
     QTest::newRow("C: bytes that are not UTF-8") << "C" << c + phrase + "\xff" << false;
@@ -722,10 +736,12 @@ void tst_DaySeries::ownLinesReadAsTheGeneralPath()
     QCOMPARE(described(r.ParseFields(LogText(content))), general);
     QCOMPARE(described(r.Parse(content)), general);
     if (fromBytes) {
-        QCOMPARE(described(QList<LogReader::Fields>{
-                     {fromBytes->date, fromBytes->start, fromBytes->end, qint32(fromBytes->seconds),
-                      true, !LineFormat::IsRefusedLogin(fromBytes->mark)}}),
-                 general);
+        QCOMPARE(
+            described(QList<LogReader::Fields>{
+                {fromBytes->date, fromBytes->start, fromBytes->end,
+                 qint32(std::min<qint64>(fromBytes->seconds, std::numeric_limits<qint32>::max())),
+                 true, !LineFormat::IsRefusedLogin(fromBytes->mark)}}),
+            general);
     }
 }
 
