@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -85,9 +84,15 @@ public:
     // The text stands here: moved past it.
     bool take(QByteArrayView text)
     {
-        if (m_end - m_p < text.size() || std::memcmp(m_p, text.data(), size_t(text.size())) != 0)
+        // By hand: the texts are a few bytes, and most tries fail at the first or second.
+        const qsizetype size = text.size();
+        if (m_end - m_p < size)
             return false;
-        m_p += text.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            if (m_p[i] != text[i])
+                return false;
+        }
+        m_p += size;
         return true;
     }
     bool take(QLatin1StringView text) { return take(QByteArrayView(text.data(), text.size())); }
