@@ -1,12 +1,17 @@
 #pragma once
 
 // What the benchmarks share: a step timed, the least and the median of its samples, rounds of
-// steps run alternated, and a settings store on the disk the bench is run from.
+// steps run alternated, the floor of the readers of a log, and a settings store on the disk the
+// bench is run from.
 
+#include "blackbox/LineFormat.h"
 #include "settings/SettingsStore.h"
 
+#include <QByteArrayView>
 #include <QDir>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -62,6 +67,20 @@ AlternatedRounds(int rounds, const std::vector<std::function<double()>> &steps)
         }
     }
     return samples;
+}
+
+// The floor of the readers of a log: what any reader of its lines must do at least, read the file
+// and make a string of each line. The number of lines, or -1 when the file cannot be read.
+inline qsizetype ReadAndSplit(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    QStringList lines;
+    LineFormat::ForEachLine(QByteArrayView(bytes),
+                            [&](QByteArrayView line) { lines.append(QString::fromUtf8(line)); });
+    return lines.size();
 }
 
 // A settings store in a new folder under the current one: on the disk the bench is run from, as

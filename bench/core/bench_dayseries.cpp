@@ -54,20 +54,6 @@ bool writeLogs(BlackBoxFixture &f, const QLocale &writer, int lines, QDate last,
     return true;
 }
 
-// The floor: what any reader of the lines must do at least, read the file and make a string of
-// each line.
-qsizetype readAndSplit(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = file.readAll();
-    QStringList lines;
-    LineFormat::ForEachLine(QByteArrayView(bytes),
-                            [&](QByteArrayView line) { lines.append(QString::fromUtf8(line)); });
-    return lines.size();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -111,7 +97,7 @@ int main(int argc, char *argv[])
             rounds, {[&] {
                          return Bench::Milliseconds([&] {
                              for (const QString &path : paths)
-                                 checksum += readAndSplit(path);
+                                 checksum += Bench::ReadAndSplit(path);
                          });
                      },
                      [&] {

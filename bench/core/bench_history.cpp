@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 int main(int argc, char **argv)
@@ -103,60 +104,60 @@ int main(int argc, char **argv)
 
     qint64 checksum = 0;
     qint64 rowsRead = 0; // in a round
-    const auto samples = Bench::AlternatedRounds(
-        rounds,
-        {[&] {
-             rowsRead = 0;
-             return Bench::Milliseconds([&] {
-                 for (const QDate day : days) {
-                     const BillingPeriods periods = BillingPeriods::Around(1, day);
-                     sqlite3_bind_text(select, 1, userFold.constData(), int(userFold.size()),
-                                       SQLITE_STATIC);
-                     sqlite3_bind_text(select, 2, ispFold.constData(), int(ispFold.size()),
-                                       SQLITE_STATIC);
-                     sqlite3_bind_int64(select, 3,
-                                        HistoryReader::MidnightOf(periods.previousStart));
-                     sqlite3_bind_int64(select, 4, HistoryReader::MidnightOf(periods.nextStart));
-                     while (sqlite3_step(select) == SQLITE_ROW) {
-                         // Each column as its type: the texts (user, ISP, mark), the integers.
-                         for (const int c : {0, 1, 8})
-                             checksum += sqlite3_column_text(select, c)[0] +
-                                         sqlite3_column_bytes(select, c);
-                         for (int c = 2; c < 8; ++c)
-                             checksum += sqlite3_column_int64(select, c);
-                         ++rowsRead;
-                     }
-                     sqlite3_reset(select);
-                 }
-             });
-         },
-         [&] {
-             return Bench::Milliseconds([&] {
-                 for (const QDate day : days) {
-                     const BillingPeriods periods = BillingPeriods::Around(1, day);
-                     const Result<DaySeries> s =
-                         HistoryReader(store).LoadDays(blackBox, user, isp, periods, reader);
-                     checksum += s ? s->total(s->first(), s->last()) : -1;
-                 }
-             });
-         },
-         [&] {
-             return Bench::Milliseconds([&] {
-                 for (const QDate day : days) {
-                     const BillingPeriods periods = BillingPeriods::Around(1, day);
-                     const Result<DaySeries> s =
-                         HistoryReader(store).LoadDays(blackBox, user, isp, periods, reader);
-                     if (!s) {
-                         checksum -= 1;
-                         continue;
-                     }
-                     qint64 top = 0;
-                     for (qsizetype d = 0; d < s->size(); ++d)
-                         top = std::max(top, s->bytesAt(d).value_or(0));
-                     checksum += top + s->totalBytes(s->first(), s->last()).value_or(-1);
-                 }
-             });
-         }});
+    // The twelve Days views' series, each handed to show; the milliseconds they took.
+    const auto daysViews = [&](const std::function<void(const DaySeries &)> &show) {
+        return Bench::Milliseconds([&] {
+            for (const QDate day : days) {
+                const BillingPeriods periods = BillingPeriods::Around(1, day);
+                const Result<DaySeries> s =
+                    HistoryReader(store).LoadDays(blackBox, user, isp, periods, reader);
+                if (s)
+                    show(*s);
+                else
+                    checksum -= 1;
+            }
+        });
+    };
+    const auto times = Bench::AlternatedRounds(
+        rounds, {[&] {
+                     rowsRead = 0;
+                     return Bench::Milliseconds([&] {
+                         for (const QDate day : days) {
+                             const BillingPeriods periods = BillingPeriods::Around(1, day);
+                             sqlite3_bind_text(select, 1, userFold.constData(),
+                                               int(userFold.size()), SQLITE_STATIC);
+                             sqlite3_bind_text(select, 2, ispFold.constData(), int(ispFold.size()),
+                                               SQLITE_STATIC);
+                             sqlite3_bind_int64(select, 3,
+                                                HistoryReader::MidnightOf(periods.previousStart));
+                             sqlite3_bind_int64(select, 4,
+                                                HistoryReader::MidnightOf(periods.nextStart));
+                             while (sqlite3_step(select) == SQLITE_ROW) {
+                                 // Each column as its type: the texts (user, ISP, mark), the
+                                 // integers.
+                                 for (const int c : {0, 1, 8})
+                                     checksum += sqlite3_column_text(select, c)[0] +
+                                                 sqlite3_column_bytes(select, c);
+                                 for (int c = 2; c < 8; ++c)
+                                     checksum += sqlite3_column_int64(select, c);
+                                 ++rowsRead;
+                             }
+                             sqlite3_reset(select);
+                         }
+                     });
+                 },
+                 [&] {
+                     return daysViews(
+                         [&](const DaySeries &s) { checksum += s.total(s.first(), s.last()); });
+                 },
+                 [&] {
+                     return daysViews([&](const DaySeries &s) {
+                         qint64 top = 0;
+                         for (qsizetype d = 0; d < s.size(); ++d)
+                             top = std::max(top, s.bytesAt(d).value_or(0));
+                         checksum += top + s.totalBytes(s.first(), s.last()).value_or(-1);
+                     });
+                 }});
     sqlite3_finalize(select);
     sqlite3_close(raw);
 
@@ -172,9 +173,9 @@ int main(int argc, char **argv)
                 "checksum %lld)\n",
                 rowCount, rounds, static_cast<long long>(rowsRead),
                 static_cast<long long>(checksum));
-    const double floorMedian = Bench::Median(samples[0]);
-    report("floor: the indexed SELECTs", samples[0], 0);
-    report("Days view from the history", samples[1], floorMedian);
-    report("Days view of the volume", samples[2], floorMedian);
+    const double floorMedian = Bench::Median(times[0]);
+    report("floor: the indexed SELECTs", times[0], 0);
+    report("Days view from the history", times[1], floorMedian);
+    report("Days view of the volume", times[2], floorMedian);
     return 0;
 }

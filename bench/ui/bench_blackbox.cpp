@@ -18,19 +18,6 @@
 
 namespace {
 
-// The floor: what any viewer must do at least, read each file and make a string of each line.
-qsizetype readAndSplit(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = file.readAll();
-    QStringList lines;
-    LineFormat::ForEachLine(QByteArrayView(bytes),
-                            [&](QByteArrayView line) { lines.append(QString::fromUtf8(line)); });
-    return lines.size();
-}
-
 // `lines` connections over the year up to `last`, as the writer makes them under `writer`.
 QByteArray makeLog(CoreFixture &f, const QLocale &writer, int lines, QDate last)
 {
@@ -78,7 +65,7 @@ int main(int argc, char *argv[])
             Bench::AlternatedRounds(rounds, {[&] {
                                                  return Bench::Milliseconds([&] {
                                                      for (const QString &path : paths) {
-                                                         if (readAndSplit(path) < 0)
+                                                         if (Bench::ReadAndSplit(path) < 0)
                                                              std::exit(1);
                                                      }
                                                  });

@@ -2,6 +2,7 @@
 
 #include "blackbox/BlackBox.h"
 #include "blackbox/Export.h"
+#include "blackbox/LogText.h"
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include <unistd.h>
@@ -38,6 +40,20 @@ QTime timeOfLocal(qint64 localSeconds)
 qint64 instantOf(QDate date, QTime time)
 {
     return QDateTime(date, time).toSecsSinceEpoch();
+}
+
+// One of the two periods read, previous first: its first day and the day after its last.
+struct Part
+{
+    bool previous;
+    QDate first;
+    QDate next;
+};
+
+std::array<Part, 2> partsOf(const BillingPeriods &periods)
+{
+    return {{{true, periods.previousStart, periods.currentStart},
+             {false, periods.currentStart, periods.nextStart}}};
 }
 
 // The local time's offset from UTC at an instant, as QDateTime's local time gives it, looked up
@@ -177,13 +193,7 @@ Result<DaySeries> HistoryReader::LoadDays(const BlackBox &blackBox, const QStrin
             covered = covered.addDays(1);
         series.coverBytes(covered);
     }
-    const struct
-    {
-        bool previous;
-        QDate first;
-        QDate next;
-    } parts[] = {{true, periods.previousStart, periods.currentStart},
-                 {false, periods.currentStart, periods.nextStart}};
+    const std::array<Part, 2> parts = partsOf(periods);
     for (const auto &part : parts) {
         const Source source = sourceFor(part.first, part.next);
         if (source == Source::Lines) {
@@ -219,13 +229,7 @@ Outcome HistoryReader::VisitLines(const BlackBox &blackBox, const LogReader &rea
 {
     if (!m_problem.isEmpty())
         return Outcome::Failed(m_problem);
-    const struct
-    {
-        bool previous;
-        QDate first;
-        QDate next;
-    } parts[] = {{true, periods.previousStart, periods.currentStart},
-                 {false, periods.currentStart, periods.nextStart}};
+    const std::array<Part, 2> parts = partsOf(periods);
     bool stopped = false;
     for (const auto &part : parts) {
         const Source source = sourceFor(part.first, part.next);
