@@ -6,6 +6,7 @@
 // ratios; the goal is at most 2x on the C-locale log and on the en_US log.
 //
 // bench_dayseries [rounds] [lines]     (defaults 21 and a year of connections: 365 x 30 lines)
+#include "Bench.h"
 #include "BlackBoxFixture.h"
 #include "blackbox/DaySeries.h"
 #include "blackbox/LineFormat.h"
@@ -16,33 +17,9 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double milliseconds(const std::function<void()> &step)
-{
-    const auto start = Clock::now();
-    step();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct Figures
-{
-    double least;
-    double median;
-};
-
-Figures figures(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return {samples.front(), samples[samples.size() / 2]};
-}
 
 // Lines as the writer makes them under `writer`: `lines` connections spread evenly over the year
 // up to the reference day, a few of them across midnight, some "*" and refused logins; those
@@ -75,20 +52,6 @@ bool writeLogs(BlackBoxFixture &f, const QLocale &writer, int lines, QDate last,
             return false;
     }
     return true;
-}
-
-// The floor: what any reader of the lines must do at least, read the file and make a string of
-// each line.
-qsizetype readAndSplit(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = file.readAll();
-    QStringList lines;
-    LineFormat::ForEachLine(QByteArrayView(bytes),
-                            [&](QByteArrayView line) { lines.append(QString::fromUtf8(line)); });
-    return lines.size();
 }
 
 } // namespace
@@ -129,37 +92,23 @@ int main(int argc, char *argv[])
         for (const QString &path : paths)
             bytes += QFile(path).size();
         const LogReader reader(QLocale(QString::fromLatin1(c.reader)), today);
-        std::vector<double> floor;
-        std::vector<double> series;
         qint64 checksum = 0;
-        const auto floorStep = [&] {
-            floor.push_back(milliseconds([&] {
-                for (const QString &path : paths)
-                    checksum += readAndSplit(path);
-            }));
-        };
-        const auto seriesStep = [&] {
-            series.push_back(milliseconds([&] {
-                const DaySeries s = LoadDaySeries(f.blackBox, SupervisorName, isp, periods, reader);
-                checksum += s.total(s.first(), s.last()) + s.outside();
-            }));
-        };
-        // The first round warms the caches and the allocator; it is not counted.
-        for (int round = -1; round < rounds; ++round) {
-            if (round == 0) {
-                floor.clear();
-                series.clear();
-            }
-            if (round % 2 == 0) {
-                floorStep();
-                seriesStep();
-            } else {
-                seriesStep();
-                floorStep();
-            }
-        }
-        const Figures fl = figures(floor);
-        const Figures s = figures(series);
+        const auto samples = Bench::AlternatedRounds(
+            rounds, {[&] {
+                         return Bench::Milliseconds([&] {
+                             for (const QString &path : paths)
+                                 checksum += Bench::ReadAndSplit(path);
+                         });
+                     },
+                     [&] {
+                         return Bench::Milliseconds([&] {
+                             const DaySeries s =
+                                 LoadDaySeries(f.blackBox, SupervisorName, isp, periods, reader);
+                             checksum += s.total(s.first(), s.last()) + s.outside();
+                         });
+                     }});
+        const Bench::Figures fl = Bench::FiguresOf(samples[0]);
+        const Bench::Figures s = Bench::FiguresOf(samples[1]);
         std::printf("%s: %d lines (%lld bytes) in two logs, %d rounds alternated (checksum %lld)\n",
                     c.name, lineCount, static_cast<long long>(bytes), rounds,
                     static_cast<long long>(checksum));

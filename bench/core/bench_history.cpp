@@ -6,6 +6,7 @@
 // read them).
 //
 // bench_history [rounds] [rows]
+#include "Bench.h"
 #include "base/BillingPeriods.h"
 #include "base/IspName.h"
 #include "blackbox/BlackBox.h"
@@ -18,34 +19,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double milliseconds(const std::function<void()> &step)
-{
-    const auto start = Clock::now();
-    step();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -53,18 +33,16 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 9;
     const int rowCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000;
 
-    // On the disk of the folder it runs from, as the store is on the user's disk.
-    QTemporaryDir dir(QStringLiteral("bench_history-XXXXXX"));
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "bench_history: cannot make a folder here\n");
+    Bench::Store bench;
+    if (!bench.open()) {
+        std::fprintf(stderr, "bench_history: cannot make a store in a folder here\n");
         return 1;
     }
-    const QString fileName = dir.path() + QStringLiteral("/settings.sqlite");
-    SettingsStore store;
-    store.open(fileName);
+    SettingsStore &store = bench.store;
+    const QString fileName = bench.dir.path() + QStringLiteral("/settings.sqlite");
     Settings settings(store);
     NameLists names(settings);
-    const BlackBox blackBox(settings, names, dir.path() + QStringLiteral("/blackbox"));
+    const BlackBox blackBox(settings, names, bench.dir.path() + QStringLiteral("/blackbox"));
     const QString user = QStringLiteral("Ann");
     const QString isp = QStringLiteral("My ISP");
 
@@ -124,82 +102,80 @@ int main(int argc, char **argv)
     const QByteArray userFold = user.toCaseFolded().toUtf8();
     const QByteArray ispFold = IspToken(isp).toCaseFolded().toUtf8();
 
-    std::vector<double> floor;
-    std::vector<double> series;
-    std::vector<double> volume;
     qint64 checksum = 0;
-    qint64 rowsRead = 0;
-    for (int i = -1; i < rounds; ++i) {
-        // The first round warms the caches and the allocator; it is not counted.
-        if (i == 0) {
-            floor.clear();
-            series.clear();
-            volume.clear();
-            rowsRead = 0;
-        }
-        floor.push_back(milliseconds([&] {
-            for (const QDate day : days) {
-                const BillingPeriods periods = BillingPeriods::Around(1, day);
-                sqlite3_bind_text(select, 1, userFold.constData(), int(userFold.size()),
-                                  SQLITE_STATIC);
-                sqlite3_bind_text(select, 2, ispFold.constData(), int(ispFold.size()),
-                                  SQLITE_STATIC);
-                sqlite3_bind_int64(select, 3, HistoryReader::MidnightOf(periods.previousStart));
-                sqlite3_bind_int64(select, 4, HistoryReader::MidnightOf(periods.nextStart));
-                while (sqlite3_step(select) == SQLITE_ROW) {
-                    // Each column as its type: the texts (user, ISP, mark), the integers.
-                    for (const int c : {0, 1, 8})
-                        checksum +=
-                            sqlite3_column_text(select, c)[0] + sqlite3_column_bytes(select, c);
-                    for (int c = 2; c < 8; ++c)
-                        checksum += sqlite3_column_int64(select, c);
-                    ++rowsRead;
-                }
-                sqlite3_reset(select);
-            }
-        }));
-        series.push_back(milliseconds([&] {
+    qint64 rowsRead = 0; // in a round
+    // The twelve Days views' series, each handed to show; the milliseconds they took.
+    const auto daysViews = [&](const std::function<void(const DaySeries &)> &show) {
+        return Bench::Milliseconds([&] {
             for (const QDate day : days) {
                 const BillingPeriods periods = BillingPeriods::Around(1, day);
                 const Result<DaySeries> s =
                     HistoryReader(store).LoadDays(blackBox, user, isp, periods, reader);
-                checksum += s ? s->total(s->first(), s->last()) : -1;
-            }
-        }));
-        volume.push_back(milliseconds([&] {
-            for (const QDate day : days) {
-                const BillingPeriods periods = BillingPeriods::Around(1, day);
-                const Result<DaySeries> s =
-                    HistoryReader(store).LoadDays(blackBox, user, isp, periods, reader);
-                if (!s) {
+                if (s)
+                    show(*s);
+                else
                     checksum -= 1;
-                    continue;
-                }
-                qint64 top = 0;
-                for (qsizetype d = 0; d < s->size(); ++d)
-                    top = std::max(top, s->bytesAt(d).value_or(0));
-                checksum += top + s->totalBytes(s->first(), s->last()).value_or(-1);
             }
-        }));
-    }
+        });
+    };
+    const auto times = Bench::AlternatedRounds(
+        rounds, {[&] {
+                     rowsRead = 0;
+                     return Bench::Milliseconds([&] {
+                         for (const QDate day : days) {
+                             const BillingPeriods periods = BillingPeriods::Around(1, day);
+                             sqlite3_bind_text(select, 1, userFold.constData(),
+                                               int(userFold.size()), SQLITE_STATIC);
+                             sqlite3_bind_text(select, 2, ispFold.constData(), int(ispFold.size()),
+                                               SQLITE_STATIC);
+                             sqlite3_bind_int64(select, 3,
+                                                HistoryReader::MidnightOf(periods.previousStart));
+                             sqlite3_bind_int64(select, 4,
+                                                HistoryReader::MidnightOf(periods.nextStart));
+                             while (sqlite3_step(select) == SQLITE_ROW) {
+                                 // Each column as its type: the texts (user, ISP, mark), the
+                                 // integers.
+                                 for (const int c : {0, 1, 8})
+                                     checksum += sqlite3_column_text(select, c)[0] +
+                                                 sqlite3_column_bytes(select, c);
+                                 for (int c = 2; c < 8; ++c)
+                                     checksum += sqlite3_column_int64(select, c);
+                                 ++rowsRead;
+                             }
+                             sqlite3_reset(select);
+                         }
+                     });
+                 },
+                 [&] {
+                     return daysViews(
+                         [&](const DaySeries &s) { checksum += s.total(s.first(), s.last()); });
+                 },
+                 [&] {
+                     return daysViews([&](const DaySeries &s) {
+                         qint64 top = 0;
+                         for (qsizetype d = 0; d < s.size(); ++d)
+                             top = std::max(top, s.bytesAt(d).value_or(0));
+                         checksum += top + s.totalBytes(s.first(), s.last()).value_or(-1);
+                     });
+                 }});
     sqlite3_finalize(select);
     sqlite3_close(raw);
 
     const auto report = [](const char *what, const std::vector<double> &samples,
                            double floorMedian) {
-        const double m = median(samples);
-        std::printf("  %-34s min %8.2f ms   median %8.2f ms", what,
-                    *std::min_element(samples.begin(), samples.end()), m);
+        const Bench::Figures figures = Bench::FiguresOf(samples);
+        std::printf("  %-34s min %8.2f ms   median %8.2f ms", what, figures.least, figures.median);
         if (floorMedian > 0)
-            std::printf("   %.2fx the floor", m / floorMedian);
+            std::printf("   %.2fx the floor", figures.median / floorMedian);
         std::printf("\n");
     };
     std::printf("%d history rows over a year, 12 Days views, %d rounds (%lld rows a round, "
                 "checksum %lld)\n",
-                rowCount, rounds, static_cast<long long>(rowsRead / rounds),
+                rowCount, rounds, static_cast<long long>(rowsRead),
                 static_cast<long long>(checksum));
-    report("floor: the indexed SELECTs", floor, 0);
-    report("Days view from the history", series, median(floor));
-    report("Days view of the volume", volume, median(floor));
+    const double floorMedian = Bench::Median(times[0]);
+    report("floor: the indexed SELECTs", times[0], 0);
+    report("Days view from the history", times[1], floorMedian);
+    report("Days view of the volume", times[2], floorMedian);
     return 0;
 }

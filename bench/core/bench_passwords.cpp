@@ -1,42 +1,23 @@
 // Measures, side by side in one run: one bare crypto_pwhash_str_verify call (the floor), the
 // program's VerifyPassword on the same hash, and CheckUserPassword, which also reads the hash
-// from the settings store. Samples alternate so that both see the same machine. Prints the
+// from the settings store. Samples alternate so that all see the same machine. Prints the
 // medians and their ratios to the floor.
 //
 //   bench_passwords [samples]
+#include "Bench.h"
 #include "accounts/Passwords.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <sodium.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
-namespace {
-
-double milliseconds(const std::function<void()> &step)
-{
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
-} // namespace
+using Bench::Median;
+using Bench::Milliseconds;
 
 int main(int argc, char **argv)
 {
@@ -45,12 +26,10 @@ int main(int argc, char **argv)
     if (sodium_init() < 0)
         return 1;
 
-    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
-    SettingsStore store;
-    if (store.open(dir.path() + QStringLiteral("/settings.sqlite")) ==
-        SettingsStore::OpenResult::Failed)
+    Bench::Store bench;
+    if (!bench.open())
         return 1;
-    Settings settings(store);
+    Settings settings(bench.store);
     const QString password = QStringLiteral("correct horse battery staple");
     const QString user = QStringLiteral("alice");
     if (!SetUserPassword(settings, user, password))
@@ -59,23 +38,23 @@ int main(int argc, char **argv)
     const QByteArray hash = stored.toLatin1();
     const QByteArray typed = password.toUtf8();
 
-    std::vector<double> floor, verify, check;
     int wrong = 0;
-    // One of each first, unmeasured: the first Argon2 run pays for the first touch of its memory.
-    wrong +=
-        crypto_pwhash_str_verify(hash.constData(), typed.constData(), size_t(typed.size())) != 0;
-    for (int i = 0; i < samples; ++i) {
-        floor.push_back(milliseconds([&] {
-            wrong += crypto_pwhash_str_verify(hash.constData(), typed.constData(),
-                                              size_t(typed.size())) != 0;
-        }));
-        verify.push_back(milliseconds([&] { wrong += !VerifyPassword(stored, password); }));
-        check.push_back(
-            milliseconds([&] { wrong += !CheckUserPassword(settings, user, password); }));
-    }
-    const double f = median(floor);
-    const double v = median(verify);
-    const double c = median(check);
+    // The first round is not counted: the first Argon2 run pays for the first touch of its memory.
+    const auto times = Bench::AlternatedRounds(
+        samples,
+        {[&] {
+             return Milliseconds([&] {
+                 wrong += crypto_pwhash_str_verify(hash.constData(), typed.constData(),
+                                                   size_t(typed.size())) != 0;
+             });
+         },
+         [&] { return Milliseconds([&] { wrong += !VerifyPassword(stored, password); }); },
+         [&] {
+             return Milliseconds([&] { wrong += !CheckUserPassword(settings, user, password); });
+         }});
+    const double f = Median(times[0]);
+    const double v = Median(times[1]);
+    const double c = Median(times[2]);
     std::printf("%d samples each, medians%s\n", samples, wrong ? " (SOME CHECKS FAILED)" : "");
     std::printf("bare crypto_pwhash_str_verify (floor)   %8.2f ms   1.00x\n", f);
     std::printf("VerifyPassword                          %8.2f ms   %.3fx\n", v, v / f);

@@ -4,54 +4,19 @@
 // floor first in one round, the viewer first in the next). On a C-locale log and an en_US log.
 // Prints the minimum and the median of each and their ratios.
 //   bench_blackbox [rounds] [lines]      (defaults 21 and 365 x 30; QT_QPA_PLATFORM=offscreen)
+#include "Bench.h"
 #include "CoreFixture.h"
 #include "blackbox/LineFormat.h"
 #include "ui/blackbox/frmBlackbox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListView>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <vector>
 
 namespace {
-
-struct Figures
-{
-    double least;
-    double median;
-};
-
-Figures figures(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return {samples.front(), samples[samples.size() / 2]};
-}
-
-double milliseconds(const std::function<void()> &step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// The floor: what any viewer must do at least, read each file and make a string of each line.
-qsizetype readAndSplit(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = file.readAll();
-    QStringList lines;
-    LineFormat::ForEachLine(QByteArrayView(bytes),
-                            [&](QByteArrayView line) { lines.append(QString::fromUtf8(line)); });
-    return lines.size();
-}
 
 // `lines` connections over the year up to `last`, as the writer makes them under `writer`.
 QByteArray makeLog(CoreFixture &f, const QLocale &writer, int lines, QDate last)
@@ -95,43 +60,31 @@ int main(int argc, char *argv[])
                 return 1;
         }
 
-        std::vector<double> floorMs, viewerMs;
         qsizetype rows = 0;
-        const auto floorStep = [&] {
-            floorMs.push_back(milliseconds([&] {
-                for (const QString &path : paths) {
-                    if (readAndSplit(path) < 0)
-                        std::exit(1);
-                }
-            }));
-        };
-        const auto viewerStep = [&] {
-            viewerMs.push_back(milliseconds([&] {
-                frmBlackbox viewer(f.engine, SupervisorName);
-                viewer.show();
-                QApplication::processEvents();
-                rows = viewer.lstLog->model()->rowCount() + viewer.lstLog2->model()->rowCount();
-            }));
-            // The window's deferred deletions, outside the time measured.
-            QApplication::processEvents();
-        };
-        // The first round warms the caches and the allocator; it is not counted.
-        for (int round = -1; round < rounds; ++round) {
-            if (round == 0) {
-                floorMs.clear();
-                viewerMs.clear();
-            }
-            if (round % 2 == 0) {
-                floorStep();
-                viewerStep();
-            } else {
-                viewerStep();
-                floorStep();
-            }
-        }
-
-        const Figures floor = figures(floorMs);
-        const Figures viewer = figures(viewerMs);
+        const auto samples =
+            Bench::AlternatedRounds(rounds, {[&] {
+                                                 return Bench::Milliseconds([&] {
+                                                     for (const QString &path : paths) {
+                                                         if (Bench::ReadAndSplit(path) < 0)
+                                                             std::exit(1);
+                                                     }
+                                                 });
+                                             },
+                                             [&] {
+                                                 const double ms = Bench::Milliseconds([&] {
+                                                     frmBlackbox viewer(f.engine, SupervisorName);
+                                                     viewer.show();
+                                                     QApplication::processEvents();
+                                                     rows = viewer.lstLog->model()->rowCount() +
+                                                            viewer.lstLog2->model()->rowCount();
+                                                 });
+                                                 // The window's deferred deletions, outside the
+                                                 // time measured.
+                                                 QApplication::processEvents();
+                                                 return ms;
+                                             }});
+        const Bench::Figures floor = Bench::FiguresOf(samples[0]);
+        const Bench::Figures viewer = Bench::FiguresOf(samples[1]);
         std::printf("%s log of %d lines (%lld bytes), current and previous; %d rounds "
                     "alternated\n",
                     locale, lineCount, static_cast<long long>(log.size()), rounds);

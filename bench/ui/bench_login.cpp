@@ -3,6 +3,7 @@
 // first login, after it, after many more, and the peak, in MB (from /proc/self/status).
 //
 //   bench_login [logins]
+#include "Bench.h"
 #include "FakeClock.h"
 #include "FakeProbe.h"
 #include "accounts/Accounts.h"
@@ -15,12 +16,10 @@
 #include "ui/accounts/frmSwitchUser.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -64,14 +63,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int logins = argc > 1 ? std::max(2, atoi(argv[1])) : 20;
 
-    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
-    SettingsStore store;
-    if (store.open(dir.path() + QStringLiteral("/settings.sqlite")) ==
-        SettingsStore::OpenResult::Failed)
+    Bench::Store bench;
+    if (!bench.open())
         return 1;
-    Settings settings(store);
+    Settings settings(bench.store);
     NameLists names(settings);
-    BlackBox blackBox(settings, names, dir.path() + QStringLiteral("/blackbox"));
+    BlackBox blackBox(settings, names, bench.dir.path() + QStringLiteral("/blackbox"));
     FakeClock clock;
     FakeProbe probe;
     Engine engine(settings, names, blackBox, clock, probe);

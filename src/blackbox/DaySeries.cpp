@@ -147,23 +147,29 @@ qint64 DaySeries::ClampedLength(QTime start, QTime end, qint64 seconds)
     return span + (seconds - span) / SecondsPerDay * SecondsPerDay;
 }
 
-template <typename Fields> void DaySeries::addLines(const Fields &lines)
+void DaySeries::addLine(QDate day, QTime start, QTime end, qint64 seconds,
+                        std::optional<qint64> bytes)
 {
-    // Lines follow each other in time, the previous period's log before the current one: a
-    // line whose length would reach back over the line before it is cut at that line's end.
+    if (!day.isValid() || !end.isValid())
+        return;
+    // A line whose length would reach back over the line before it is cut at that line's end.
     // Ends are counted on the calendar's clock, as the days and ClampedLength count them, so no
     // time zone is looked up for a line.
+    qint64 length = ClampedLength(start, end, seconds);
+    const qint64 endSecond = day.toJulianDay() * SecondsPerDay + end.msecsSinceStartOfDay() / 1000;
+    if (m_lastEnd && endSecond > *m_lastEnd)
+        length = std::min(length, endSecond - *m_lastEnd);
+    if (!m_lastEnd || endSecond > *m_lastEnd)
+        m_lastEnd = endSecond;
+    addConnection(day, end, length, bytes);
+}
+
+template <typename Fields> void DaySeries::addLines(const Fields &lines)
+{
+    // Lines follow each other in time, the previous period's log before the current one.
     for (const LogReader::Fields &f : lines) {
-        if (!f.parsed || !f.connection)
-            continue;
-        qint64 length = ClampedLength(f.start, f.end, f.seconds);
-        const qint64 end =
-            f.date.toJulianDay() * SecondsPerDay + f.end.msecsSinceStartOfDay() / 1000;
-        if (m_lastEnd && end > *m_lastEnd)
-            length = std::min(length, end - *m_lastEnd);
-        if (!m_lastEnd || end > *m_lastEnd)
-            m_lastEnd = end;
-        addConnection(f.date, f.end, length);
+        if (f.parsed && f.connection)
+            addLine(f.date, f.start, f.end, f.seconds);
     }
 }
 

@@ -54,6 +54,12 @@ public:
     // One connection of `seconds` that ended on `day` at `end`, with its bytes when known.
     void addConnection(QDate day, QTime end, qint64 seconds,
                        std::optional<qint64> bytes = std::nullopt);
+    // One line of a log (or a connection standing for one) dated day, from start to end (times
+    // of day) with `seconds` written, with its bytes when known; lines are added in the order of
+    // time, oldest first. Its length is cut to what its times allow (ClampedLength) and so that
+    // it does not reach back over the line added before it.
+    void addLine(QDate day, QTime start, QTime end, qint64 seconds,
+                 std::optional<qint64> bytes = std::nullopt);
     // Every connection line of one log's content; logs are added oldest first.
     void addLog(QStringView content, const LogReader &reader);
     // The same from the log's bytes.

@@ -2,6 +2,7 @@
 
 #include "blackbox/BlackBox.h"
 #include "blackbox/Export.h"
+#include "blackbox/LogText.h"
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include <unistd.h>
@@ -40,17 +42,18 @@ qint64 instantOf(QDate date, QTime time)
     return QDateTime(date, time).toSecsSinceEpoch();
 }
 
-// A line's length placed in the series as the line path places it (DaySeries::addLog): cut to
-// what its times allow and to the time since the line before it ended.
-void place(DaySeries &series, std::optional<qint64> &lastEnd, QDate date, QTime start, QTime end,
-           qint64 endInstant, qint64 seconds, std::optional<qint64> bytes = std::nullopt)
+// One of the two periods read, previous first: its first day and the day after its last.
+struct Part
 {
-    qint64 length = DaySeries::ClampedLength(start, end, seconds);
-    if (lastEnd && endInstant > *lastEnd)
-        length = std::min(length, endInstant - *lastEnd);
-    if (!lastEnd || endInstant > *lastEnd)
-        lastEnd = endInstant;
-    series.addConnection(date, end, length, bytes);
+    bool previous;
+    QDate first;
+    QDate next;
+};
+
+std::array<Part, 2> partsOf(const BillingPeriods &periods)
+{
+    return {{{true, periods.previousStart, periods.currentStart},
+             {false, periods.currentStart, periods.nextStart}}};
 }
 
 // The local time's offset from UTC at an instant, as QDateTime's local time gives it, looked up
@@ -190,38 +193,26 @@ Result<DaySeries> HistoryReader::LoadDays(const BlackBox &blackBox, const QStrin
             covered = covered.addDays(1);
         series.coverBytes(covered);
     }
-    std::optional<qint64> lastEnd;
-    const struct
-    {
-        bool previous;
-        QDate first;
-        QDate next;
-    } parts[] = {{true, periods.previousStart, periods.currentStart},
-                 {false, periods.currentStart, periods.nextStart}};
+    const std::array<Part, 2> parts = partsOf(periods);
     for (const auto &part : parts) {
         const Source source = sourceFor(part.first, part.next);
         if (source == Source::Lines) {
-            series.addLog(QString::fromUtf8(ReadLogFile(blackBox, user, isp, part.previous)),
-                          reader);
+            series.addLog(LogText(ReadLogFile(blackBox, user, isp, part.previous)), reader);
             continue;
         }
         if (source == Source::Both) {
-            const QString content =
-                QString::fromUtf8(ReadLogFile(blackBox, user, isp, part.previous));
+            const LogText content(ReadLogFile(blackBox, user, isp, part.previous));
             for (const LogReader::Fields &f : reader.ParseFields(content)) {
-                if (!f.parsed || !f.connection)
-                    continue;
-                const qint64 end = instantOf(f.date, f.end);
-                if (end < *m_completeSince)
-                    place(series, lastEnd, f.date, f.start, f.end, end, f.seconds);
+                if (f.parsed && f.connection && instantOf(f.date, f.end) < *m_completeSince)
+                    series.addLine(f.date, f.start, f.end, f.seconds);
             }
         }
+        // The rows placed as the lines are, each after the line or row before it.
         const Outcome read = visitRows(
             user, isp, part.first, part.next, !part.previous,
             [&](const HistoryRow &row, LogLine &&line) {
                 if (line.isConnection())
-                    place(series, lastEnd, line.date, line.start, line.end, row.end, row.seconds,
-                          BytesOf(row));
+                    series.addLine(line.date, line.start, line.end, row.seconds, BytesOf(row));
                 return true;
             },
             nullptr);
@@ -238,13 +229,7 @@ Outcome HistoryReader::VisitLines(const BlackBox &blackBox, const LogReader &rea
 {
     if (!m_problem.isEmpty())
         return Outcome::Failed(m_problem);
-    const struct
-    {
-        bool previous;
-        QDate first;
-        QDate next;
-    } parts[] = {{true, periods.previousStart, periods.currentStart},
-                 {false, periods.currentStart, periods.nextStart}};
+    const std::array<Part, 2> parts = partsOf(periods);
     bool stopped = false;
     for (const auto &part : parts) {
         const Source source = sourceFor(part.first, part.next);

@@ -85,20 +85,7 @@ std::optional<QDate> LocaleForm::date(QStringView text, int referenceYear) const
     Values v;
     if (!match(text, v) || v[DaySlot] < 0 || v[MonthSlot] < 0 || v[YearSlot] < 0)
         return std::nullopt;
-    int year = v[YearSlot];
-    if (m_twoDigitYear) {
-        // The century that brings the date nearest to the reference.
-        const int ref = referenceYear;
-        year = ref / 100 * 100 + year;
-        if (year - ref > 50)
-            year -= 100;
-        else if (ref - year > 50)
-            year += 100;
-    }
-    const QDate d(year, v[MonthSlot], v[DaySlot]);
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
+    return DateOf(v[DaySlot], v[MonthSlot], v[YearSlot], m_twoDigitYear, referenceYear);
 }
 
 std::optional<QTime> LocaleForm::time(QStringView text) const
@@ -106,18 +93,8 @@ std::optional<QTime> LocaleForm::time(QStringView text) const
     Values v;
     if (!match(text, v) || v[HourSlot] < 0 || v[MinuteSlot] < 0)
         return std::nullopt;
-    int hour = v[HourSlot];
-    if (m_twelveHour) {
-        if (v[PmSlot] < 0 || hour < 1 || hour > 12)
-            return std::nullopt;
-        hour = hour % 12 + v[PmSlot];
-    }
-    // Checked here and made from its milliseconds: QTime's own check is a call per field.
-    const int minute = v[MinuteSlot];
-    const int second = v[SecondSlot] < 0 ? 0 : v[SecondSlot];
-    if (hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    return QTime::fromMSecsSinceStartOfDay(((hour * 60 + minute) * 60 + second) * 1000);
+    return TimeOf(v[HourSlot], v[MinuteSlot], v[SecondSlot] < 0 ? 0 : v[SecondSlot], m_twelveHour,
+                  v[PmSlot]);
 }
 
 void LocaleForm::add(Kind kind, int digits)

@@ -54,6 +54,39 @@ public:
     // The same for a time of day.
     std::optional<QTime> time(QStringView text) const;
 
+    // The date of the numbers a form read: a two-digit year in the century that brings it
+    // nearest to referenceYear; nullopt where there is no such day.
+    static std::optional<QDate> DateOf(int day, int month, int year, bool twoDigitYear,
+                                       int referenceYear)
+    {
+        if (twoDigitYear) {
+            // The century that brings the date nearest to the reference.
+            year += referenceYear / 100 * 100;
+            if (year - referenceYear > 50)
+                year -= 100;
+            else if (referenceYear - year > 50)
+                year += 100;
+        }
+        const QDate d(year, month, day);
+        if (!d.isValid())
+            return std::nullopt;
+        return d;
+    }
+    // The time of the numbers a form read: on the 12-hour clock, pm is 0 (AM) or 12 (PM), -1
+    // when no AM/PM text was read; nullopt where a field is out of its range.
+    static std::optional<QTime> TimeOf(int hour, int minute, int second, bool twelveHour, int pm)
+    {
+        if (twelveHour) {
+            if (pm < 0 || hour < 1 || hour > 12)
+                return std::nullopt;
+            hour = hour % 12 + pm;
+        }
+        // Checked here and made from its milliseconds: QTime's own check is a call per field.
+        if (hour > 23 || minute > 59 || second > 59)
+            return std::nullopt;
+        return QTime::fromMSecsSinceStartOfDay(((hour * 60 + minute) * 60 + second) * 1000);
+    }
+
 private:
     // A name (of a month or a day) or an AM/PM text, case folded once, with what it stands for.
     struct Word

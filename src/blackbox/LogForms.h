@@ -2,14 +2,18 @@
 
 #include "blackbox/LineFormat.h"
 #include "blackbox/LocaleForm.h"
+#include "blackbox/LogText.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QLocale>
 #include <QStringView>
 #include <QTime>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 // The date and time forms a log's lines may stand in (the reader's own locale's, the system's,
@@ -36,10 +40,38 @@ public:
         std::optional<QTime> end;
     };
 
+    // The two forms the program's own writer makes its lines in: under the C locale
+    // ("- 4 Mar 2026   09:15:02   09:47:10  ...") and under en_US ("- 3/4/26   9:15:02 AM   ...").
+    // A form that is one of them is marked so, and a line of exactly that form is read straight
+    // from its bytes (OwnRead) rather than decoded and matched step by step.
+    enum class OwnDate : std::uint8_t { Other, DayMonthNameYear, MonthDayShortYear };
+    enum class OwnTime : std::uint8_t { Other, Clock24, Clock12 };
+    // Which of them a form is: its format, and the words it reads (the month names, the AM/PM
+    // texts) checked against its own reading of them.
+    static OwnDate OwnDateOf(const LocaleForm &form);
+    static OwnTime OwnTimeOf(const LocaleForm &form);
+    // A line read from its bytes under the own forms.
+    struct OwnLine
+    {
+        QDate date;
+        QTime start;
+        QTime end;
+        qint64 seconds = 0;
+        LineFormat::Mark mark = LineFormat::Mark::None;
+    };
+    // The line read as the general path reads it under those forms (LineFormat::Split, then
+    // the forms' date and times) when it is of exactly the layout and forms the writer makes,
+    // in ASCII; nullopt for any other line, which is left to the general path (even where that
+    // reads it: another case of a name, more blanks, a day that does not exist).
+    static std::optional<OwnLine> OwnRead(QByteArrayView line, OwnDate date, OwnTime time,
+                                          int referenceYear);
+
     // Finds the forms that read a file's lines and hands each line to
     // visit(index, fields, reading) as it goes; fields is nullopt where the line is not of the
-    // Black box's form. forEachLine(f) calls f(index, line) for each line until f returns false.
-    // Without wantStart the start times are neither read nor handed on.
+    // Black box's form. forEachLine(f) calls f(index, line) for each line until f returns false;
+    // a line is a QStringView, or a BytesLine: then a line the chosen forms read from its bytes
+    // (OwnRead) is handed to visit(index, ownLine) instead. Without wantStart the start times are
+    // neither read nor handed on.
     //
     // One pass over the lines with the first date form and the first time form; a line that a
     // form does not read drops that form and starts the pass again with the next (reset()
@@ -99,8 +131,21 @@ private:
     std::optional<QDate> anyDate(QStringView text) const;
     std::optional<QTime> anyTime(QStringView text) const;
 
+    // The own line read from its bytes under a choice; nullopt where the general path reads it.
+    std::optional<OwnLine> ownRead(const Choice &choice, const BytesLine &line,
+                                   bool wantStart) const
+    {
+        if (!wantStart || choice.anyDateForm || choice.anyTimeForm)
+            return std::nullopt;
+        return OwnRead(line.bytes(), m_ownDates[choice.dateForm], m_ownTimes[choice.timeForm],
+                       m_referenceYear);
+    }
+
     std::vector<LocaleForm> m_dateForms;
     std::vector<LocaleForm> m_timeForms;
+    // Per form, which of the writer's own it is.
+    std::vector<OwnDate> m_ownDates;
+    std::vector<OwnTime> m_ownTimes;
     int m_referenceYear;
 };
 
@@ -112,8 +157,8 @@ std::optional<qsizetype> LogForms::inversionsUnder(const LocaleForm &form, Lines
     bool all = true;
     DateMemo memo;
     const auto read = [&](QStringView text) { return form.date(text, m_referenceYear); };
-    forEachLine([&](qsizetype, QStringView line) {
-        const std::optional<LineFormat::Fields> s = LineFormat::Split(line);
+    forEachLine([&](qsizetype, const auto &line) {
+        const std::optional<LineFormat::Fields> s = LineFormat::Split(TextOf(line));
         if (!s)
             return true;
         const std::optional<QDate> d = memo(s->date, read);
@@ -143,8 +188,17 @@ LogForms::Choice LogForms::Choose(Lines forEachLine, bool wantStart, Visit visit
         QDate previous;
         DateMemo memo;
         const auto read = [&](QStringView text) { return dateUnder(choice, text); };
-        forEachLine([&](qsizetype i, QStringView line) {
-            const std::optional<LineFormat::Fields> s = LineFormat::Split(line);
+        forEachLine([&](qsizetype i, const auto &line) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(line)>, BytesLine>) {
+                if (const std::optional<OwnLine> own = ownRead(choice, line, wantStart)) {
+                    if (previous.isValid() && own->date < previous)
+                        ++inversions;
+                    previous = own->date;
+                    visit(i, *own);
+                    return true;
+                }
+            }
+            const std::optional<LineFormat::Fields> s = LineFormat::Split(TextOf(line));
             Reading r;
             if (s) {
                 r.date = memo(s->date, read);

@@ -3,8 +3,6 @@
 #include "blackbox/LogForms.h"
 #include "platform/ErrnoText.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -48,34 +46,13 @@ auto inMemory(const QList<QStringView> &lines)
     };
 }
 
-// forEachLine over the lines of a log's bytes, each decoded into one buffer used again from line
-// to line, as QString::fromUtf8 decodes it (a byte order mark kept, bytes that are not UTF-8 read
-// as U+FFFD) but without a string made for each.
-auto decoded(const LogText &text, QString &buffer)
+// forEachLine over the lines of a log's bytes, each handed on as its bytes and decoded only
+// where its text is asked for.
+auto asBytes(const LogText &text, LineDecoder &decoder)
 {
-    return [&text, &buffer](const auto &f) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                      QStringDecoder::Flag::ConvertInitialBom);
+    return [&text, &decoder](const auto &f) {
         for (qsizetype i = 0; i < text.size(); ++i) {
-            const QByteArrayView bytes = text.bytesAt(i);
-            const qsizetype room = utf8.requiredSpace(bytes.size());
-            if (buffer.size() < room)
-                buffer.resize(room);
-            char16_t *begin = reinterpret_cast<char16_t *>(buffer.data());
-            // A line of ASCII (what the program writes under most locales) is widened as it
-            // stands, in one loop; any other goes through the decoder.
-            unsigned high = 0;
-            const char *from = bytes.data();
-            for (qsizetype k = 0; k < bytes.size(); ++k) {
-                const unsigned char b = static_cast<unsigned char>(from[k]);
-                high |= b;
-                begin[k] = b;
-            }
-            const char16_t *end = begin + bytes.size();
-            if (high >= 0x80)
-                end = reinterpret_cast<const char16_t *>(
-                    utf8.appendToBuffer(reinterpret_cast<QChar *>(begin), bytes));
-            if (!f(i, QStringView(begin, end)))
+            if (!f(i, BytesLine(text.bytesAt(i), decoder)))
                 return;
         }
     };
@@ -241,20 +218,31 @@ QList<LogReader::Fields> fieldsOf(const LogForms &forms, Lines forEachLine, qsiz
 {
     QList<LogReader::Fields> out;
     out.reserve(count);
-    const auto visit = [&](qsizetype, const std::optional<LineFormat::Fields> &s,
-                           const LogForms::Reading &r) {
-        LogReader::Fields f;
-        if (s && r.date && r.start && r.end) {
-            f.parsed = true;
-            f.date = *r.date;
-            f.start = *r.start;
-            f.end = *r.end;
-            f.seconds = clampSeconds(s->seconds);
-            f.connection = !LineFormat::IsRefusedLogin(LineFormat::MarkOf(s->mark));
+    struct Visit
+    {
+        QList<LogReader::Fields> &out;
+        void operator()(qsizetype, const std::optional<LineFormat::Fields> &s,
+                        const LogForms::Reading &r) const
+        {
+            LogReader::Fields f;
+            if (s && r.date && r.start && r.end) {
+                f.parsed = true;
+                f.date = *r.date;
+                f.start = *r.start;
+                f.end = *r.end;
+                f.seconds = clampSeconds(s->seconds);
+                f.connection = !LineFormat::IsRefusedLogin(LineFormat::MarkOf(s->mark));
+            }
+            out.append(f);
         }
-        out.append(f);
+        // A line read from its bytes.
+        void operator()(qsizetype, const LogForms::OwnLine &own) const
+        {
+            out.append({own.date, own.start, own.end, clampSeconds(own.seconds), true,
+                        !LineFormat::IsRefusedLogin(own.mark)});
+        }
     };
-    forms.Choose(forEachLine, true, visit, [&] { out.clear(); });
+    forms.Choose(forEachLine, true, Visit{out}, [&] { out.clear(); });
     return out;
 }
 
@@ -268,6 +256,6 @@ QList<LogReader::Fields> LogReader::ParseFields(QStringView content) const
 
 QList<LogReader::Fields> LogReader::ParseFields(const LogText &content) const
 {
-    QString buffer;
-    return fieldsOf(*m_forms, decoded(content, buffer), content.size());
+    LineDecoder decoder;
+    return fieldsOf(*m_forms, asBytes(content, decoder), content.size());
 }

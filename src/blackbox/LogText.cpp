@@ -9,8 +9,11 @@ LogText::LogText(QByteArray bytes) : m_bytes(std::move(bytes))
     const char *data = m_bytes.constData();
     // A log's lines are some 60 to 90 bytes long: one allocation for most.
     m_begins.reserve(size_t(m_bytes.size() / 56 + 2));
-    qsizetype end = 0;
-    LineFormat::ForEachLine(QByteArrayView(m_bytes), [&](QByteArrayView line) {
+    // A byte order mark before the first line is not part of it, as QString::fromUtf8 of the
+    // whole text drops it.
+    const qsizetype bom = m_bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qsizetype end = bom;
+    LineFormat::ForEachLine(QByteArrayView(m_bytes).sliced(bom), [&](QByteArrayView line) {
         m_begins.push_back(std::uint32_t(line.data() - data));
         end = line.data() - data + line.size();
     });
@@ -73,4 +76,26 @@ void LogText::append(const QString &line)
     m_bytes.append(bytes);
     m_bytes.append('\n');
     m_begins.push_back(std::uint32_t(m_bytes.size()));
+}
+
+QStringView LineDecoder::operator()(QByteArrayView line)
+{
+    const qsizetype room = m_utf8.requiredSpace(line.size());
+    if (m_buffer.size() < room)
+        m_buffer.resize(room);
+    char16_t *begin = reinterpret_cast<char16_t *>(m_buffer.data());
+    // A line of ASCII (what the program writes under most locales) is widened as it stands, in
+    // one loop; any other goes through the decoder.
+    unsigned high = 0;
+    const char *from = line.data();
+    for (qsizetype k = 0; k < line.size(); ++k) {
+        const unsigned char b = static_cast<unsigned char>(from[k]);
+        high |= b;
+        begin[k] = b;
+    }
+    const char16_t *end = begin + line.size();
+    if (high >= 0x80)
+        end = reinterpret_cast<const char16_t *>(
+            m_utf8.appendToBuffer(reinterpret_cast<QChar *>(begin), line));
+    return QStringView(begin, end);
 }

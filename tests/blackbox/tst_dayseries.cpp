@@ -1,5 +1,6 @@
 #include "BlackBoxFixture.h"
 #include "blackbox/DaySeries.h"
+#include "blackbox/LogForms.h"
 #include "blackbox/LogReader.h"
 
 #include <QtTest>
@@ -69,6 +70,12 @@ private Q_SLOTS:
     void aLinkedLogIsNotFollowed();
     void timesAndLinesAsWritten_data();
     void timesAndLinesAsWritten();
+    void ownFormsAreTheWritersOnly_data();
+    void ownFormsAreTheWritersOnly();
+    void ownLinesReadAsTheGeneralPath_data();
+    void ownLinesReadAsTheGeneralPath();
+    void ownLogsReadAsTheGeneralPath_data();
+    void ownLogsReadAsTheGeneralPath();
 };
 
 // The writer's own lines read back in every form, whatever the reader's locale.
@@ -523,6 +530,268 @@ void tst_DaySeries::timesAndLinesAsWritten()
     QCOMPARE(fields[0].start, lines[0].start);
     QCOMPARE(fields[0].date, lines[0].date);
     QCOMPARE(fields[0].seconds, lines[0].seconds);
+}
+
+namespace {
+
+// Each line's fields as the day series takes them, in words, so that a difference names its line.
+QStringList described(const QList<LogReader::Fields> &fields)
+{
+    QStringList out;
+    for (const LogReader::Fields &f : fields)
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                   .arg(f.parsed ? 1 : 0)
+                   .arg(f.connection ? 1 : 0)
+                   .arg(f.date.toString(Qt::ISODate), f.start.toString(Qt::ISODate),
+                        f.end.toString(Qt::ISODate))
+                   .arg(f.seconds);
+    return out;
+}
+
+// The same from the lines the reader hands on whole.
+QStringList described(const QList<LogLine> &lines)
+{
+    QList<LogReader::Fields> fields;
+    for (const LogLine &l : lines) {
+        LogReader::Fields f;
+        if (l.parsed)
+            f = {l.date, l.start, l.end, l.seconds, true, l.isConnection()};
+        fields << f;
+    }
+    return described(fields);
+}
+
+} // namespace
+
+void tst_DaySeries::ownFormsAreTheWritersOnly_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("date"); // LogForms::OwnDate
+    QTest::addColumn<int>("time"); // LogForms::OwnTime
+    using D = LogForms::OwnDate;
+    using T = LogForms::OwnTime;
+    const QLocale c = QLocale::c();
+    const QLocale us = locale("en_US");
+    QTest::newRow("the C locale's date")
+        << LineFormat::DateFormat(c) << "C" << int(D::DayMonthNameYear) << -1;
+    QTest::newRow("the C locale's time")
+        << LineFormat::TimeFormat(c) << "C" << -1 << int(T::Clock24);
+    QTest::newRow("en_US's date") << LineFormat::DateFormat(us) << "en_US"
+                                  << int(D::MonthDayShortYear) << -1;
+    QTest::newRow("en_US's time") << LineFormat::TimeFormat(us) << "en_US" << -1 << int(T::Clock12);
+    // The same form with the month names of another language reads other words.
+    QTest::newRow("d MMM yyyy in French") << "d MMM yyyy"
+                                          << "fr_FR" << int(D::Other) << -1;
+    QTest::newRow("de_DE's date") << LineFormat::DateFormat(locale("de_DE")) << "de_DE"
+                                  << int(D::Other) << -1;
+    QTest::newRow("de_DE's time, the C form")
+        << LineFormat::TimeFormat(locale("de_DE")) << "de_DE" << -1 << int(T::Clock24);
+    QTest::newRow("fi_FI's time") << LineFormat::TimeFormat(locale("fi_FI")) << "fi_FI" << -1
+                                  << int(T::Other);
+}
+
+// Only the forms the writer makes under C and en_US are read from the bytes, and only where
+// their words read as the writer writes them.
+void tst_DaySeries::ownFormsAreTheWritersOnly()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, locale);
+    QFETCH(int, date);
+    QFETCH(int, time);
+    const LocaleForm form(format, QLocale(locale));
+    if (date >= 0)
+        QCOMPARE(int(LogForms::OwnDateOf(form)), date);
+    if (time >= 0)
+        QCOMPARE(int(LogForms::OwnTimeOf(form)), time);
+}
+
+void tst_DaySeries::ownLinesReadAsTheGeneralPath_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("own"); // read from its bytes, not by the general path
+    const QByteArray phrase = "  32 minutes and 8 seconds. ";
+    const QByteArray c = "- 4 Mar 2026   09:15:02   09:47:10";
+    const QByteArray us = "- 3/4/26   9:15:02 PM   9:47:10 PM";
+    QTest::newRow("C: as written") << "C" << c + phrase << true;
+    QTest::newRow("C: two-digit day, hours in the phrase")
+        << "C"
+        << QByteArray("- 14 Dec 2025   23:00:00   01:00:05  2 hours, 0 minutes and 5 seconds. ")
+        << true;
+    QTest::newRow("C: program stopped") << "C" << c + phrase + "*" << true;
+    QTest::newRow("C: bad password") << "C" << c + phrase + "(bad password: Ann)" << true;
+    QTest::newRow("C: login timeout") << "C" << c + phrase + "(login timeout)" << true;
+    QTest::newRow("C: no blank after the phrase") << "C" << c + phrase.chopped(1) << true;
+    QTest::newRow("C: day written with two digits")
+        << "C"
+        << "- 04 Mar 2026   09:15:02   09:47:10" + phrase << true;
+    QTest::newRow("C: 29 February of a leap year")
+        << "C"
+        << "- 29 Feb 2028   09:15:02   09:47:10" + phrase << true;
+    QTest::newRow("C: wrong month name") << "C"
+                                         << "- 4 Mrz 2026   09:15:02   09:47:10" + phrase << false;
+    QTest::newRow("C: month in small letters")
+        << "C"
+        << "- 4 mar 2026   09:15:02   09:47:10" + phrase << false;
+    QTest::newRow("C: month's whole name")
+        << "C"
+        << "- 4 March 2026   09:15:02   09:47:10" + phrase << false;
+    QTest::newRow("C: a tab in the date")
+        << "C"
+        << "- 4\tMar 2026   09:15:02   09:47:10" + phrase << false;
+    QTest::newRow("C: an hour a digit short")
+        << "C"
+        << "- 4 Mar 2026   9:15:02   09:47:10" + phrase << false;
+    QTest::newRow("C: a year a digit short")
+        << "C"
+        << "- 4 Mar 202   09:15:02   09:47:10" + phrase << false;
+    QTest::newRow("C: a day that does not exist")
+        << "C"
+        << "- 29 Feb 2026   09:15:02   09:47:10" + phrase << false;
+    QTest::newRow("C: 31 April") << "C"
+                                 << "- 31 Apr 2026   09:15:02   09:47:10" + phrase << false;
+    QTest::newRow("C: second 60") << "C"
+                                  << "- 4 Mar 2026   09:15:02   09:47:60" + phrase << false;
+    QTest::newRow("C: four blanks after the date")
+        << "C"
+        << "- 4 Mar 2026    09:15:02   09:47:10" + phrase << false;
+    QTest::newRow("C: three blanks after the end") << "C" << c + " " + phrase << false;
+    QTest::newRow("C: text after the phrase") << "C" << c + phrase.chopped(1) + "x" << false;
+    QTest::newRow("C: not a phrase") << "C" << c + "  thirty minutes " << false;
+    // The phrase in every form the reader takes, and some it does not.
+    QTest::newRow("C: phrase of seconds only") << "C" << c + "  0 second. " << true;
+    QTest::newRow("C: phrase of hours and seconds") << "C" << c + "  1 hour, 5 seconds. " << true;
+    QTest::newRow("C: phrase of one unit each")
+        << "C" << c + "  1 hour, 1 minute and 1 second. " << true;
+    QTest::newRow("C: phrase with the plural of one")
+        << "C" << c + "  1 hours, 1 minutes and 1 seconds. " << true;
+    QTest::newRow("C: phrase of ten-digit hours")
+        << "C" << c + "  9999999999 hours, 59 minutes and 59 seconds. " << true;
+    QTest::newRow("C: phrase of eleven digits") << "C" << c + "  12345678901 seconds. " << false;
+    QTest::newRow("C: phrase without its full stop") << "C" << c + "  5 seconds " << false;
+    QTest::newRow("C: phrase of minutes before hours")
+        << "C" << c + "  5 minutes and 1 hour, 5 seconds. " << false;
+    QTest::newRow("C: phrase in capitals") << "C" << c + "  5 SECONDS. " << false;
+    QTest::newRow("C: a name that is not ASCII")
+        << "C" << c + phrase + "(bad password: Zo\xc3\xab)" << false;
+    QTest::newRow("C: bytes that are not UTF-8") << "C" << c + phrase + "\xff" << false;
+    QTest::newRow("C: a long name")
+        << "C" << c + phrase + "(bad password: " + QByteArray(300, 'a') + ")" << false;
+    QTest::newRow("C: an en_US line") << "C" << us + phrase << false;
+    QTest::newRow("en_US: as written") << "en_US" << us + phrase << true;
+    QTest::newRow("en_US: two-digit month, day and hour")
+        << "en_US"
+        << QByteArray("- 12/31/25   11:59:00 PM   12:00:30 AM  1 minute and 30 seconds. ") << true;
+    QTest::newRow("en_US: noon") << "en_US"
+                                 << "- 3/4/26   11:59:00 AM   12:00:00 PM" + phrase << true;
+    QTest::newRow("en_US: aborted login") << "en_US" << us + phrase + "(aborted login)" << true;
+    QTest::newRow("en_US: other mark") << "en_US" << us + phrase + "(later)" << true;
+    QTest::newRow("en_US: am in small letters")
+        << "en_US"
+        << "- 3/4/26   9:15:02 am   9:47:10 PM" + phrase << false;
+    QTest::newRow("en_US: no AM or PM") << "en_US"
+                                        << "- 3/4/26   9:15:02   9:47:10 PM" + phrase << false;
+    QTest::newRow("en_US: minutes a digit short")
+        << "en_US"
+        << "- 3/4/26   9:5:02 PM   9:47:10 PM" + phrase << false;
+    QTest::newRow("en_US: year of four digits")
+        << "en_US"
+        << "- 3/4/2026   9:15:02 PM   9:47:10 PM" + phrase << false;
+    QTest::newRow("en_US: a day that does not exist")
+        << "en_US"
+        << "- 2/30/26   9:15:02 PM   9:47:10 PM" + phrase << false;
+    QTest::newRow("en_US: month 13") << "en_US"
+                                     << "- 13/4/26   9:15:02 PM   9:47:10 PM" + phrase << false;
+    QTest::newRow("en_US: hour 13") << "en_US"
+                                    << "- 3/4/26   13:15:02 PM   9:47:10 PM" + phrase << false;
+    QTest::newRow("en_US: hour 0") << "en_US"
+                                   << "- 3/4/26   0:15:02 AM   9:47:10 PM" + phrase << false;
+    QTest::newRow("en_US: a narrow blank before PM")
+        << "en_US"
+        << "- 3/4/26   9:15:02\xe2\x80\xafPM   9:47:10 PM" + phrase << false;
+    QTest::newRow("en_US: trailing text") << "en_US" << us + phrase.chopped(2) + "!" << false;
+    QTest::newRow("en_US: a C line") << "en_US" << c + phrase << false;
+    QTest::newRow("en_US: a byte order mark first") << "en_US"
+                                                    << "\xef\xbb\xbf" + us + phrase << false;
+}
+
+// A line read from its bytes gives what the general path gives for it; any other line is left
+// to the general path, which reads it as it always has.
+void tst_DaySeries::ownLinesReadAsTheGeneralPath()
+{
+    QFETCH(QString, reader);
+    QFETCH(QByteArray, line);
+    QFETCH(bool, own);
+    const QLocale writer(reader);
+    const int year = 2026;
+    const std::optional<LogForms::OwnLine> fromBytes = LogForms::OwnRead(
+        line, LogForms::OwnDateOf(LocaleForm(LineFormat::DateFormat(writer), writer)),
+        LogForms::OwnTimeOf(LocaleForm(LineFormat::TimeFormat(writer), writer)), year);
+    QCOMPARE(fromBytes.has_value(), own);
+
+    const LogReader r(writer, QDate(year, 3, 15));
+    const QByteArray content = line + "\r\n";
+    const QStringList general = described(r.ParseFields(QString::fromUtf8(content)));
+    QCOMPARE(described(r.ParseFields(LogText(content))), general);
+    QCOMPARE(described(r.Parse(content)), general);
+    if (fromBytes) {
+        QCOMPARE(
+            described(QList<LogReader::Fields>{
+                {fromBytes->date, fromBytes->start, fromBytes->end,
+                 qint32(std::min<qint64>(fromBytes->seconds, std::numeric_limits<qint32>::max())),
+                 true, !LineFormat::IsRefusedLogin(fromBytes->mark)}}),
+            general);
+    }
+}
+
+void tst_DaySeries::ownLogsReadAsTheGeneralPath_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QByteArray>("content");
+    // A year of lines as the writer makes them, some across midnight, some marked.
+    const auto year = [](const char *writer) {
+        QList<Written> lines;
+        const QDate first(2025, 3, 21);
+        for (int i = 0; i < 2000; ++i) {
+            const QTime start = QTime(0, 0).addSecs((i * 7919) % 86000);
+            const int seconds = 60 + (i * 104729) % 7200;
+            const QString mark = i % 97 == 0   ? QStringLiteral("*")
+                                 : i % 89 == 0 ? QStringLiteral("(bad password: Ann)")
+                                 : i % 83 == 0 ? QStringLiteral("(login timeout)")
+                                               : QString();
+            lines.append(
+                {first.addDays(i * 365 / 2000), start, start.addSecs(seconds), seconds, mark});
+        }
+        return logIn(locale(writer), lines);
+    };
+    const QByteArray c = year("C");
+    const QByteArray us = year("en_US");
+    QTest::newRow("C log under C") << "C" << c;
+    QTest::newRow("en_US log under en_US") << "en_US" << us;
+    // Passes under the reader's own forms first, then the writer's.
+    QTest::newRow("en_US log under de_DE") << "de_DE" << us;
+    QTest::newRow("C log under en_US") << "en_US" << c;
+    // Read under M/d/yy, then again under d/M/yy for the order of its dates.
+    QTest::newRow("en_US log under es_ES") << "es_ES" << us;
+    QTest::newRow("a line edited by hand among them")
+        << "en_US"
+        << us.left(us.indexOf("\r\n", us.size() / 2) + 2) +
+               "- 9/30/25   1:00:00 pm   2:00:00 pm  1 hour, 0 minutes and 0 seconds. \r\n" +
+               us.mid(us.indexOf("\r\n", us.size() / 2) + 2);
+    QTest::newRow("the settings changed during the year") << "en_US" << us + c;
+}
+
+// Whole logs read from their bytes give every line's fields as the general path gives them.
+void tst_DaySeries::ownLogsReadAsTheGeneralPath()
+{
+    QFETCH(QString, reader);
+    QFETCH(QByteArray, content);
+    const LogReader r(QLocale(reader), QDate(2026, 3, 20));
+    const QStringList general = described(r.ParseFields(QString::fromUtf8(content)));
+    QCOMPARE(general.size(), content.count("\r\n"));
+    QVERIFY(general.filter(QRegularExpression(QStringLiteral("^1 "))).size() > general.size() / 2);
+    QCOMPARE(described(r.ParseFields(LogText(content))), general);
 }
 
 QTEST_GUILESS_MAIN(tst_DaySeries)

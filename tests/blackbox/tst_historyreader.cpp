@@ -221,6 +221,7 @@ private Q_SLOTS:
     void sameAsTheLines();
     void sourceFollowsTheCoverage_data();
     void sourceFollowsTheCoverage();
+    void rowsAfterTheLinesAreCutAsTheLines();
     void exportReadsTheHistory();
     void outlookReadsTheHistory();
     void daysCarryTheRowsBytes();
@@ -294,6 +295,24 @@ void tst_HistoryReader::sourceFollowsTheCoverage()
     for (const ExportedLine &line : f.linesFromHistory(reader))
         exported += line.line.seconds;
     QCOMPARE(exported, expected);
+}
+
+// The previous period read from its log, the current one from the rows: a row that reaches back
+// over the log's last line is cut at that line's end, as its own line would be.
+void tst_HistoryReader::rowsAfterTheLinesAreCutAsTheLines()
+{
+    Fixture f;
+    // 23:00 to 00:40, before the history began: a line only, in the previous period's log.
+    f.write({lasting(localInstant(2026, 10, 14, 23, 0), 6000)}, true, false);
+    f.blackBox.RotateBlackBoxes(Isp);
+    // 00:10 to 00:50, the clock set back between the two: a line and a row.
+    f.write({lasting(localInstant(2026, 10, 15, 0, 10), 2400)});
+    f.completeSince(HistoryReader::MidnightOf(Periods.currentStart));
+    const LogReader reader(QLocale(QLocale::English, QLocale::UnitedStates), QDate(2026, 11, 5));
+    const DaySeries lines = f.fromLines(reader);
+    QCOMPARE(lines.seconds(QDate(2026, 10, 14)), 3600);
+    QCOMPARE(lines.seconds(QDate(2026, 10, 15)), 2400 + 600);
+    QCOMPARE(days(f.fromHistory(reader)), days(lines));
 }
 
 void tst_HistoryReader::exportReadsTheHistory()
