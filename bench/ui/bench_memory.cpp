@@ -9,7 +9,9 @@
 //
 //   bench_memory [openings]      (default 10)
 // With QUORVEL_BENCH_SMAPS set to a folder, each stage's /proc/self/smaps is copied there as
-// <stage>.smaps, to see which mappings (a library's pages, a font file, the heap) hold the rest.
+// <stage>.smaps, to see which mappings (a library's pages, a font file, the heap) hold the rest;
+// and after each window's first closing (printed as a stage of its own, once-<window>), to see
+// which window brought them in.
 #include "app/ProgramInfo.h"
 #include "app/QuorvelApp.h"
 #include "app/Translations.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -65,8 +68,12 @@ void report(const char *stage)
     if (const QString folder = qEnvironmentVariable("QUORVEL_BENCH_SMAPS"); !folder.isEmpty()) {
         QFile smaps(QStringLiteral("/proc/self/smaps"));
         QFile copy(folder + QLatin1Char('/') + QLatin1String(stage) + QStringLiteral(".smaps"));
-        if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
-            copy.write(smaps.readAll());
+        // A piece at a time: the whole file read at once would leave its size on the heap.
+        if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)) {
+            // (A file of /proc tells no size: read until nothing comes.)
+            for (QByteArray piece = smaps.read(16384); !piece.isEmpty(); piece = smaps.read(16384))
+                copy.write(piece);
+        }
     }
     const struct mallinfo2 heap = ::mallinfo2();
     std::printf("%s rss %ld unique %ld heap %zu free %zu\n", stage, sample.rss, sample.unique,
@@ -185,8 +192,20 @@ int main(int argc, char *argv[])
         // The tray icon is shown and the event loop runs: start-up is over.
         std::printf("shown at %lld\n", wallClockNow());
         report("start");
-        for (const Window &window : windows)
+        // The windows are opened at rest, as a person opens them: after the first ticks, and the
+        // probe's first look for a link, which bring in code of their own.
+        {
+            QEventLoop rest;
+            QTimer::singleShot(2000, &rest, &QEventLoop::quit);
+            rest.exec();
+        }
+        report("rest");
+        for (const Window &window : windows) {
             window.openAndClose();
+            // Which window's first opening brought which library's pages, font or heap in.
+            if (!qEnvironmentVariableIsEmpty("QUORVEL_BENCH_SMAPS"))
+                report((QByteArrayLiteral("once-") + window.name).constData());
+        }
         report("once");
         for (int i = 0; i < openings; ++i) {
             for (const Window &window : windows)

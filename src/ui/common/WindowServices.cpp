@@ -4,8 +4,10 @@
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <algorithm>
@@ -13,6 +15,13 @@
 
 void ReturnFreedMemory()
 {
+    // The style's drawn pieces and the icons' scaled sizes of the closed window: the windows
+    // still shown draw theirs again at their next paint.
+    QPixmapCache::clear();
+    // Qt's painting hands large fills to the global thread pool, whose threads then idle for
+    // half a minute each with a stack and an allocator arena of their own: ended now (the call
+    // returns at once, and ends nothing, while any task still runs).
+    QThreadPool::globalInstance()->waitForDone(0);
     // Keeps no pad at the top of the heap: a window that opens again takes what it needs anew.
     ::malloc_trim(0);
 }

@@ -25,9 +25,10 @@ void SetStaysOnTop(QWidget *window, bool onTop);
 // font needs more room.
 void FixSizeForContents(QWidget *window, QSize designed);
 
-// Gives the memory freed by a large window that has just closed (the Black box viewer, the
-// statistics, Setup) back to the system: the allocator keeps freed pages otherwise, and the
-// program's resident size would stay at its largest for the rest of the run.
+// Gives the memory freed by a window that has just closed back to the system: the pixmaps the
+// style and the icons keep in QPixmapCache for it, the idle threads its painting started, and
+// the allocator's free pages (it keeps them otherwise, and the program's resident size would stay
+// at its largest for the rest of the run).
 void ReturnFreedMemory();
 
 // Held by each secondary window for its lifetime: its load adds one to OpenWindowCount, its

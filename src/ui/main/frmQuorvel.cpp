@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -43,28 +44,51 @@ constexpr std::array<int, 7> DigitX = {64, 76, 88, 106, 118, 136, 148};
 constexpr std::array<int, 2> ColonX = {100, 130};
 constexpr std::array<int, 3> RowY = {8, 33, 58};
 
+// An outline drawn inside its rectangle, of a given width. Painted by hand rather than by a style
+// sheet: the style sheet would bring in the whole style-sheet style (its code and caches) for
+// four rectangles, for the rest of the run.
+class OutlineShape : public QFrame
+{
+public:
+    OutlineShape(QWidget *parent, int width) : QFrame(parent), m_width(width) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QColor colour = palette().color(QPalette::WindowText);
+        const QRect r = rect();
+        const int w = std::min({m_width, r.width() / 2, r.height() / 2});
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), w), colour);
+        painter.fillRect(QRect(r.left(), r.bottom() + 1 - w, r.width(), w), colour);
+        painter.fillRect(QRect(r.left(), r.top() + w, w, r.height() - 2 * w), colour);
+        painter.fillRect(QRect(r.right() + 1 - w, r.top() + w, w, r.height() - 2 * w), colour);
+    }
+
+private:
+    int m_width;
+};
+
 QFrame *makeShape(QWidget *parent, const char *name, const QRect &rect, const QColor &colour,
                   int width)
 {
-    auto *shape = new QFrame(parent);
+    auto *shape = new OutlineShape(parent, width);
     shape->setObjectName(QLatin1String(name));
     shape->setGeometry(rect.translated(0, frmQuorvel::FrameOffset));
     shape->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The outline keeps its colour where it can be seen on the window's background (a dark
-    // theme hides black), else it takes the palette's text colour.
-    Look::FollowPalette(shape, [shape, colour, width] {
-        const QColor seen =
-            Look::Readable(colour, Look::BackgroundBehind(shape),
-                           shape->palette().color(QPalette::WindowText), Look::ShapeContrast);
-        const QString sheet = QStringLiteral("QFrame#%1 { border: %2px solid rgb(%3, %4, %5); "
-                                             "background: transparent; }")
-                                  .arg(shape->objectName())
-                                  .arg(width)
-                                  .arg(seen.red())
-                                  .arg(seen.green())
-                                  .arg(seen.blue());
-        if (shape->styleSheet() != sheet)
-            shape->setStyleSheet(sheet);
+    // theme hides black), else it takes the palette's text colour (as the frame it sits in has
+    // it: the shape's own is the outline's).
+    Look::FollowPalette(shape, [shape, colour] {
+        const QColor seen = Look::Readable(
+            colour, Look::BackgroundBehind(shape),
+            shape->parentWidget()->palette().color(QPalette::WindowText), Look::ShapeContrast);
+        QPalette palette = shape->palette();
+        if (palette.isBrushSet(QPalette::Active, QPalette::WindowText) &&
+            palette.color(QPalette::WindowText) == seen)
+            return;
+        palette.setColor(QPalette::WindowText, seen);
+        shape->setPalette(palette);
     });
     return shape;
 }

@@ -173,16 +173,30 @@ void tst_Look::keepsTheClassicColourWhereItReads()
 
 void tst_Look::outlinesStaySeen()
 {
+    // The outline as drawn: its width in pixels from the edge, in one colour, and nothing inside.
+    const auto drawn = [](QWidget *shape, int width) {
+        const QImage image = shape->grab().toImage();
+        const QColor edge = image.pixelColor(0, 0);
+        for (int i = 0; i < width; ++i) {
+            if (image.pixelColor(i, i) != edge ||
+                image.pixelColor(image.width() - 1 - i, image.height() - 1 - i) != edge)
+                return QColor();
+        }
+        if (image.pixelColor(width, width) == edge)
+            return QColor();
+        return edge;
+    };
     switchTheme(darkPalette());
     UiFixture f;
     // The black outline would vanish on a dark window; the grey row frames still show.
-    f.window.shpRectangle->ensurePolished();
-    QVERIFY2(!f.window.shpRectangle->styleSheet().contains(QStringLiteral("rgb(0, 0, 0)")),
-             qPrintable(f.window.shpRectangle->styleSheet()));
-    QVERIFY2(f.window.shpRect1->styleSheet().contains(QStringLiteral("rgb(128, 128, 128)")),
-             qPrintable(f.window.shpRect1->styleSheet()));
+    const QColor dark = drawn(f.window.shpRectangle, 2);
+    QVERIFY(dark.isValid());
+    QVERIFY2(dark != QColor(Qt::black), qPrintable(dark.name()));
+    QVERIFY(Look::Contrast(dark, Look::BackgroundBehind(f.window.shpRectangle)) >=
+            Look::ShapeContrast);
+    QCOMPARE(drawn(f.window.shpRect1, 1), QColor(128, 128, 128));
     switchTheme(lightPalette());
-    QVERIFY(f.window.shpRectangle->styleSheet().contains(QStringLiteral("rgb(0, 0, 0)")));
+    QCOMPARE(drawn(f.window.shpRectangle, 2), QColor(Qt::black));
 }
 
 void tst_Look::digitRowsRead()
