@@ -3,7 +3,8 @@
 // once, then each ten times more, as a person would, with a timer answering each window.
 // Prints, per stage, the resident set, the memory no other process shares (private pages), and
 // the heap in use and kept free by the allocator, in kB; and the wall clock (ns) once the tray
-// icon is shown and the event loop runs, from which the caller takes its launch time.
+// icon is shown and the event loop runs, from which the caller takes its launch time, with the
+// CPU time used until then.
 // run-memory-bench runs it beside tray-floor; it needs a display and a data folder prepared for it
 // (XDG_DATA_HOME).
 //
@@ -120,15 +121,24 @@ void openAndClose(const std::function<void()> &open,
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The CPU time all the process's threads have used so far, in ns: the start-up's own cost, which
+// other programs' load on the machine does not lengthen as it does the wall clock's.
+long long cpuTimeNow()
+{
+    timespec used{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // As main() does: the command line read under a plain core application first.
+    // As main() does when started without arguments: the command line read under a plain core
+    // application first, the translations loaded under the window application only.
     {
         QCoreApplication early(argc, argv);
         ProgramInfo::Apply();
-        Translations::Install();
     }
     QApplication app(argc, argv);
     ProgramInfo::Apply();
@@ -190,7 +200,7 @@ int main(int argc, char *argv[])
 
     QTimer::singleShot(0, [&] {
         // The tray icon is shown and the event loop runs: start-up is over.
-        std::printf("shown at %lld\n", wallClockNow());
+        std::printf("shown at %lld\nshown cpu %lld\n", wallClockNow(), cpuTimeNow());
         report("start");
         // The windows are opened at rest, as a person opens them: after the first ticks, and the
         // probe's first look for a link, which bring in code of their own.

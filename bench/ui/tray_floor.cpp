@@ -4,8 +4,8 @@
 //
 //   tray-floor [--startup] [--tick]
 //     --startup: prints, once the icon is shown and the event loop runs, the wall clock (ns since
-//                the epoch, for the caller to subtract its launch time from) and the memory then
-//                (kB), as bench_memory does.
+//                the epoch, for the caller to subtract its launch time from), the CPU time used
+//                until then (ns) and the memory then (kB), as bench_memory does.
 //     --tick:    wakes once a second for nothing (a 1 s timer): the floor of the idle second of
 //                a program that times once a second.
 #include <QApplication>
@@ -49,6 +49,8 @@ int main(int argc, char *argv[])
         QTimer::singleShot(0, [] {
             timespec now{};
             ::clock_gettime(CLOCK_REALTIME, &now);
+            timespec used{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
             long rss = 0, unique = 0;
             QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
             rollup.open(QIODevice::ReadOnly);
@@ -59,8 +61,9 @@ int main(int argc, char *argv[])
                 else if (fields.size() >= 2 && fields[0].startsWith("Private_"))
                     unique += fields[1].toLong();
             }
-            std::printf("shown at %lld\nstart rss %ld unique %ld\n",
-                        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, rss,
+            std::printf("shown at %lld\nshown cpu %lld\nstart rss %ld unique %ld\n",
+                        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                        static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec, rss,
                         unique);
             std::fflush(stdout);
         });

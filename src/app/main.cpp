@@ -38,12 +38,22 @@ int main(int argc, char *argv[])
     {
         QCoreApplication early(argc, argv);
         ProgramInfo::Apply();
-        Translations::Install();
-        if (const std::optional<int> ended = CommandLine::Run(early.arguments()))
+        const QStringList arguments = early.arguments();
+        // The window application loads the translations again for itself. Here they are loaded
+        // only where a text may be printed: when arguments are given, or when the display cannot
+        // be reached. A start from the desktop, without arguments, prints nothing here.
+        const bool argumentsGiven = arguments.size() > 1;
+        if (argumentsGiven)
+            Translations::Install();
+        if (const std::optional<int> ended = CommandLine::Run(arguments))
             return *ended;
-        if (const Outcome display =
-                CommandLine::CheckDisplay(CommandLine::PlatformOption(early.arguments()));
-            !display) {
+        const QString platform = CommandLine::PlatformOption(arguments);
+        Outcome display = CommandLine::CheckDisplay(platform);
+        if (!display && !argumentsGiven) {
+            Translations::Install();
+            display = CommandLine::CheckDisplay(platform);
+        }
+        if (!display) {
             std::fprintf(stderr, "quorvel: %s\n", qPrintable(display.problem()));
             return 2;
         }

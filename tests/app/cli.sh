@@ -54,6 +54,17 @@ grep -q "cannot be reached" "$tmp/gone.err" || fail "with an unreachable display
 QT_QPA_PLATFORM=xcb DISPLAY=:7391 run xcb "$quorvel"
 [ "$status" -eq 2 ] || fail "with xcb and an unreachable display the status is $status"
 
+# The message is in the person's language, whether the program was started with arguments or,
+# as from the desktop, without any (the translations are then loaded for the message alone).
+run frnodisplay env LC_ALL=fr_FR.UTF-8 "$quorvel"
+[ "$status" -eq 2 ] || fail "without a display, in French, the status is $status"
+grep -q "pas d'affichage graphique" "$tmp/frnodisplay.err" \
+  || fail "without a display, in French, it said: $(cat "$tmp/frnodisplay.err")"
+run frxcb env LC_ALL=fr_FR.UTF-8 DISPLAY=:7391 "$quorvel" -platform xcb
+[ "$status" -eq 2 ] || fail "with -platform xcb, in French, the status is $status"
+grep -q "aucun affichage X11 n'est joignable" "$tmp/frxcb.err" \
+  || fail "with -platform xcb, in French, it said: $(cat "$tmp/frxcb.err")"
+
 # Nothing was written: no data folder, no lock.
 [ ! -e "$XDG_DATA_HOME/quorvel" ] || fail "the data folder was created"
 [ -z "$(ls -A "$XDG_RUNTIME_DIR")" ] || fail "something was left in the runtime folder"
