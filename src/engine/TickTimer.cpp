@@ -25,8 +25,8 @@ void TickTimer::timerEvent(QTimerEvent *event)
         return;
     }
     const QPointer<TickTimer> alive(this);
-    const int outer = m_firing;
-    m_firing = event->timerId();
+    const bool outer = m_heldBack;
+    m_heldBack = true;
     // timeout() first: what is connected to it sees the firing before its tick, as it did when
     // the tick was queued behind it.
     QTimer::timerEvent(event);
@@ -34,13 +34,16 @@ void TickTimer::timerEvent(QTimerEvent *event)
     if (alive)
         m_tick();
     if (alive)
-        m_firing = outer;
+        m_heldBack = outer;
 }
 
 void TickTimer::aboutToWait()
 {
-    // Only the timer whose own event is being handled is held back; one already started again
-    // (inside this wait or an outer one) fires as it is.
-    if (m_firing != 0 && m_firing == timerId() && isActive())
+    // Only the timer whose own event is being handled is held back; once started again (inside
+    // this wait or an outer one) it fires as it is. Its number may come back the same: the
+    // dispatcher hands out freed numbers again, so the number cannot tell the two apart.
+    if (m_heldBack && isActive()) {
+        m_heldBack = false;
         start();
+    }
 }

@@ -29,7 +29,8 @@ private:
     void aboutToWait();
 
     std::function<void()> m_tick;
-    // The timer whose firing is being handled (its tick may be waiting), 0 outside a firing.
-    int m_firing = 0;
+    // A firing is being handled and the timer has not been started again since: Qt holds its
+    // next firings back until that firing's event returns.
+    bool m_heldBack = false;
     QMetaObject::Connection m_waitWatch;
 };

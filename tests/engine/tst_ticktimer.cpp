@@ -20,11 +20,15 @@ private Q_SLOTS:
 
 namespace {
 
-// Runs an event loop that waits for milliseconds, as a modal window's does.
-void waitInside(int milliseconds)
+// Runs an event loop that waits for milliseconds, as a modal window's does; woken every
+// wakeEvery milliseconds by a timer of its own (0: never), as by a window's own timers.
+void waitInside(int milliseconds, int wakeEvery = 0)
 {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    QTimer wake;
+    if (wakeEvery > 0)
+        wake.start(wakeEvery);
     loop.exec();
 }
 
@@ -48,13 +52,17 @@ void tst_TickTimer::tickFollowsTheTimeoutSlots()
 void tst_TickTimer::firesInsideAWaitTheTickEnters_data()
 {
     QTest::addColumn<int>("depth");
-    QTest::newRow("a wait") << 1;
-    QTest::newRow("a wait inside a wait") << 2;
+    QTest::addColumn<int>("wakeEvery");
+    QTest::newRow("a wait") << 1 << 0;
+    QTest::newRow("a wait inside a wait") << 2 << 0;
+    // Woken far more often than the tick's interval: each wake must not start it again.
+    QTest::newRow("a wait woken every 2 ms") << 1 << 2;
 }
 
 void tst_TickTimer::firesInsideAWaitTheTickEnters()
 {
     QFETCH(int, depth);
+    QFETCH(int, wakeEvery);
     int level = 0;
     QList<int> ticksAtLevel(depth + 1, 0);
     int ticksAfter = 0;
@@ -67,7 +75,7 @@ void tst_TickTimer::firesInsideAWaitTheTickEnters()
         ++ticksAtLevel[level];
         if (ticksAtLevel[level] == 1 && level < depth) {
             ++level;
-            waitInside(300);
+            waitInside(300, wakeEvery);
             --level;
             if (level == 0)
                 waited = true;
