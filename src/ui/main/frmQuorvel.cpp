@@ -2,6 +2,7 @@
 
 #include "accounts/Accounts.h"
 #include "engine/Engine.h"
+#include "engine/TickTimer.h"
 #include "settings/NameLists.h"
 #include "settings/Settings.h"
 #include "ui/accounts/PasswordChange.h"
@@ -125,15 +126,10 @@ frmQuorvel::frmQuorvel(Engine &engine, QWidget *parent)
     // This window is where the engine shows things; the resize event already asks it to.
     m_engine.setWindows(this);
 
-    tmrTimer = new QTimer(this);
+    // The tick may wait inside a window it opens; TickTimer goes on firing inside it.
+    tmrTimer = new TickTimer([this] { m_engine.tick(); }, this);
     tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer->setInterval(1000);
-    // Queued: Qt does not fire a timer again while its own timeout is being handled, and the
-    // tick may wait inside a window (the billing-date prompt, the timing question, the login,
-    // the new-period message). Handled from the event queue, the firing returns at once and the
-    // timer goes on firing inside those windows' event loops, as the engine expects.
-    connect(
-        tmrTimer, &QTimer::timeout, this, [this] { m_engine.tick(); }, Qt::QueuedConnection);
     tmrTimer->start();
 }
 
