@@ -16,6 +16,7 @@
 #include "app/ProgramInfo.h"
 #include "app/QuorvelApp.h"
 #include "app/Translations.h"
+#include "platform/LocalZone.h"
 #include "ui/main/frmHelp.h"
 #include "ui/main/frmQuorvel.h"
 
@@ -135,12 +136,15 @@ long long cpuTimeNow()
 int main(int argc, char *argv[])
 {
     // As main() does when started without arguments: the command line read under a plain core
-    // application first, the translations loaded under the window application only.
+    // application first, the translations loaded under the window application only,
+    // the local zone read once.
     {
         QCoreApplication early(argc, argv);
         ProgramInfo::Apply();
     }
+    LocalZone::Pin();
     QApplication app(argc, argv);
+    const LocalZone zone;
     ProgramInfo::Apply();
     Translations::Install();
     QApplication::setQuitOnLastWindowClosed(false);
