@@ -2,24 +2,52 @@
 // costs. One tray icon with a one-item menu; where the desktop has no notification area it shows
 // one small window instead, as Quorvel does.
 //
-//   tray-floor [--startup] [--tick]
+//   tray-floor [--startup] [--tick] [--window]
 //     --startup: prints, once the icon is shown and the event loop runs, the wall clock (ns since
 //                the epoch, for the caller to subtract its launch time from), the CPU time used
 //                until then (ns) and the memory then (kB), as bench_memory does.
 //     --tick:    wakes once a second for nothing (a 1 s timer): the floor of the idle second of
 //                a program that times once a second.
+//     --window:  once the icon is shown, opens one small dialog of text (a paragraph, a line
+//                edit, a button), closes and deletes it, gives freed memory back and prints the
+//                memory then: the least a program that has drawn one window of text keeps.
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTimer>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <unistd.h>
+
+namespace {
+
+// Resident and private memory now (kB), from /proc/self/smaps_rollup.
+std::pair<long, long> memoryNow()
+{
+    long rss = 0, unique = 0;
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    rollup.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 2 && fields[0] == "Rss:")
+            rss = fields[1].toLong();
+        else if (fields.size() >= 2 && fields[0].startsWith("Private_"))
+            unique += fields[1].toLong();
+    }
+    return {rss, unique};
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -51,21 +79,31 @@ int main(int argc, char *argv[])
             ::clock_gettime(CLOCK_REALTIME, &now);
             timespec used{};
             ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-            long rss = 0, unique = 0;
-            QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
-            rollup.open(QIODevice::ReadOnly);
-            for (const QByteArray &line : rollup.readAll().split('\n')) {
-                const QList<QByteArray> fields = line.simplified().split(' ');
-                if (fields.size() >= 2 && fields[0] == "Rss:")
-                    rss = fields[1].toLong();
-                else if (fields.size() >= 2 && fields[0].startsWith("Private_"))
-                    unique += fields[1].toLong();
-            }
+            const auto [rss, unique] = memoryNow();
             std::printf("shown at %lld\nshown cpu %lld\nstart rss %ld unique %ld\n",
                         static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
                         static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec, rss,
                         unique);
             std::fflush(stdout);
+        });
+    }
+    if (app.arguments().contains(QStringLiteral("--window"))) {
+        QTimer::singleShot(0, [] {
+            auto *dialog = new QDialog;
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            auto *layout = new QVBoxLayout(dialog);
+            layout->addWidget(new QLabel(QStringLiteral("A paragraph of text, as a small dialog "
+                                                        "of a desktop utility shows one.")));
+            layout->addWidget(new QLineEdit(QStringLiteral("floor")));
+            layout->addWidget(new QPushButton(QStringLiteral("OK")));
+            dialog->show();
+            QTimer::singleShot(500, dialog, &QDialog::close);
+            QTimer::singleShot(1000, [] {
+                ::malloc_trim(0);
+                const auto [rss, unique] = memoryNow();
+                std::printf("window rss %ld unique %ld\n", rss, unique);
+                std::fflush(stdout);
+            });
         });
     }
     return QApplication::exec();
