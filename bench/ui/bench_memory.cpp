@@ -15,8 +15,7 @@
 // which window brought them in.
 #include "app/ProgramInfo.h"
 #include "app/QuorvelApp.h"
-#include "app/Translations.h"
-#include "platform/LocalZone.h"
+#include "app/WindowApplication.h"
 #include "ui/main/frmHelp.h"
 #include "ui/main/frmQuorvel.h"
 
@@ -136,18 +135,12 @@ long long cpuTimeNow()
 int main(int argc, char *argv[])
 {
     // As main() does when started without arguments: the command line read under a plain core
-    // application first, the translations loaded under the window application only,
-    // the local zone read once.
+    // application first, then the program's window application.
     {
         QCoreApplication early(argc, argv);
         ProgramInfo::Apply();
     }
-    LocalZone::Pin();
-    QApplication app(argc, argv);
-    const LocalZone zone;
-    ProgramInfo::Apply();
-    Translations::Install();
-    QApplication::setQuitOnLastWindowClosed(false);
+    const WindowApplication application(argc, argv);
     const int openings = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
 
     QuorvelApp::Options options;

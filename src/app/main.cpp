@@ -2,7 +2,7 @@
 #include "app/ProgramInfo.h"
 #include "app/QuorvelApp.h"
 #include "app/Translations.h"
-#include "platform/LocalZone.h"
+#include "app/WindowApplication.h"
 
 #include <QApplication>
 
@@ -60,14 +60,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    // Before the window system's threads start: the zone is read once, not at every tick.
-    LocalZone::Pin();
-    QApplication app(argc, argv);
-    const LocalZone zone;
-    ProgramInfo::Apply();
-    Translations::Install();
-    // The program lives in the notification area: closing its last window does not end it.
-    QApplication::setQuitOnLastWindowClosed(false);
+    const WindowApplication application(argc, argv);
 
     QuorvelApp program{QuorvelApp::Options{}};
     switch (program.start()) {
