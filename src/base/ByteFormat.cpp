@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -62,4 +63,15 @@ QString FormatBytes(qint64 bytes)
     if (bytes < 0)
         return QLocale().negativeSign() + formatMagnitude(0 - quint64(bytes));
     return formatMagnitude(quint64(bytes));
+}
+
+std::optional<qint64> VolumeOf(std::optional<qint64> received, std::optional<qint64> sent)
+{
+    if (!received || !sent)
+        return std::nullopt;
+    qint64 sum = 0;
+    if (__builtin_add_overflow(*received, *sent, &sum))
+        return *received > 0 ? std::numeric_limits<qint64>::max()
+                             : std::numeric_limits<qint64>::min();
+    return sum;
 }

@@ -1,5 +1,6 @@
 #include "blackbox/HistoryReader.h"
 
+#include "base/ByteFormat.h"
 #include "blackbox/BlackBox.h"
 #include "blackbox/Export.h"
 #include "blackbox/LogText.h"
@@ -130,9 +131,7 @@ HistoryReader::HistoryReader(const SettingsStore &store) : m_store(store)
 
 std::optional<qint64> HistoryReader::BytesOf(const HistoryRow &row)
 {
-    if (!row.bytesReceived || !row.bytesSent)
-        return std::nullopt;
-    return *row.bytesReceived + *row.bytesSent;
+    return VolumeOf(row.bytesReceived, row.bytesSent);
 }
 
 qint64 HistoryReader::MidnightOf(QDate day)

@@ -75,9 +75,7 @@ void add(qint64 &sum, const std::optional<qint64> &value)
 
 qint64 both(const Sum &sum)
 {
-    return sum.sent > std::numeric_limits<qint64>::max() - sum.received
-               ? std::numeric_limits<qint64>::max()
-               : sum.received + sum.sent;
+    return *VolumeOf(sum.received, sum.sent);
 }
 
 QString timeText(qint64 seconds)

@@ -1,5 +1,6 @@
 #include "blackbox/UsageOutlook.h"
 
+#include "base/ByteFormat.h"
 #include "blackbox/BlackBox.h"
 #include "blackbox/HistoryReader.h"
 #include "blackbox/LogReader.h"
@@ -21,8 +22,9 @@ UsageOutlook UsageOutlook::For(const Settings &settings, const BlackBox &blackBo
     outlook.time.used = settings.GetBillingPeriodTime(user, isp).value_or(0);
     outlook.time.dayLimit = settings.GetMaxDayTime(user, isp).value_or(-1);
     outlook.time.periodLimit = settings.GetMaxBillingPeriodTime(user, isp).value_or(-1);
-    outlook.volume.used = settings.GetBillingPeriodReceived(user, isp).value_or(0) +
-                          settings.GetBillingPeriodSent(user, isp).value_or(0);
+    outlook.volume.used = VolumeOf(settings.GetBillingPeriodReceived(user, isp).value_or(0),
+                                   settings.GetBillingPeriodSent(user, isp).value_or(0))
+                              .value_or(0);
     outlook.volume.dayLimit = settings.GetMaxDayVolume(user, isp).value_or(-1);
     outlook.volume.periodLimit = settings.GetMaxBillingPeriodVolume(user, isp).value_or(-1);
     // The stored counters, not the log: they are what the limits are tested against.

@@ -67,10 +67,7 @@ std::array<std::optional<qint64>, 2> Engine::volumeCounters() const
                 (m_settings.*period.received.current.get)(m_state.CurrentUser, m_state.CurrentIsp);
             sent = (m_settings.*period.sent.current.get)(m_state.CurrentUser, m_state.CurrentIsp);
         }
-        if (received && sent)
-            volumes[v] = *received > std::numeric_limits<qint64>::max() - *sent
-                             ? std::numeric_limits<qint64>::max()
-                             : *received + *sent;
+        volumes[v] = VolumeOf(received, sent);
     }
     return volumes;
 }

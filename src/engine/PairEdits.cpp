@@ -1,5 +1,6 @@
 #include "engine/PairEdits.h"
 
+#include "base/ByteFormat.h"
 #include "engine/EngineState.h"
 #include "settings/LimitKeys.h"
 #include "settings/PeriodKeys.h"
@@ -143,13 +144,8 @@ const std::array<std::optional<qint64> TimeLimits::*, 2> VolumeChoices = {&TimeL
 std::optional<qint64> countedVolume(const Settings &settings, const QString &user,
                                     const QString &isp, const PeriodKeys &period)
 {
-    const std::optional<qint64> received = (settings.*period.received.current.get)(user, isp);
-    const std::optional<qint64> sent = (settings.*period.sent.current.get)(user, isp);
-    if (!received || !sent)
-        return std::nullopt;
-    if (*received > 0 && *sent > std::numeric_limits<qint64>::max() - *received)
-        return std::numeric_limits<qint64>::max();
-    return *received + *sent;
+    return VolumeOf((settings.*period.received.current.get)(user, isp),
+                    (settings.*period.sent.current.get)(user, isp));
 }
 
 // A counter that an edit leaves below its limit clears the limit's flag, so that the limit's
