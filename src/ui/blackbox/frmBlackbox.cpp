@@ -300,9 +300,6 @@ void frmBlackbox::print()
 
 void frmBlackbox::showStatistics()
 {
-    {
-        frmMoreStats statistics(m_engine, m_viewingUser, this);
-        statistics.exec();
-    }
-    ReturnFreedMemory();
+    frmMoreStats statistics(m_engine, m_viewingUser, this);
+    statistics.exec();
 }

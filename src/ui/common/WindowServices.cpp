@@ -2,12 +2,14 @@
 
 #include "engine/Engine.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPixmapCache>
 #include <QScreen>
 #include <QScrollBar>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -98,4 +100,8 @@ OpenWindowTicket::OpenWindowTicket(Engine &engine) : m_engine(engine)
 OpenWindowTicket::~OpenWindowTicket()
 {
     m_engine.WindowClosed();
+    // Once the window is gone whole (its ticket goes before the rest of it), what it freed is
+    // given back.
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, [] { ReturnFreedMemory(); });
 }

@@ -32,7 +32,8 @@ void FixSizeForContents(QWidget *window, QSize designed);
 void ReturnFreedMemory();
 
 // Held by each secondary window for its lifetime: its load adds one to OpenWindowCount, its
-// unload takes it off again, whichever way the window goes.
+// unload takes it off again, whichever way the window goes, and the memory it freed is given
+// back (ReturnFreedMemory) once it is gone.
 class OpenWindowTicket
 {
 public:

@@ -47,7 +47,6 @@ void frmQuorvel::showAboutFromButton()
         frmAboutBox about(m_engine);
         about.exec();
     }
-    ReturnFreedMemory();
     cmdAbout->setEnabled(true);
     if (!m_ending)
         show();
@@ -62,7 +61,6 @@ void frmQuorvel::showAboutFromMenu()
         frmAboutBox about(m_engine);
         about.exec();
     }
-    ReturnFreedMemory();
     if (!m_ending)
         show();
     mnuAbout->setEnabled(true);
@@ -93,7 +91,6 @@ void frmQuorvel::openSetup()
         frmSetup setup(m_engine, this);
         setup.exec();
     }
-    ReturnFreedMemory();
     if (m_ending)
         return;
     show();
@@ -123,7 +120,6 @@ void frmQuorvel::openBlackBox()
         frmBlackbox viewer(m_engine, viewingUser, this);
         viewer.exec();
     }
-    ReturnFreedMemory();
     if (!m_ending)
         show();
     cmdBlackBox->setEnabled(true);
