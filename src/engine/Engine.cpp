@@ -8,6 +8,7 @@
 #include "blackbox/BlackBox.h"
 #include "engine/AccessRule.h"
 #include "engine/ClampToInt32.h"
+#include "engine/SetupOptions.h"
 #include "platform/ProbeClient.h"
 #include "settings/LimitKeys.h"
 #include "settings/NameLists.h"
@@ -469,8 +470,8 @@ const Engine::ConnectionOptions &Engine::options() const
         m_options.volumeMaxima[v] = (m_settings.*limit.max)(user, isp);
         m_options.volumeShown[v] = (m_settings.*(limit.period->*limit.flag).get)(user, isp);
     }
-    m_options.volumeNoticePercent =
-        std::clamp(m_settings.GetVolumeNoticePercent().value_or(0), 0, 100);
+    m_options.volumeNoticePercent = std::clamp(m_settings.GetVolumeNoticePercent().value_or(0), 0,
+                                               SetupOptions::MaxVolumeNoticePercent);
     m_options.tooltip = m_settings.GetTooltip().value_or(0);
     // Minutes past what 32 bits of seconds hold mean "as early as possible".
     const qint32 minutes = m_settings.GetLimitNoticeMinutes().value_or(0);

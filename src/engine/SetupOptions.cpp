@@ -46,8 +46,8 @@ SetupOptions LoadSetupOptions(const Settings &settings)
     // A negative value means off, as the engine reads it.
     options.limitNoticeMinutes = std::clamp(settings.GetLimitNoticeMinutes().value_or(5), 0,
                                             SetupOptions::MaxLimitNoticeMinutes);
-    options.volumeNoticePercent =
-        std::clamp(settings.GetVolumeNoticePercent().value_or(90), 0, 100);
+    options.volumeNoticePercent = std::clamp(settings.GetVolumeNoticePercent().value_or(90), 0,
+                                             SetupOptions::MaxVolumeNoticePercent);
     return options;
 }
 
@@ -65,7 +65,8 @@ bool SaveSetupOptions(Settings &settings, const SetupOptions &options)
     stored = settings.SetLimitNoticeMinutes(
                  std::clamp(options.limitNoticeMinutes, 0, SetupOptions::MaxLimitNoticeMinutes)) &&
              stored;
-    stored =
-        settings.SetVolumeNoticePercent(std::clamp(options.volumeNoticePercent, 0, 100)) && stored;
+    stored = settings.SetVolumeNoticePercent(std::clamp(options.volumeNoticePercent, 0,
+                                                        SetupOptions::MaxVolumeNoticePercent)) &&
+             stored;
     return stored && transaction.commit();
 }

@@ -23,8 +23,9 @@ struct SetupOptions
     int limitNoticeMinutes = 5;
     static constexpr int MaxLimitNoticeMinutes = 1440;
     // The share of a volume limit, in percent, at which its notice comes (VolumeNoticePercent),
-    // 0 = no notices; shown and stored within 0 to 100.
+    // 0 = no notices; shown and stored within 0 to MaxVolumeNoticePercent.
     int volumeNoticePercent = 90;
+    static constexpr int MaxVolumeNoticePercent = 100;
 
     enum Warning { SessionWarning, DayWarning, MonthWarning };
     // What the Default buttons put into the boxes.

@@ -292,7 +292,7 @@ QWidget *frmSetup::buildMiscTab()
     lblVolumeNotice->setObjectName(QStringLiteral("lblVolumeNotice"));
     spnVolumeNotice = new QSpinBox(page);
     spnVolumeNotice->setObjectName(QStringLiteral("spnVolumeNotice"));
-    spnVolumeNotice->setRange(0, 100);
+    spnVolumeNotice->setRange(0, SetupOptions::MaxVolumeNoticePercent);
     spnVolumeNotice->setSuffix(tr(" % of the limit"));
     spnVolumeNotice->setSpecialValueText(tr("Off"));
     spnVolumeNotice->setAccessibleName(
