@@ -74,13 +74,21 @@ int main(int argc, char **argv)
         }
     }
     {
-        // The history complete since before the year.
+        // The history complete since before the year. Unmarked, the Days view would read the
+        // logs, which this bench does not write, and its figure would mean nothing.
         sqlite3 *db = nullptr;
-        sqlite3_open(fileName.toUtf8().constData(), &db);
         const QByteArray sql =
             "UPDATE history_coverage SET complete_since = " + QByteArray::number(yearStart - 86400);
-        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        const bool marked =
+            sqlite3_open(fileName.toUtf8().constData(), &db) == SQLITE_OK &&
+            sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_changes(db) == 1;
+        if (!marked)
+            std::fprintf(stderr, "bench_history: marking the history complete failed: %s\n",
+                         sqlite3_errmsg(db));
         sqlite3_close(db);
+        if (!marked)
+            return 1;
     }
 
     // The Days view of a year: twelve periods of the day series, one after the other, each the
