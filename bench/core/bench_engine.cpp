@@ -21,6 +21,7 @@
 #include "base/IspName.h"
 #include "blackbox/BlackBox.h"
 #include "engine/Engine.h"
+#include "platform/LocalZone.h"
 #include "settings/NameLists.h"
 #include "settings/PeriodKeys.h"
 #include "settings/PeriodRoll.h"
@@ -311,6 +312,8 @@ struct Series
 
 int main(int argc, char **argv)
 {
+    // The zone as the program has it, read once: its clock readings cost what the program's do.
+    LocalZone::Pin();
     QCoreApplication app(argc, argv);
     const int samples = argc > 1 ? std::max(5, atoi(argv[1])) : 200;
     const int rounds = argc > 2 ? std::max(5, atoi(argv[2])) : 5;

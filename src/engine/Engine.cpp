@@ -497,14 +497,19 @@ void Engine::count()
     // One durable commit a second: the live row (the four counters, and what the connection's
     // line needs should the program stop without its quit path), and counts still waiting to be
     // stored. A commit that fails loses nothing: the row in memory holds it all, and the next
-    // tick writes it again.
+    // tick writes it again. With nothing waiting, the row's one statement is its own
+    // transaction: a BEGIN and a COMMIT around it would only add two steps and their locks.
+    if (m_pending.empty()) {
+        checkStoreCommit(m_settings.store().WriteLive(liveCounts(m_state)));
+        return;
+    }
     SettingsStore::Transaction transaction(m_settings.store());
     const bool countsWritten = m_pending.write();
-    m_settings.store().WriteLive(liveCounts(m_state));
+    const bool liveWritten = m_settings.store().WriteLive(liveCounts(m_state));
     const bool committed = transaction.commit();
     if (countsWritten && committed)
         m_pending.forget();
-    checkStoreCommit(committed);
+    checkStoreCommit(committed && liveWritten);
 }
 
 // The probe's counts are the session's bytes. None this tick (an older library, counters that

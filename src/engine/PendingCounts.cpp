@@ -110,7 +110,7 @@ void PendingCounts::forget()
 
 void PendingCounts::store()
 {
-    if (m_counts.isEmpty() && m_bytes.isEmpty() && m_history.isEmpty() && !m_clearRecord)
+    if (empty())
         return;
     SettingsStore::Transaction transaction(m_settings.store());
     const bool written = write();

@@ -64,6 +64,11 @@ public:
     // A row of the connection history, added with the values waiting.
     void appendHistory(const HistoryRow &row) { m_history.append({row, false}); }
 
+    // Nothing waits to be written.
+    bool empty() const
+    {
+        return m_counts.isEmpty() && m_bytes.isEmpty() && m_history.isEmpty() && !m_clearRecord;
+    }
     // Writes every value waiting and the record's clearing, inside the caller's transaction;
     // false when a store failed.
     bool write();

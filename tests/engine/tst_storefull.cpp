@@ -34,6 +34,7 @@ class tst_StoreFull : public QObject
 
 private Q_SLOTS:
     void fullStoreIsToldAndTheCountStoredLater();
+    void storeFillingWhileTimedIsTold();
     void storeFullAtAConnectionsEnd_data();
     void storeFullAtAConnectionsEnd();
     void periodBeginsOnceItsRollIsStored();
@@ -70,6 +71,35 @@ void tst_StoreFull::fullStoreIsToldAndTheCountStoredLater()
     f.probe.down();
     f.ticks(1);
     QCOMPARE(f.logLines(S, A).size(), 1);
+}
+
+// The disk fills up once the connection's count is stored, when each tick writes the live row
+// alone: told once, and the seconds stored as soon as there is room again.
+void tst_StoreFull::storeFillingWhileTimedIsTold()
+{
+    EngineFixture f;
+    SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.why()));
+    QVERIFY(storeOnSmallDisk(f));
+    f.addIsp(A);
+    f.probe.up(A);
+    f.ticks(3);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), 1);
+    QVERIFY(f.windows.problems.isEmpty());
+
+    QVERIFY(disk.fill());
+    f.ticks(3);
+    QCOMPARE(f.windows.problems, QList<Problem>{Problem::StoreWrite});
+    QVERIFY2(f.windows.problemTexts.value(0).contains(QStringLiteral("full")),
+             qPrintable(f.windows.problemTexts.value(0)));
+
+    disk.makeRoom();
+    f.ticks(1);
+    f.probe.down();
+    f.ticks(1);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 7);
+    QCOMPARE(f.windows.problems.size(), 1);
 }
 
 void tst_StoreFull::storeFullAtAConnectionsEnd_data()
