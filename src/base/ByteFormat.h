@@ -10,6 +10,20 @@
 // and decimal sign. A negative count (which a counter never holds) is shown with its sign.
 QString FormatBytes(qint64 bytes);
 
+// What FormatBytes shows of a count, as numbers: the unit (-1 for bytes themselves, then kB up
+// to TB), the decimals and the figure scaled by them. Two counts show the same text exactly when
+// these are equal, so that a text made every second is made again only when it changes.
+struct ShownBytes
+{
+    int unit = -1;
+    int decimals = 0;
+    bool negative = false;
+    quint64 scaled = 0;
+    bool operator==(const ShownBytes &) const = default;
+};
+ShownBytes ShowBytes(qint64 bytes);
+QString FormatBytes(const ShownBytes &shown);
+
 // A volume as its limits count it: the bytes received and sent together, kept at the largest
 // count rather than passing it; nullopt when either is not known.
 std::optional<qint64> VolumeOf(std::optional<qint64> received, std::optional<qint64> sent);

@@ -260,6 +260,8 @@ void Engine::startConnection()
     ++m_connectionSerial;
     m_toldOverLimit.clear();
     m_toldHangUpRefused = false;
+    // Made afresh for each connection, in the language of the moment.
+    m_shownLeft.reset();
     m_state.SessionStartTick = now;
     m_state.DayStartTick = now;
     m_state.PeriodStartTick = now;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ByteFormat.h"
 #include "base/Outcome.h"
 #include "engine/EngineState.h"
 #include "engine/EngineWindows.h"
@@ -182,7 +183,7 @@ private:
                            const std::array<std::optional<qint32>, 3> &maxima,
                            const std::array<std::optional<qint64>, 2> &volumes);
     // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
-    QString timeLeftSuffix() const;
+    QString timeLeftSuffix();
     // What the connection being timed reads once, not on every tick: its limits and their
     // flags, the options the tick needs, whether its ISP is new. Read again after an operation
     // of the engine that changes them (invalidateOptions()).
@@ -239,6 +240,17 @@ private:
     // Once per connection: what the person was told of the limits that cut it.
     QSet<int> m_toldOverLimit; // EngineWindows::Warning values
     bool m_toldHangUpRefused = false;
+    // The time left last shown beside the caption, as its text shows it, and that text: a
+    // volume's text is made again only when its figure changes, not on every tick.
+    struct ShownLeft
+    {
+        EngineWindows::Warning which;
+        qint32 seconds; // 0 for a volume's
+        std::optional<ShownBytes> bytes;
+        bool operator==(const ShownLeft &) const = default;
+    };
+    std::optional<ShownLeft> m_shownLeft;
+    QString m_shownLeftText;
     LimitNotices m_limitNotices;
     bool m_ending = false;
     // Counts up at each new connection, so that a tick that waited can tell its connection

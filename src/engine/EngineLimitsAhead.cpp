@@ -164,11 +164,17 @@ QString Engine::TimeLeftText(const TimeLeft &left)
         .arg(left.bytes ? FormatBytes(*left.bytes) : FormatHms(left.seconds));
 }
 
-QString Engine::timeLeftSuffix() const
+QString Engine::timeLeftSuffix()
 {
     const std::optional<TimeLeft> left = NearestLimit();
     // Past 999:59:59 the digits cannot say it; a limit that far off is not near either.
     if (!left || (!left->bytes && left->seconds > LargestHms))
         return QString();
-    return QStringLiteral(" - ") + TimeLeftText(*left);
+    const ShownLeft shown{left->which, left->bytes ? 0 : left->seconds,
+                          left->bytes ? std::optional(ShowBytes(*left->bytes)) : std::nullopt};
+    if (shown != m_shownLeft) {
+        m_shownLeft = shown;
+        m_shownLeftText = QStringLiteral(" - ") + TimeLeftText(*left);
+    }
+    return m_shownLeftText;
 }

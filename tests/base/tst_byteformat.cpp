@@ -14,6 +14,8 @@ private Q_SLOTS:
     void formatBytes_data();
     void formatBytes();
     void decimalSignOfTheLanguage();
+    void sameFigureExactlyWhenSameText_data();
+    void sameFigureExactlyWhenSameText();
 };
 
 void tst_ByteFormat::formatBytes_data()
@@ -53,6 +55,32 @@ void tst_ByteFormat::decimalSignOfTheLanguage()
     const QString text = FormatBytes(1234567890);
     QLocale::setDefault(QLocale::c());
     QCOMPARE(text, QStringLiteral("1,23 GB"));
+}
+
+void tst_ByteFormat::sameFigureExactlyWhenSameText_data()
+{
+    QTest::addColumn<qint64>("from");
+    QTest::newRow("bytes into kB") << qint64(990);
+    QTest::newRow("a decimal less") << qint64(9'990);
+    QTest::newRow("hundreds of kB") << qint64(99'940);
+    QTest::newRow("kB into MB") << qint64(999'490);
+    QTest::newRow("inside MB") << qint64(12'344'990);
+    QTest::newRow("GB into TB") << qint64(999'994'999'990);
+    QTest::newRow("below zero") << qint64(-1'010);
+}
+
+// Each count of a run that crosses where the text changes, beside the next: their figures are
+// equal exactly when their texts are, and the text made from the figure is the count's.
+void tst_ByteFormat::sameFigureExactlyWhenSameText()
+{
+    QFETCH(qint64, from);
+    const qint64 step = from > 999'000'000'000 ? 5'000 : 1;
+    for (qint64 bytes = from; bytes < from + 20 * step; bytes += step) {
+        const qint64 next = bytes + step;
+        QCOMPARE(FormatBytes(ShowBytes(bytes)), FormatBytes(bytes));
+        QVERIFY2((ShowBytes(bytes) == ShowBytes(next)) == (FormatBytes(bytes) == FormatBytes(next)),
+                 qPrintable(FormatBytes(bytes) + QStringLiteral(" / ") + FormatBytes(next)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ByteFormat)

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void noticeAtTheShareChosen();
     void tooltipNamesTheNearestLimit_data();
     void tooltipNamesTheNearestLimit();
+    void volumeLeftFollowsTheBytes();
 };
 
 void tst_Volume::countedToTheBytePerUserAndIsp()
@@ -320,6 +321,38 @@ void tst_Volume::tooltipNamesTheNearestLimit()
     f.probe.setBytes(600'000, 400'000);
     f.ticks(1);
     QCOMPARE(f.windows.caption, QStringLiteral("S: 000:00:10 - ") + left);
+}
+
+// The volume left beside the caption follows the bytes from tick to tick, and the session's
+// seconds beside it go on.
+void tst_Volume::volumeLeftFollowsTheBytes()
+{
+    EngineFixture f;
+    f.addIsp(A);
+    f.settings.SetTooltip(1);
+    f.settings.SetMaxBillingPeriodVolume(S, A, 1'201'000'000);
+    f.probe.setBytes(0, 0);
+    f.probe.up(A);
+    f.ticks(2);
+    const struct
+    {
+        quint64 received;
+        qint64 left;
+    } steps[] = {
+        {1'000'000, 1'200'000'000},  {101'000'000, 1'100'000'000}, {101'000'500, 1'099'999'500},
+        {1'190'000'000, 11'000'000}, {1'200'999'000, 1'000},       {1'300'000'000, 0},
+    };
+    int seconds = 2;
+    for (const auto &step : steps) {
+        f.probe.setBytes(step.received, 0);
+        f.ticks(1);
+        ++seconds;
+        QCOMPARE(f.windows.caption, QStringLiteral("S: 000:00:%1 - %2 left (month)")
+                                        .arg(seconds, 2, 10, QLatin1Char('0'))
+                                        .arg(FormatBytes(step.left)));
+        if (step.left == 0)
+            break;
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Volume)
