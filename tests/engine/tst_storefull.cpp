@@ -33,18 +33,27 @@ class tst_StoreFull : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void fullStoreIsToldAndTheCountStoredLater_data();
     void fullStoreIsToldAndTheCountStoredLater();
-    void storeFillingWhileTimedIsTold();
     void storeFullAtAConnectionsEnd_data();
     void storeFullAtAConnectionsEnd();
     void periodBeginsOnceItsRollIsStored();
     void midnightWhileTheStoreIsFull();
 };
 
+void tst_StoreFull::fullStoreIsToldAndTheCountStoredLater_data()
+{
+    QTest::addColumn<int>("ticksBefore");
+    QTest::newRow("full when the connection starts") << 0;
+    // Each tick then writes the live row alone.
+    QTest::newRow("full once the connection's count is stored") << 3;
+}
+
 // The disk holding the store fills up while a connection is timed: told once; the connection's
 // count and its seconds are stored as soon as there is room again.
 void tst_StoreFull::fullStoreIsToldAndTheCountStoredLater()
 {
+    QFETCH(int, ticksBefore);
     EngineFixture f;
     SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
     if (!disk.mounted())
@@ -52,40 +61,9 @@ void tst_StoreFull::fullStoreIsToldAndTheCountStoredLater()
     QVERIFY(storeOnSmallDisk(f));
     f.addIsp(A);
     f.engine.tick(); // an idle tick: nothing to store
-
-    QVERIFY(disk.fill());
     f.probe.up(A);
-    f.ticks(3);
-    QCOMPARE(f.windows.problems, QList<Problem>{Problem::StoreWrite});
-    QVERIFY2(f.windows.problemTexts.value(0).contains(QStringLiteral("full")),
-             qPrintable(f.windows.problemTexts.value(0)));
-    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), 0);
-
-    disk.makeRoom();
-    f.ticks(1);
-    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), 1);
-    QCOMPARE(f.pair(&Settings::GetBillingPeriodNbConnect, S, A), 1);
-    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 4);
-    QCOMPARE(f.isp(&Settings::GetTotalDayTime, A), 4);
-    QCOMPARE(f.windows.problems.size(), 1);
-    f.probe.down();
-    f.ticks(1);
-    QCOMPARE(f.logLines(S, A).size(), 1);
-}
-
-// The disk fills up once the connection's count is stored, when each tick writes the live row
-// alone: told once, and the seconds stored as soon as there is room again.
-void tst_StoreFull::storeFillingWhileTimedIsTold()
-{
-    EngineFixture f;
-    SmallDisk disk(f.dir.path() + QStringLiteral("/small"));
-    if (!disk.mounted())
-        QSKIP(qPrintable(disk.why()));
-    QVERIFY(storeOnSmallDisk(f));
-    f.addIsp(A);
-    f.probe.up(A);
-    f.ticks(3);
-    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), 1);
+    f.ticks(ticksBefore);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), ticksBefore > 0 ? 1 : 0);
     QVERIFY(f.windows.problems.isEmpty());
 
     QVERIFY(disk.fill());
@@ -93,13 +71,19 @@ void tst_StoreFull::storeFillingWhileTimedIsTold()
     QCOMPARE(f.windows.problems, QList<Problem>{Problem::StoreWrite});
     QVERIFY2(f.windows.problemTexts.value(0).contains(QStringLiteral("full")),
              qPrintable(f.windows.problemTexts.value(0)));
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), ticksBefore > 0 ? 1 : 0);
 
     disk.makeRoom();
     f.ticks(1);
+    QCOMPARE(f.pair(&Settings::GetDayNbConnect, S, A), 1);
+    QCOMPARE(f.pair(&Settings::GetBillingPeriodNbConnect, S, A), 1);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), ticksBefore + 4);
+    QCOMPARE(f.isp(&Settings::GetTotalDayTime, A), ticksBefore + 4);
+    QCOMPARE(f.windows.problems.size(), 1);
     f.probe.down();
     f.ticks(1);
-    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), 7);
-    QCOMPARE(f.windows.problems.size(), 1);
+    QCOMPARE(f.logLines(S, A).size(), 1);
+    QCOMPARE(f.pair(&Settings::GetDayTime, S, A), ticksBefore + 4);
 }
 
 void tst_StoreFull::storeFullAtAConnectionsEnd_data()
