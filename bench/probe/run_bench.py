@@ -19,9 +19,9 @@ The byte counts of the pppd link are measured the same way, through this build's
 DIALPROBE_BENCH_BEFORE's, each in a process of its own, for ROUNDS rounds: BYTES_PAIRS pairs of
 one GetConnectionByteCounts and the floor (one pread of each counter file kept open, in the same
 process), taking turns at going first, each call after BYTES_SPACING_US asleep; then once back
-to back. The goal is at most BYTES_GOAL times the floor's median. They need a sysfs of the
-namespace's own (the real NetworkManager's namespaces have one); without it they are left out,
-saying why.
+to back. The goal is at most BYTES_GOAL times the floor's median. Each runs in a mount
+namespace of its own with the network namespace's sysfs; where that cannot be mounted they are
+left out, saying why.
 
 build/bench/probe/run-bench calls it with the built programs' paths. Needs root, or
 unprivileged user namespaces, for the namespaces. The real NetworkManager's scenarios are left
@@ -161,15 +161,19 @@ def idle_rounds(bench, floor_library, library, env, missed):
         missed.append("idle second")
 
 
+# Runs a command in a mount namespace of its own with this network namespace's sysfs over /sys,
+# where the link's counters are (the host's sysfs lists the host's interfaces).
+OWN_SYSFS = ["unshare", "--mount", "sh", "-c", 'mount -t sysfs sysfs /sys && exec "$0" "$@"']
+
+
 def own_sysfs(ifname):
-    """Why /sys/class/net is not this namespace's for the interface, or None."""
-    try:
-        with open(f"/sys/class/net/{ifname}/ifindex") as f:
-            index = int(f.read())
-    except OSError as error:
-        return f"/sys/class/net/{ifname} cannot be read ({error.strerror})"
-    if index != socket.if_nametoindex(ifname):
-        return "the sysfs mounted here is another network namespace's"
+    """Why this namespace's sysfs cannot be had for the interface, or None."""
+    done = subprocess.run(OWN_SYSFS + ["cat", f"/sys/class/net/{ifname}/ifindex"],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        return f"this network namespace's sysfs cannot be mounted ({done.stderr.strip()})"
+    if int(done.stdout) != socket.if_nametoindex(ifname):
+        return "the sysfs mounted is another network namespace's"
     return None
 
 
@@ -186,8 +190,9 @@ def byte_rounds(bench, library, ifname, env, missed):
         libraries.append(("before", before))
 
     def one(label, path, spacing_us, pairs):
-        done = subprocess.run([bench, "bytes-library", label, path, ifname, str(pairs),
-                               str(spacing_us)], env=env, capture_output=True, text=True)
+        done = subprocess.run(OWN_SYSFS + [bench, "bytes-library", label, path, ifname,
+                                           str(pairs), str(spacing_us)],
+                              env=env, capture_output=True, text=True)
         if done.returncode != 0:
             sys.exit(f"byte counts {label}: {done.stderr.strip()}")
         return [float(x) for x in done.stdout.split()[2:6]]
