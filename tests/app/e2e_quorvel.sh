@@ -52,7 +52,7 @@ if [ -z "$bytes_missing" ]; then
     || fail "the traffic could not be moved over $link_if"
 fi
 sleep 2
-received=$(e2e_link_counter rx_bytes) sent=$(e2e_link_counter tx_bytes)
+[ -n "$bytes_missing" ] || { received=$(e2e_link_counter rx_bytes); sent=$(e2e_link_counter tx_bytes); }
 sleep 1
 kill -TERM "$lpid"; wait "$lpid" || true
 sleep 2.5
@@ -95,7 +95,7 @@ if [ -z "$bytes_missing" ]; then
     || fail "DayReceived and DaySent are '$(query dayreceived) $(query daysent)', the history rows' sums $rows"
 fi
 [ ! -e "$XDG_DATA_HOME/quorvel/quorvel.socket" ] || fail "the socket for second starts was left behind"
-volume="the first's bytes $received received, $sent sent"
-[ -z "$bytes_missing" ] || volume="bytes not checked"
+volume="bytes not checked"
+[ -n "$bytes_missing" ] || volume="the first's bytes $received received, $sent sent"
 echo "OK: stored DayTime $total s over two connections, $volume; Black box:"
 cat "$log"
