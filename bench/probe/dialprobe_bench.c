@@ -18,8 +18,12 @@
  *   dialprobe_bench idle-library LABEL LIBRARY SECONDS
  *       the same through a library loaded from LIBRARY with dlopen, as the program loads it
  *       (this build's, another build's, or the floor's); prints a "result" line for run-bench
- *   dialprobe_bench bytes LABEL CALLS
- *       the cost of GetConnectionByteCounts for the connection a first probe found
+ *   dialprobe_bench bytes-library LABEL LIBRARY IFNAME PAIRS SPACING_US
+ *       GetConnectionByteCounts, through a library loaded from LIBRARY, for the connection a
+ *       first probe found (on interface IFNAME), in PAIRS pairs with the floor: one pread of
+ *       each of IFNAME's two counter files, kept open by the bench, and their numbers parsed.
+ *       The two take turns at going first; each call follows SPACING_US microseconds asleep
+ *       (0: back to back). Prints a "result" line for run-bench
  *
  * The scenario (links, bus) comes from the environment; run-bench sets them up.
  */
@@ -28,6 +32,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <malloc.h>
 #include <stdio.h>
@@ -353,30 +358,90 @@ static int idle_library(const char *label, const char *file, int seconds)
     return status; /* not unloaded, as the program never unloads it */
 }
 
-static int byte_counts(const char *label, int calls)
+/* The floor of a byte count: both counters read from files kept open, as little as reading
+ * them can cost. */
+static int floor_counts(const int fds[2], uint64_t *received, uint64_t *sent)
 {
+    uint64_t *values[2] = {received, sent};
+    for (int i = 0; i < 2; i++) {
+        char buf[32];
+        ssize_t n = pread(fds[i], buf, sizeof buf - 1, 0);
+        if (n <= 0)
+            return -1;
+        buf[n] = '\0';
+        *values[i] = strtoull(buf, NULL, 10);
+    }
+    return 0;
+}
+
+static void sleep_us(int us)
+{
+    if (us > 0)
+        usleep((useconds_t)us);
+}
+
+static int bytes_library(const char *label, const char *file, const char *ifname, int pairs,
+                         int spacing_us)
+{
+    void *library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    void *probe_symbol = library ? dlsym(library, "IsConnectedToInternet") : NULL;
+    void *bytes_symbol = library ? dlsym(library, "GetConnectionByteCounts") : NULL;
+    if (!probe_symbol || !bytes_symbol) {
+        fprintf(stderr, "dialprobe_bench: cannot load %s's probe and byte counts: %s\n", file,
+                library ? "missing export" : dlerror());
+        return 1;
+    }
+    dialprobe_probe_fn probe;
+    dialprobe_bytes_fn byte_counts;
+    memcpy(&probe, &probe_symbol, sizeof probe);
+    memcpy(&byte_counts, &bytes_symbol, sizeof byte_counts);
+
+    char path[128];
+    int fds[2] = {-1, -1};
+    const char *files[2] = {"rx_bytes", "tx_bytes"};
+    for (int i = 0; i < 2; i++) {
+        snprintf(path, sizeof path, "/sys/class/net/%s/statistics/%s", ifname, files[i]);
+        fds[i] = open(path, O_RDONLY | O_CLOEXEC);
+    }
     char *name = NULL, *address = NULL;
-    int status = probe_once(&name, &address, 1);
-    double *took = calloc((size_t)calls, sizeof *took);
-    double *scratch = calloc((size_t)calls, sizeof *scratch);
-    if (!took || !scratch)
-        status = 1;
     uint64_t received = 0, sent = 0;
-    for (int i = 0; i < calls && status == 0; i++) {
-        double t0 = now_us();
-        status = GetConnectionByteCounts(&received, &sent) == 1 ? 0 : 1;
-        took[i] = now_us() - t0;
+    int status = fds[0] >= 0 && fds[1] >= 0 && probe(&name, &address) == 1 &&
+                         byte_counts(&received, &sent) == 1 /* untimed: the first opens */
+                     ? 0
+                     : 1;
+    double *took = calloc((size_t)pairs, sizeof *took);
+    double *floor = calloc((size_t)pairs, sizeof *floor);
+    double *scratch = calloc((size_t)pairs, sizeof *scratch);
+    if (!took || !floor || !scratch)
+        status = 1;
+    for (int i = 0; i < pairs && status == 0; i++) {
+        for (int turn = 0; turn < 2 && status == 0; turn++) {
+            int library_now = (turn == 0) == (i % 2 == 0);
+            sleep_us(spacing_us);
+            double t0 = now_us();
+            int ok = library_now ? byte_counts(&received, &sent) == 1
+                                 : floor_counts(fds, &received, &sent) == 0;
+            double t = now_us() - t0;
+            *(library_now ? &took[i] : &floor[i]) = t;
+            status = ok ? 0 : 1;
+        }
     }
     if (status == 0)
-        printf("%-34s %d calls: byte counts min %.2f us, median %.2f us\n", label, calls,
-               min_of(took, calls), median_of(took, calls, scratch));
+        printf("result %s %.3f %.3f %.3f %.3f\n", label, min_of(floor, pairs),
+               median_of(floor, pairs, scratch), min_of(took, pairs),
+               median_of(took, pairs, scratch));
     else
-        fprintf(stderr, "dialprobe_bench: %s: the byte counts could not be read\n", label);
+        fprintf(stderr, "dialprobe_bench: %s: the byte counts or %s's counters could not be read\n",
+                label, ifname);
+    for (int i = 0; i < 2; i++)
+        if (fds[i] >= 0)
+            close(fds[i]);
     free(took);
+    free(floor);
     free(scratch);
     free(name);
     free(address);
-    return status;
+    return status; /* not unloaded, as the program never unloads it */
 }
 
 int main(int argc, char **argv)
@@ -385,9 +450,11 @@ int main(int argc, char **argv)
         int seconds = atoi(argv[4]);
         return seconds > 0 ? idle_library(argv[2], argv[3], seconds) : 2;
     }
-    if (argc == 4 && strcmp(argv[1], "bytes") == 0) {
-        int calls = atoi(argv[3]);
-        return calls > 0 ? byte_counts(argv[2], calls) : 2;
+    if (argc == 7 && strcmp(argv[1], "bytes-library") == 0) {
+        int pairs = atoi(argv[5]), spacing_us = atoi(argv[6]);
+        return pairs > 0 && spacing_us >= 0
+                   ? bytes_library(argv[2], argv[3], argv[4], pairs, spacing_us)
+                   : 2;
     }
     if (argc >= 8 && strcmp(argv[1], "bus") == 0) {
         char **command = argc > 9 && strcmp(argv[8], "--") == 0 ? argv + 9 : NULL;
@@ -413,7 +480,8 @@ int main(int argc, char **argv)
                         "PAUSE_MS [-- COMMAND...]\n"
                         "       dialprobe_bench idle LABEL SECONDS\n"
                         "       dialprobe_bench idle-library LABEL LIBRARY SECONDS\n"
-                        "       dialprobe_bench bytes LABEL CALLS\n");
+                        "       dialprobe_bench bytes-library LABEL LIBRARY IFNAME PAIRS "
+                        "SPACING_US\n");
         return 2;
     }
     int expected = atoi(argv[3]);

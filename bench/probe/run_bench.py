@@ -15,6 +15,14 @@ libraries loaded by path, in turn, each in a process of its own, for ROUNDS roun
 DIALPROBE_BENCH_BEFORE names one, another build's (main's, say); the goal is at most
 IDLE_GOAL times the floor's median, with no bus connection opened by the idle probes.
 
+The byte counts of the pppd link are measured the same way, through this build's library and
+DIALPROBE_BENCH_BEFORE's, each in a process of its own, for ROUNDS rounds: BYTES_PAIRS pairs of
+one GetConnectionByteCounts and the floor (one pread of each counter file kept open, in the same
+process), taking turns at going first, each call after BYTES_SPACING_US asleep; then once back
+to back. The goal is at most BYTES_GOAL times the floor's median. Each runs in a mount
+namespace of its own with the network namespace's sysfs; where that cannot be mounted they are
+left out, saying why.
+
 build/bench/probe/run-bench calls it with the built programs' paths. Needs root, or
 unprivileged user namespaces, for the namespaces. The real NetworkManager's scenarios are left
 out (saying why) on a host running systemd or without network-manager.
@@ -22,6 +30,7 @@ out (saying why) on a host running systemd or without network-manager.
 
 import os
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -38,6 +47,13 @@ IDLE_SECONDS = 5
 # would find the caches and the processor as the probe before left them, which the tick's
 # probe, a second after the last, never does.
 TICK_MS = 1000
+# The byte counts: the most their median may be, as a multiple of the floor's; pairs per round;
+# and the sleep before each call. The program asks once a second, after its probe; 5 ms asleep
+# is long enough for the processor to leave the call's path (other work, a deeper idle state,
+# the timer's wake-up) as a tick finds it, and short enough for hundreds of pairs a round.
+BYTES_GOAL = 2.0
+BYTES_PAIRS = 300
+BYTES_SPACING_US = 5000
 
 
 def main():
@@ -74,9 +90,10 @@ def main():
                      DBUS_SYSTEM_BUS_ADDRESS=probetest.quiet_bus_address(folder))
 
         run("measure", "no link", 0, 5000, env=quiet)
-        with probetest.FakePppd(rundir, "isp"):
+        with probetest.FakePppd(rundir, "isp") as link:
             run("measure", "one pppd link", 1, 5000, env=quiet)
             run("soak", "one pppd link", 1, 20000, env=quiet)
+            byte_rounds(bench, library, link.ifname, quiet, missed)
         run("soak", "no link", 0, 20000, env=quiet)
 
         mock_folder = os.path.join(folder, "mock")
@@ -144,6 +161,66 @@ def idle_rounds(bench, floor_library, library, env, missed):
         missed.append("idle second")
 
 
+# Runs a command in a mount namespace of its own with this network namespace's sysfs over /sys,
+# where the link's counters are (the host's sysfs lists the host's interfaces).
+OWN_SYSFS = ["unshare", "--mount", "sh", "-c", 'mount -t sysfs sysfs /sys && exec "$0" "$@"']
+
+
+def own_sysfs(ifname):
+    """Why this namespace's sysfs cannot be had for the interface, or None."""
+    done = subprocess.run(OWN_SYSFS + ["cat", f"/sys/class/net/{ifname}/ifindex"],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        return f"this network namespace's sysfs cannot be mounted ({done.stderr.strip()})"
+    if int(done.stdout) != socket.if_nametoindex(ifname):
+        return "the sysfs mounted is another network namespace's"
+    return None
+
+
+def byte_rounds(bench, library, ifname, env, missed):
+    """The byte counts next to their floor, spaced as the tick spaces them, ROUNDS rounds
+    alternated between this build's library and DIALPROBE_BENCH_BEFORE's; then back to back."""
+    reason = own_sysfs(ifname)
+    if reason:
+        print(f"The byte counts are left out: {reason}.")
+        return
+    libraries = [("after", library)]
+    before = os.environ.get("DIALPROBE_BENCH_BEFORE")
+    if before:
+        libraries.append(("before", before))
+
+    def one(label, path, spacing_us, pairs):
+        done = subprocess.run(OWN_SYSFS + [bench, "bytes-library", label, path, ifname,
+                                           str(pairs), str(spacing_us)],
+                              env=env, capture_output=True, text=True)
+        if done.returncode != 0:
+            sys.exit(f"byte counts {label}: {done.stderr.strip()}")
+        return [float(x) for x in done.stdout.split()[2:6]]
+
+    samples = {label: [] for label, _ in libraries}
+    for round_ in range(ROUNDS):
+        order = libraries[round_ % len(libraries):] + libraries[:round_ % len(libraries)]
+        for label, path in order:
+            samples[label].append(one(label, path, BYTES_SPACING_US, BYTES_PAIRS))
+    print(f"Byte counts, one pppd link: {ROUNDS} rounds of {BYTES_PAIRS} pairs with the floor "
+          f"(two preads of counter files kept open), {BYTES_SPACING_US} us asleep before each "
+          f"call, per library")
+    for label, _ in libraries:
+        rows = samples[label]
+        floor_min, floor_median = min(r[0] for r in rows), statistics.median(r[1] for r in rows)
+        low, median = min(r[2] for r in rows), statistics.median(r[3] for r in rows)
+        ratio = statistics.median(r[3] / r[1] for r in rows)
+        print(f"  {label:7} min {low:7.2f} us  median {median:7.2f} us  floor min "
+              f"{floor_min:6.2f} us median {floor_median:6.2f} us  {low / floor_min:5.2f}x "
+              f"(min)  {ratio:5.2f}x (median)")
+        if label == "after" and ratio > BYTES_GOAL:
+            missed.append("byte counts")
+    for label, path in libraries:
+        r = one(label, path, 0, 20000)
+        print(f"  {label:7} back to back, 20000 pairs: min {r[2]:6.2f} us median {r[3]:6.2f} us"
+              f"  floor min {r[0]:5.2f} us median {r[1]:5.2f} us  {r[3] / r[1]:5.2f}x (median)")
+
+
 def real_network_manager(folder, rundir, run, real, SystemBus, idle):
     real.private_mounts()
     nm_folder = os.path.join(folder, "real")
@@ -169,8 +246,6 @@ def real_network_manager(folder, rundir, run, real, SystemBus, idle):
         run("bus", "NetworkManager, two up, changed", 1, 0, ROUNDS, 10, 0, "--", *again,
             env=env)
         run("soak", "NetworkManager, two up", 1, 5000, env=env)
-        # Here sysfs is this namespace's own, so the interface's counters can be read.
-        run("bytes", "NetworkManager, two up", 20000, env=env)
     finally:
         if nm:
             nm.close()

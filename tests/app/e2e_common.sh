@@ -18,19 +18,33 @@ e2e_need_sqlite3() {
   command -v sqlite3 >/dev/null || fail "the sqlite3 command is missing (package sqlite3)"
 }
 
-# Runs the calling script again, with the same arguments, in a private network namespace, so
-# that a fake link never touches the host's network. Returns inside the namespace; skips (77)
-# where none can be made. $0 is the calling script's own path.
+# Runs the calling script again, with the same arguments, in private network and mount
+# namespaces, so that a fake link never touches the host's network. Returns inside the namespace;
+# skips (77) where none can be made. $0 is the calling script's own path. Inside, the namespace's
+# own sysfs is mounted over /sys (the host's lists the host's interfaces, whose counters the probe
+# refuses as not the link's), so that the probe can read the link's byte counts; where the host
+# does not allow that, e2e_sysfs_missing says why and the byte checks are skipped, saying so.
 e2e_enter_netns() {
-  [ -n "${QUORVEL_E2E_INSIDE:-}" ] && return 0
-  export QUORVEL_E2E_INSIDE=1
-  if unshare --user --map-root-user --net true 2>/dev/null; then
-    exec unshare --user --map-root-user --net "$0" "$@"
-  elif [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
-    exec unshare --net "$0" "$@"
+  if [ -n "${QUORVEL_E2E_INSIDE:-}" ]; then
+    local said
+    e2e_sysfs_missing=
+    said=$(mount -t sysfs sysfs /sys 2>&1) \
+      || e2e_sysfs_missing="the namespace's own sysfs could not be mounted ($said)"
+    # No IPv6 on the namespace's links: its solicitations would add bytes of the kernel's own
+    # to a link's counts at moments of its choosing.
+    for f in /proc/sys/net/ipv6/conf/{default,all}/disable_ipv6; do
+      [ -w "$f" ] && echo 1 >"$f"
+    done
+    return 0
   fi
-  skip "no private network namespace can be made here (unprivileged user namespaces are" \
-       "disabled and this is not root), so a fake link cannot be brought up safely"
+  export QUORVEL_E2E_INSIDE=1
+  if unshare --user --map-root-user --net --mount true 2>/dev/null; then
+    exec unshare --user --map-root-user --net --mount "$0" "$@"
+  elif [ "$(id -u)" -eq 0 ] && unshare --net --mount true 2>/dev/null; then
+    exec unshare --net --mount "$0" "$@"
+  fi
+  skip "no private network and mount namespace can be made here (unprivileged user namespaces" \
+       "are disabled and this is not root), so a fake link cannot be brought up safely"
 }
 
 # The opening of a script that times a fake-pppd link: run again inside a private network
@@ -144,11 +158,50 @@ e2e_stop_quorvel() {
   [ "$status" -eq 0 ] || fail "quorvel ended with status $status on SIGTERM: $(cat "$tmp/quorvel.log")"
 }
 
-# Brings a fake-pppd ($1) link for the ISP $2 up and waits until it says so; sets lpid.
+# Brings a fake-pppd ($1) link for the ISP $2 up, with fake-pppd's options that follow
+# (--veth), and waits until it says so; sets lpid, and link_if to the link's interface.
 e2e_link_up() {
-  "$1" "$2" >"$tmp/link.out" 2>"$tmp/link.err" &
+  "$1" "${@:3}" "$2" >"$tmp/link.out" 2>"$tmp/link.err" &
   lpid=$!
   pids+=("$lpid")
   for _ in $(seq 100); do [ -s "$tmp/link.out" ] && break; sleep 0.05; done
   [ -s "$tmp/link.out" ] || fail "fake-pppd did not bring the link up: $(cat "$tmp/link.err")"
+  link_if=$(cut -d' ' -f1 "$tmp/link.out")
+}
+
+# Why the link's byte counts cannot be checked here, or nothing when they can: the namespace's
+# own sysfs mounted (e2e_enter_netns), and python3 at hand to move the traffic.
+e2e_bytes_missing() {
+  if [ -n "${e2e_sysfs_missing:-}" ]; then
+    echo "$e2e_sysfs_missing"
+  elif [ ! -x /usr/bin/python3 ]; then
+    echo "/usr/bin/python3 is missing (package python3), which moves the traffic"
+  fi
+}
+
+# One interface counter (rx_bytes, tx_bytes) of the link's interface, from the namespace's sysfs.
+e2e_link_counter() {
+  cat "/sys/class/net/$link_if/statistics/$1"
+}
+
+# Moves a known traffic over a fake-pppd --veth link, both ways: $1 Ethernet frames of $3 bytes
+# sent out of the link's interface (its bytes sent), and $2 sent by its far end into it (its bytes
+# received). The frames are of a local experimental type, so no stack answers them, and a veth
+# counts each frame's whole length.
+e2e_link_traffic() {
+  /usr/bin/python3 - "$link_if" "$link_if-peer" "$1" "$2" "$3" <<'PY'
+import socket, sys
+near, far = sys.argv[1], sys.argv[2]
+out_count, in_count, size = (int(a) for a in sys.argv[3:6])
+def mac(name):
+    with open(f"/sys/class/net/{name}/address") as f:
+        return bytes.fromhex(f.read().strip().replace(":", ""))
+for source, destination, count in ((near, far, out_count), (far, near, in_count)):
+    s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)
+    s.bind((source, 0))
+    frame = mac(destination) + mac(source) + b"\x88\xb5"
+    for _ in range(count):
+        s.send(frame + bytes(size - len(frame)))
+    s.close()
+PY
 }

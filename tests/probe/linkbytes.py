@@ -25,6 +25,9 @@ IFF_NO_PI = 0x1000
 
 LOCAL = "192.0.2.1"
 PEER = "192.0.2.2"
+# A second link's ends, for one made while the first is still there.
+OTHER_LOCAL = "192.0.2.3"
+OTHER_PEER = "192.0.2.4"
 PORT = 5555
 
 
@@ -70,15 +73,23 @@ def udp_packet(source, destination, payload):
 
 
 class TunLink:
-    """A tun interface named pppN with LOCAL/PEER, up; the script is its far end."""
+    """A tun interface named pppN with LOCAL/PEER (or other ends), up; the script is its far
+    end."""
 
-    def __init__(self):
+    def __init__(self, local=LOCAL, peer=PEER):
+        self.local, self.peer = local, peer
         self.fd = os.open("/dev/net/tun", os.O_RDWR | os.O_NONBLOCK)
         answer = fcntl.ioctl(self.fd, TUNSETIFF, struct.pack("16sH", b"ppp%d", IFF_TUN | IFF_NO_PI))
         self.ifname = answer[:16].rstrip(b"\0").decode()
-        subprocess.run(["ip", "address", "add", LOCAL, "peer", PEER, "dev", self.ifname],
+        subprocess.run(["ip", "address", "add", local, "peer", peer, "dev", self.ifname],
                        check=True)
         subprocess.run(["ip", "link", "set", "dev", self.ifname, "up"], check=True)
+
+    def rename(self, name):
+        subprocess.run(["ip", "link", "set", "dev", self.ifname, "down"], check=True)
+        subprocess.run(["ip", "link", "set", "dev", self.ifname, "name", name], check=True)
+        subprocess.run(["ip", "link", "set", "dev", name, "up"], check=True)
+        self.ifname = name
 
     def counters(self):
         def read(name):
@@ -90,10 +101,10 @@ class TunLink:
         """Delivers UDP packets with payloads of these sizes to LOCAL:PORT; the bytes the
         interface received."""
         receiver = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        receiver.bind((LOCAL, PORT))
+        receiver.bind((self.local, PORT))
         total = 0
         for size in sizes:
-            packet = udp_packet(PEER, LOCAL, bytes(size))
+            packet = udp_packet(self.peer, self.local, bytes(size))
             os.write(self.fd, packet)
             total += len(packet)
             ready = select.select([receiver], [], [], TIMEOUT)[0]
@@ -108,7 +119,7 @@ class TunLink:
         sender = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         total = 0
         for size in sizes:
-            sender.sendto(bytes(size), (PEER, PORT))
+            sender.sendto(bytes(size), (self.peer, PORT))
             check(select.select([self.fd], [], [], TIMEOUT)[0], "nothing came out of the link")
             packet = os.read(self.fd, 65536)
             expect(len(packet), 28 + size, "the packet that came out of the link")
@@ -118,6 +129,7 @@ class TunLink:
 
     def close(self):
         os.close(self.fd)  # the interface goes with it
+        self.fd = -1
 
 
 def setup(folder):
@@ -131,6 +143,18 @@ def setup(folder):
 def pid_file(rundir, pppd, link):
     with open(os.path.join(rundir, "ppp-isp.pid"), "w") as f:
         f.write(f"{pppd.pid}\n{link.ifname}\n")
+
+
+def counter_files_open(probe):
+    """How many interface counter files the probe's process holds open."""
+    folder = f"/proc/{probe.process.pid}/fd"
+    held = 0
+    for fd in os.listdir(folder):
+        try:
+            held += "/statistics/" in os.readlink(os.path.join(folder, fd))
+        except FileNotFoundError:
+            pass
+    return held
 
 
 def case_exact(folder):
@@ -154,6 +178,7 @@ def case_exact(folder):
             link = None
             expect(probe.probe(), (0, "untouched"), "probe once the link is gone")
             expect(probe.byte_counts(), None, "counts once nothing is remembered")
+            expect(counter_files_open(probe), 0, "counter files held once the link is gone")
         finally:
             if link:
                 link.close()
@@ -182,6 +207,81 @@ def case_interface_change(folder):
             expect(probe.byte_counts(), (received, sent), "counts on the new interface")
         finally:
             link.close()
+
+
+def gone(link):
+    link.close()
+    return None
+
+
+def replaced(link):
+    link.close()
+    return TunLink()
+
+
+def renamed(link):
+    link.rename("renamed0")
+    return None
+
+
+def renamed_then_replaced(link):
+    """The old interface stays, under another name, moving traffic of its own; a new one takes
+    its name."""
+    link.rename("renamed0")
+    new = TunLink(OTHER_LOCAL, OTHER_PEER)
+    link.push_in([321])
+    link.push_out([123])
+    return new
+
+
+# How the counted interface changes between two byte counts with no probe between (the program
+# asks for the counts right after its probe, but the link can change at any moment): its
+# counters are never read as the connection's once it has gone, been renamed, or another
+# interface has its name; the counters found under the name then count from 0.
+UNPROBED = {
+    "gone": gone,
+    "replaced": replaced,
+    "renamed": renamed,
+    "renamed_then_replaced": renamed_then_replaced,
+}
+
+
+def unprobed_change(change):
+    def case(folder):
+        rundir, env = setup(folder)
+        with NamedProcess(folder, "pppd") as pppd, ProbeClient(env) as probe:
+            links = [TunLink()]
+            try:
+                name = links[0].ifname
+                pid_file(rundir, pppd, links[0])
+                expect(probe.probe(), (1, "isp", LOCAL), "probe")
+                start = probe.byte_counts()
+                received = links[0].push_in([700])
+                sent = links[0].push_out([900])
+                expect(probe.byte_counts(), (start[0] + received, start[1] + sent),
+                       "counts before the change")
+                check(counter_files_open(probe) <= 2, "more than two counter files held")
+                new = change(links[0])
+                if new:
+                    links.append(new)
+                    expect(new.ifname, name, "the interface made under the old name")
+                    expect(probe.byte_counts(), (0, 0), "counts of the interface now named so")
+                    received = new.push_in([50, 60])
+                    sent = new.push_out([70])
+                    expect(probe.byte_counts(), (received, sent), "counts of its traffic")
+                    expect(probe.probe(), (1, "isp", new.local), "probe on the new interface")
+                    expect(probe.byte_counts(), (received, sent), "counts after that probe")
+                    check(counter_files_open(probe) <= 2, "more than two counter files held")
+                else:
+                    expect(probe.byte_counts(), None, "counts with no interface of that name")
+                    expect(probe.byte_counts(), None, "counts asked again")
+                    expect(probe.probe(), (0, "untouched"), "probe with no interface")
+                    expect(counter_files_open(probe), 0, "counter files held with no link")
+            finally:
+                for link in links:
+                    if link.fd >= 0:
+                        link.close()
+    return case
 
 
 def case_networkmanager_device(folder):
@@ -221,6 +321,7 @@ def case_networkmanager_device(folder):
 
 
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
+CASES.update({"unprobed_" + name: unprobed_change(change) for name, change in UNPROBED.items()})
 
 if __name__ == "__main__":
     if len(sys.argv) != 2:

@@ -35,7 +35,15 @@ static struct
     int counted;
     struct link_counts base;
     struct link_counts last;
-} remembered;
+    /* The counter files of the interface last found under ifname (kept.ifindex), kept open
+     * while it stays the interface of that name; -1 when none is kept. */
+    struct
+    {
+        unsigned ifindex;
+        int received;
+        int sent;
+    } kept;
+} remembered = {.kept = {0, -1, -1}};
 
 struct dp_listing *dp_listing_new(void)
 {
@@ -117,15 +125,11 @@ const char *dp_connection_name(const struct dp_listing *listing, int index)
     return listing->connections[index].name;
 }
 
-/* A decimal number file below the interface's folder. */
-static int read_number(int dirfd, const char *file, uint64_t *value)
+/* A decimal number from a counter file, read from its start. */
+static int read_number_at(int fd, uint64_t *value)
 {
-    int fd = openat(dirfd, file, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-    if (fd < 0)
-        return -1;
     char buf[32];
-    ssize_t n = read(fd, buf, sizeof buf - 1);
-    close(fd);
+    ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
     if (n <= 0)
         return -1;
     buf[n] = '\0';
@@ -138,6 +142,32 @@ static int read_number(int dirfd, const char *file, uint64_t *value)
     return 0;
 }
 
+static int open_number(int dirfd, const char *file)
+{
+    return openat(dirfd, file, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+}
+
+/* A decimal number file below the interface's folder, opened for this one read. */
+static int read_number(int dirfd, const char *file, uint64_t *value)
+{
+    int fd = open_number(dirfd, file);
+    if (fd < 0)
+        return -1;
+    int r = read_number_at(fd, value);
+    close(fd);
+    return r;
+}
+
+static void close_kept(void)
+{
+    if (remembered.kept.received >= 0)
+        close(remembered.kept.received);
+    if (remembered.kept.sent >= 0)
+        close(remembered.kept.sent);
+    remembered.kept.received = remembered.kept.sent = -1;
+    remembered.kept.ifindex = 0;
+}
+
 /* A name that can only be an entry of /sys/class/net itself. */
 static int plain_ifname(const char *ifname)
 {
@@ -147,14 +177,16 @@ static int plain_ifname(const char *ifname)
 }
 
 /*
- * The interface's index and byte counters from /sys/class/net/<ifname>. 0, or -1 when they
- * cannot be read. The entry under /sys/class/net is the kernel's own link to the device's
- * folder; the files below it are opened without following links. A sysfs mounted for another
- * network namespace lists that namespace's interfaces: its index must be the one this
- * process's namespace gives the name, or the counters are another interface's.
+ * Finds the interface of this name afresh: its index and byte counters from
+ * /sys/class/net/<ifname>, its two counter files kept open for the next reads. 0, or -1 when
+ * they cannot be read (nothing kept then). The entry under /sys/class/net is the kernel's own
+ * link to the device's folder; the files below it are opened without following links. A sysfs
+ * mounted for another network namespace lists that namespace's interfaces: its index must be
+ * the one this process's namespace gives the name, or the counters are another interface's.
  */
-static int read_link_counts(const char *ifname, struct link_counts *out)
+static int find_link_counts(const char *ifname, struct link_counts *out)
 {
+    close_kept();
     if (!plain_ifname(ifname))
         return -1;
     int net = open("/sys/class/net", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -165,16 +197,46 @@ static int read_link_counts(const char *ifname, struct link_counts *out)
     if (dir < 0)
         return -1;
     uint64_t index = 0;
+    int received = -1, sent = -1;
     int r = read_number(dir, "ifindex", &index) == 0 &&
-                    read_number(dir, "statistics/rx_bytes", &out->received) == 0 &&
-                    read_number(dir, "statistics/tx_bytes", &out->sent) == 0
+                    (received = open_number(dir, "statistics/rx_bytes")) >= 0 &&
+                    (sent = open_number(dir, "statistics/tx_bytes")) >= 0 &&
+                    read_number_at(received, &out->received) == 0 &&
+                    read_number_at(sent, &out->sent) == 0
                 ? 0
                 : -1;
     close(dir);
-    if (r != 0 || index == 0 || index > UINT32_MAX || if_nametoindex(ifname) != index)
+    if (r != 0 || index == 0 || index > UINT32_MAX || if_nametoindex(ifname) != index) {
+        if (received >= 0)
+            close(received);
+        if (sent >= 0)
+            close(sent);
         return -1;
+    }
     out->ifindex = (unsigned)index;
+    remembered.kept.ifindex = out->ifindex;
+    remembered.kept.received = received;
+    remembered.kept.sent = sent;
+    /* From here on, news of this interface on the netlink socket means looking again. */
+    dp_watch_link(out->ifindex);
     return 0;
+}
+
+/*
+ * The remembered interface's counters: from the files kept open while no netlink message says
+ * that interface changed (two reads), else found afresh by its name. A kept file of an
+ * interface that has gone fails to read (ENODEV), and it is found afresh too.
+ */
+static int read_link_counts(const char *ifname, struct link_counts *out)
+{
+    if (remembered.kept.received >= 0 && dp_link_unchanged()) {
+        if (read_number_at(remembered.kept.received, &out->received) == 0 &&
+            read_number_at(remembered.kept.sent, &out->sent) == 0) {
+            out->ifindex = remembered.kept.ifindex;
+            return 0;
+        }
+    }
+    return find_link_counts(ifname, out);
 }
 
 /* Counts from here on start at now: from 0, or for a pppd link the interface's whole counters,
@@ -208,7 +270,7 @@ int dp_remember(const struct dp_listing *listing, int index)
     /* A NetworkManager device's interface outlives its connections: this connection's bytes
      * are those from this probe on. */
     struct link_counts now;
-    if (remembered.ifname[0] && read_link_counts(remembered.ifname, &now) == 0)
+    if (remembered.ifname[0] && find_link_counts(remembered.ifname, &now) == 0)
         start_counting(&now, c->source == DP_SOURCE_PPPD);
     return 0;
 }
@@ -220,6 +282,13 @@ void dp_forget(void)
     remembered.pid = 0;
     remembered.ifname[0] = '\0';
     remembered.counted = 0;
+    close_kept();
+}
+
+/* At the library's unload: the kept counter files and the remembered connection go with it. */
+__attribute__((destructor)) static void forget_at_unload(void)
+{
+    dp_forget();
 }
 
 int dp_remembered_bytes(uint64_t *received, uint64_t *sent)

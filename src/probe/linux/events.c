@@ -8,6 +8,9 @@
  * Every probe that does list drains them first, so a change during its listing stays pending
  * and makes the next one list again. Any doubt (a descriptor that cannot be made or read, an
  * overflowed queue, a NetworkManager state that is not settled) means listing.
+ *
+ * The same netlink socket tells the byte counts when the interface whose counters they keep
+ * open may have gone, been renamed or been replaced (dp_link_unchanged).
  */
 #define _GNU_SOURCE
 #include "listing.h"
@@ -35,7 +38,11 @@ static struct
     int bus_folder_watched;
     /* The last probe listed, found nothing, and could watch everything it looked at. */
     int quiet;
-} watch = {-1, -1, 0, 0, 0};
+    /* The interface dp_link_unchanged answers for, and whether a message about it (or a lost
+     * message) came since it last answered. */
+    unsigned link;
+    int link_changed;
+} watch = {.netlink = -1, .inotify = -1, .link_changed = 1};
 
 static int open_netlink(void)
 {
@@ -53,6 +60,25 @@ static int open_netlink(void)
     return fd;
 }
 
+/* Notes a link message about the watched interface. Only each message's header and the
+ * interface's index are read, so a message cut short by the buffer still counts. */
+static void note_link_messages(const char *buf, ssize_t n)
+{
+    int left = (int)n;
+    for (const struct nlmsghdr *h = (const struct nlmsghdr *)(const void *)buf; NLMSG_OK(h, left);
+         h = NLMSG_NEXT(h, left)) {
+        if (h->nlmsg_type != RTM_NEWLINK && h->nlmsg_type != RTM_DELLINK)
+            continue;
+        if (h->nlmsg_len < NLMSG_LENGTH(sizeof(struct ifinfomsg))) {
+            watch.link_changed = 1;
+            continue;
+        }
+        const struct ifinfomsg *info = NLMSG_DATA(h);
+        if ((unsigned)info->ifi_index == watch.link)
+            watch.link_changed = 1;
+    }
+}
+
 /* Reads all that is pending. 0 when the queue is empty and nothing was lost, -1 otherwise (an
  * overflow: ENOBUFS, IN_Q_OVERFLOW; or the descriptor failed). */
 static int drain(int fd, int is_inotify)
@@ -64,6 +90,8 @@ static int drain(int fd, int is_inotify)
             return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
         if (n == 0)
             return -1;
+        if (!is_inotify)
+            note_link_messages(buf, n);
         for (ssize_t at = 0; is_inotify && at < n;) {
             const struct inotify_event *e = (const struct inotify_event *)(void *)(buf + at);
             if (e->mask & IN_Q_OVERFLOW)
@@ -96,19 +124,29 @@ static int bus_folder(char *folder, size_t size)
     return 0;
 }
 
+/* Drains the netlink socket; one that overflowed or failed is closed (what it lost is listed
+ * by the next probe, which makes it afresh) and counts as news about the watched link. */
+static void drain_netlink(void)
+{
+    if (watch.netlink >= 0 && drain(watch.netlink, 0) != 0) {
+        close(watch.netlink);
+        watch.netlink = -1;
+        watch.link_changed = 1;
+    }
+}
+
 void dp_watch_begin(void)
 {
     watch.quiet = 0;
-    if (watch.netlink >= 0 && drain(watch.netlink, 0) != 0) {
-        close(watch.netlink); /* overflowed: what it lost is listed now, and it starts afresh */
-        watch.netlink = -1;
-    }
+    drain_netlink();
     if (watch.inotify >= 0 && drain(watch.inotify, 1) != 0) {
         close(watch.inotify);
         watch.inotify = -1;
     }
-    if (watch.netlink < 0)
+    if (watch.netlink < 0) {
         watch.netlink = open_netlink();
+        watch.link_changed = 1; /* what happened before it was made is unknown */
+    }
     if (watch.inotify < 0)
         watch.inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     /* Adding a watch again keeps the one there; one on a folder removed since is made anew. */
@@ -143,4 +181,30 @@ int dp_nothing_new(void)
         return 0;
     }
     return 1;
+}
+
+void dp_watch_link(unsigned ifindex)
+{
+    watch.link = ifindex;
+    watch.link_changed = 0;
+}
+
+int dp_link_unchanged(void)
+{
+    drain_netlink();
+    if (watch.netlink < 0)
+        return 0;
+    int unchanged = !watch.link_changed;
+    watch.link_changed = 0;
+    return unchanged;
+}
+
+/* At the library's unload. */
+__attribute__((destructor)) static void close_watch(void)
+{
+    if (watch.netlink >= 0)
+        close(watch.netlink);
+    if (watch.inotify >= 0)
+        close(watch.inotify);
+    watch.netlink = watch.inotify = -1;
 }

@@ -84,6 +84,14 @@ int dp_nm_have_bus(void);
 int dp_nm_settled(void);
 int dp_nm_pending(int *fd);
 
+/* The byte counts' watch on the interface whose counters they keep open, over the idle probe's
+ * netlink socket. dp_watch_link(ifindex) starts it, just after that interface was checked to be
+ * the one of its name. dp_link_unchanged is 1 when no message about that interface (made anew,
+ * renamed, gone, moved to another namespace) has come since the last call or dp_watch_link, and
+ * none can have been lost; 0 means the interface must be checked again. */
+void dp_watch_link(unsigned ifindex);
+int dp_link_unchanged(void);
+
 /* 0 accepted or already gone, 1 refused. */
 int dp_nm_deactivate(const char *active_connection);
 int dp_pppd_terminate(const char *pid_file, pid_t pid);
