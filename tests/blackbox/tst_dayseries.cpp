@@ -670,6 +670,12 @@ void tst_DaySeries::ownLinesReadAsTheGeneralPath_data()
         << "C" << c + "  9999999999 hours, 59 minutes and 59 seconds. " << true;
     QTest::newRow("C: phrase of eleven digits") << "C" << c + "  12345678901 seconds. " << false;
     QTest::newRow("C: phrase without its full stop") << "C" << c + "  5 seconds " << false;
+    QTest::newRow("C: phrase cut inside its words") << "C" << c + "  1 hour, 5 secon" << false;
+    QTest::newRow("C: phrase of a number alone") << "C" << c + "  5" << false;
+    QTest::newRow("C: phrase with a letter that is not ASCII") << "C"
+                                                               << c + "  5 s\xc3\xa9"
+                                                                      "conds. "
+                                                               << false;
     QTest::newRow("C: phrase of minutes before hours")
         << "C" << c + "  5 minutes and 1 hour, 5 seconds. " << false;
     QTest::newRow("C: phrase in capitals") << "C" << c + "  5 SECONDS. " << false;
