@@ -4,6 +4,7 @@
 #include "blackbox/LogReader.h"
 #include "blackbox/LogText.h"
 #include "blackbox/Projection.h"
+#include "settings/Settings.h"
 
 #include <QFile>
 
@@ -205,6 +206,11 @@ QByteArray ReadLogFile(const BlackBox &blackBox, const QString &user, const QStr
         return {};
     }
     return file.readAll();
+}
+
+BillingPeriods IspBillingPeriods(const Settings &settings, const QString &isp, QDate today)
+{
+    return BillingPeriods::Around(settings.GetResetDate(isp).value_or(1), today);
 }
 
 DaySeries LoadDaySeries(const BlackBox &blackBox, const QString &user, const QString &isp,
