@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-#include <unistd.h>
-
 namespace {
 constexpr qint64 SecondsPerDay = 24 * 3600;
 }
@@ -197,14 +195,9 @@ QByteArray ReadLogFile(const QString &path)
 QByteArray ReadLogFile(const BlackBox &blackBox, const QString &user, const QString &isp,
                        bool previous)
 {
-    const int fd = blackBox.OpenLogForReading(user, isp, previous);
-    if (fd < 0)
-        return {};
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!blackBox.OpenLog(file, user, isp, previous))
         return {};
-    }
     return file.readAll();
 }
 
