@@ -13,6 +13,7 @@
 // <stage>.smaps, to see which mappings (a library's pages, a font file, the heap) hold the rest;
 // and after each window's first closing (printed as a stage of its own, once-<window>), to see
 // which window brought them in.
+#include "Memory.h"
 #include "app/ProgramInfo.h"
 #include "app/QuorvelApp.h"
 #include "app/WindowApplication.h"
@@ -36,36 +37,12 @@
 
 namespace {
 
-struct Sample
-{
-    long rss = 0;
-    long unique = 0;
-};
-
-Sample sampleMemory()
-{
-    Sample sample;
-    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return sample;
-    for (const QByteArray &line : rollup.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 2)
-            continue;
-        if (fields[0] == "Rss:")
-            sample.rss = fields[1].toLong();
-        else if (fields[0] == "Private_Clean:" || fields[0] == "Private_Dirty:")
-            sample.unique += fields[1].toLong();
-    }
-    return sample;
-}
-
 void report(const char *stage)
 {
     // What a moment of rest after a window leaves: deferred deletions done.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    const Sample sample = sampleMemory();
+    const Bench::Memory sample = Bench::MemoryNow();
     if (const QString folder = qEnvironmentVariable("QUORVEL_BENCH_SMAPS"); !folder.isEmpty()) {
         QFile smaps(QStringLiteral("/proc/self/smaps"));
         QFile copy(folder + QLatin1Char('/') + QLatin1String(stage) + QStringLiteral(".smaps"));

@@ -11,9 +11,10 @@
 //     --window:  once the icon is shown, opens one small dialog of text (a paragraph, a line
 //                edit, a button), closes and deletes it, gives freed memory back and prints the
 //                memory then: the least a program that has drawn one window of text keeps.
+#include "Memory.h"
+
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QTimer>
 
 #include <QLabel>
@@ -28,26 +29,6 @@
 #include <ctime>
 #include <malloc.h>
 #include <unistd.h>
-
-namespace {
-
-// Resident and private memory now (kB), from /proc/self/smaps_rollup.
-std::pair<long, long> memoryNow()
-{
-    long rss = 0, unique = 0;
-    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
-    rollup.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : rollup.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 2 && fields[0] == "Rss:")
-            rss = fields[1].toLong();
-        else if (fields.size() >= 2 && fields[0].startsWith("Private_"))
-            unique += fields[1].toLong();
-    }
-    return {rss, unique};
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -79,7 +60,7 @@ int main(int argc, char *argv[])
             ::clock_gettime(CLOCK_REALTIME, &now);
             timespec used{};
             ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-            const auto [rss, unique] = memoryNow();
+            const auto [rss, unique] = Bench::MemoryNow();
             std::printf("shown at %lld\nshown cpu %lld\nstart rss %ld unique %ld\n",
                         static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
                         static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec, rss,
@@ -100,7 +81,7 @@ int main(int argc, char *argv[])
             QTimer::singleShot(500, dialog, &QDialog::close);
             QTimer::singleShot(1000, [] {
                 ::malloc_trim(0);
-                const auto [rss, unique] = memoryNow();
+                const auto [rss, unique] = Bench::MemoryNow();
                 std::printf("window rss %ld unique %ld\n", rss, unique);
                 std::fflush(stdout);
             });

@@ -1,22 +1,15 @@
 #include "app/ProgramPaths.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "platform/ProgramFolder.h"
+
 #include <QFileInfo>
 
 namespace ProgramPaths {
 
-namespace {
-QString beside(const QString &relative, const QString &file)
-{
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + relative +
-                           QLatin1Char('/') + file);
-}
-} // namespace
-
 QStringList HelpPageCandidates()
 {
-    return {beside(QStringLiteral(QUORVEL_REL_DATADIR), QStringLiteral("help/index.html")),
+    return {ProgramFolder::Beside(QStringLiteral(QUORVEL_REL_DATADIR),
+                                  QStringLiteral("help/index.html")),
             QStringLiteral(QUORVEL_SOURCE_HELP)};
 }
 
@@ -44,13 +37,8 @@ QString HelpPage(const QLocale &locale)
 QString ProbeLibrary()
 {
     const QString name = QStringLiteral("libdialprobe.so.3");
-    const QStringList candidates = {beside(QStringLiteral(QUORVEL_REL_LIBDIR), name),
-                                    QStringLiteral(QUORVEL_BUILD_PROBE)};
-    for (const QString &candidate : candidates) {
-        if (!candidate.isEmpty() && QFileInfo(candidate).isFile())
-            return candidate;
-    }
-    return name;
+    const QString own = ProgramFolder::OwnModule(name, QStringLiteral(QUORVEL_BUILD_PROBE));
+    return own.isEmpty() ? name : own;
 }
 
 } // namespace ProgramPaths

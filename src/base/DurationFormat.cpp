@@ -74,18 +74,31 @@ QString DurationPhrase(qint32 seconds)
     return secondsPart;
 }
 
-std::optional<qint64> ReadDurationPhrase(QStringView text, qsizetype *pos)
+namespace {
+
+// One code unit of a text as a number: a UTF-16 unit, or a byte of UTF-8 or Latin-1.
+constexpr char16_t unitOf(char16_t c)
 {
-    // On the string's code units, by hand: a log's lines are read by the thousand, and the
-    // library's comparisons cost more than the few characters they look at.
-    const char16_t *const s = text.utf16();
-    const qsizetype size = text.size();
+    return c;
+}
+constexpr char16_t unitOf(char c)
+{
+    return char16_t(uchar(c));
+}
+
+// The phrase's grammar, on the code units of a text: ASCII digits and the phrase's words, which
+// are ASCII, so that a UTF-16 text and the bytes of a UTF-8 one read alike. By hand: a log's
+// lines are read by the thousand, and the library's comparisons cost more than the few
+// characters they look at.
+template <typename Char>
+std::optional<qint64> readPhrase(const Char *const s, const qsizetype size, qsizetype *pos)
+{
     qsizetype p = *pos;
     const auto readNumber = [&](qint64 *value) {
         const qsizetype from = p;
         qint64 v = 0;
-        while (p < size && p - from < 10 && s[p] >= u'0' && s[p] <= u'9')
-            v = v * 10 + (s[p++] - u'0');
+        while (p < size && p - from < 10 && unitOf(s[p]) >= u'0' && unitOf(s[p]) <= u'9')
+            v = v * 10 + (unitOf(s[p++]) - u'0');
         *value = v;
         return p > from;
     };
@@ -94,14 +107,14 @@ std::optional<qint64> ReadDurationPhrase(QStringView text, qsizetype *pos)
             return false;
         const char *w = word.data();
         for (qsizetype i = 0; i < word.size(); ++i) {
-            if (s[p + i] != char16_t(uchar(w[i])))
+            if (unitOf(s[p + i]) != unitOf(w[i]))
                 return false;
         }
         return true;
     };
     const auto readWords = [&](const PhraseWords &words) {
         // Both forms begin with a blank and the unit's first letter: most tries end there.
-        if (size - p < 2 || s[p + 1] != words.singular[1].unicode())
+        if (size - p < 2 || unitOf(s[p + 1]) != unitOf(words.singular[1].toLatin1()))
             return false;
         // The plural first: " hour" is a prefix of " hours".
         for (const QLatin1StringView word : {words.plural, words.singular}) {
@@ -132,6 +145,18 @@ std::optional<qint64> ReadDurationPhrase(QStringView text, qsizetype *pos)
     total += value;
     *pos = p;
     return total;
+}
+
+} // namespace
+
+std::optional<qint64> ReadDurationPhrase(QStringView text, qsizetype *pos)
+{
+    return readPhrase(text.utf16(), text.size(), pos);
+}
+
+std::optional<qint64> ReadDurationPhrase(QByteArrayView text, qsizetype *pos)
+{
+    return readPhrase(text.data(), text.size(), pos);
 }
 
 qint32 ParseHms(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -19,5 +20,7 @@ QString DurationPhrase(qint32 seconds);
 // its shorter forms, either word form for any number): the seconds, and *pos moved past the full
 // stop. nullopt, *pos unchanged, when no phrase stands there.
 std::optional<qint64> ReadDurationPhrase(QStringView text, qsizetype *pos);
+// The same on the bytes of a UTF-8 text, read alike: the phrase's words and digits are ASCII.
+std::optional<qint64> ReadDurationPhrase(QByteArrayView text, qsizetype *pos);
 // Reads a FormatHms text back; parts without digits count as 0.
 qint32 ParseHms(const QString &text);

@@ -227,6 +227,18 @@ int BlackBox::OpenLogForReading(const QString &user, const QString &isp, bool pr
     return folder.OpenFile(IspFileStem(isp) + QLatin1String(previous ? ".old" : ".log"), O_RDONLY);
 }
 
+bool BlackBox::OpenLog(QFile &file, const QString &user, const QString &isp, bool previous) const
+{
+    const int fd = OpenLogForReading(user, isp, previous);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 std::optional<qint32> BlackBox::LoggedConnection(const QString &user, const QString &isp,
                                                  QDate date, QTime start, qint32 atLeast) const
 {
@@ -235,14 +247,9 @@ std::optional<qint32> BlackBox::LoggedConnection(const QString &user, const QStr
     const LogReader reader(m_locale, date);
     const qint64 startSeconds = start.msecsSinceStartOfDay() / 1000;
     for (const bool previous : {false, true}) {
-        const int fd = OpenLogForReading(user, isp, previous);
-        if (fd < 0)
-            continue;
         QFile file;
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
+        if (!OpenLog(file, user, isp, previous))
             continue;
-        }
         const qint64 from = qMax<qint64>(0, file.size() - TailBytes);
         QByteArray tail;
         if (file.seek(from))

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class QFile;
+
 class Settings;
 class NameLists;
 class PrivateFolder;
@@ -44,6 +46,9 @@ public:
     // Opens the user's current log (previous: the previous one) for the ISP for reading, without
     // following a link on the way; a file descriptor the caller closes, or -1.
     int OpenLogForReading(const QString &user, const QString &isp, bool previous) const;
+    // The same log opened into file, which then owns its descriptor; false when it cannot be
+    // opened.
+    bool OpenLog(QFile &file, const QString &user, const QString &isp, bool previous) const;
     // The length of the line that the user's current (else previous) log for the ISP holds for
     // a connection that started at `start` on `date` and was at least `atLeast` seconds long; its
     // line carries a later date when it ran past midnight. Only the last part of a long log is

@@ -8,8 +8,6 @@
 
 #include <QFile>
 
-#include <unistd.h>
-
 #include <optional>
 
 namespace {
@@ -44,18 +42,6 @@ LogLines BlackBoxReader::ReadLines(const QString &path)
     return readOpened(file);
 }
 
-LogLines BlackBoxReader::ReadLines(int fd)
-{
-    if (fd < 0)
-        return {};
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
-    return readOpened(file);
-}
-
 BlackBoxContents BlackBoxReader::LoadBlackBox(const QString &user, const QString &isp) const
 {
     const PeriodKeys::PairCounter &time = PeriodOf(CountedPeriod::BillingPeriod).time;
@@ -76,7 +62,9 @@ BlackBoxContents BlackBoxReader::LoadBlackBox(const QString &user, const QString
         // Opened without following a link, as every file inside the data folder is.
         // A log that is missing or breaks off shows what was read: the period's total is a
         // counter of its own and is shown all the same, and one tab never hides the other.
-        LogLines log = ReadLines(m_blackBox.OpenLogForReading(user, isp, tab.previous));
+        QFile file;
+        LogLines log =
+            m_blackBox.OpenLog(file, user, isp, tab.previous) ? readOpened(file) : LogLines{};
         items = std::move(log.lines);
         const std::optional<qint32> total = (m_settings.*tab.total)(user, isp);
         if (!total)

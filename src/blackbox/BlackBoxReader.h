@@ -44,9 +44,6 @@ public:
     // too. A file past LogText::MaxBytes is read to its last line end within them, and is not
     // complete.
     static LogLines ReadLines(const QString &path);
-    // The same from a file open for reading, which is closed afterwards; -1 reads as a file
-    // that could not be opened.
-    static LogLines ReadLines(int fd);
 
     // The current log's lines, one item of one space and "Total time: " with the user's
     // BillingPeriodTime on the ISP; then the same for the previous log with

@@ -4,12 +4,11 @@
 #include "blackbox/LogReader.h"
 #include "blackbox/LogText.h"
 #include "blackbox/Projection.h"
+#include "settings/Settings.h"
 
 #include <QFile>
 
 #include <algorithm>
-
-#include <unistd.h>
 
 namespace {
 constexpr qint64 SecondsPerDay = 24 * 3600;
@@ -196,15 +195,15 @@ QByteArray ReadLogFile(const QString &path)
 QByteArray ReadLogFile(const BlackBox &blackBox, const QString &user, const QString &isp,
                        bool previous)
 {
-    const int fd = blackBox.OpenLogForReading(user, isp, previous);
-    if (fd < 0)
-        return {};
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!blackBox.OpenLog(file, user, isp, previous))
         return {};
-    }
     return file.readAll();
+}
+
+BillingPeriods IspBillingPeriods(const Settings &settings, const QString &isp, QDate today)
+{
+    return BillingPeriods::Around(settings.GetResetDate(isp).value_or(1), today);
 }
 
 DaySeries LoadDaySeries(const BlackBox &blackBox, const QString &user, const QString &isp,

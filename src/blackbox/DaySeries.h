@@ -5,12 +5,14 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QString>
 #include <QStringView>
 #include <QTime>
 
 #include <optional>
 
 class BlackBox;
+class Settings;
 class LogReader;
 class LogText;
 
@@ -86,6 +88,9 @@ private:
     std::optional<qint64> m_lastEnd;
 };
 
+// The billing periods of isp around today, by the ISP's billing day (the first of the month where
+// none is set).
+BillingPeriods IspBillingPeriods(const Settings &settings, const QString &isp, QDate today);
 // The series of user on isp from the user's .old and .log files, for the periods around today
 // given by the ISP's billing day. Files that cannot be read count as empty.
 DaySeries LoadDaySeries(const BlackBox &blackBox, const QString &user, const QString &isp,

@@ -243,8 +243,7 @@ QList<ExportedLine> LogLinesOf(const BlackBox &blackBox, const LogReader &reader
 {
     QList<ExportedLine> out;
     const Settings &settings = blackBox.settings();
-    const BillingPeriods periods =
-        BillingPeriods::Around(settings.GetResetDate(isp).value_or(1), QDate::currentDate());
+    const BillingPeriods periods = IspBillingPeriods(settings, isp, QDate::currentDate());
     const Outcome read =
         HistoryReader(settings.store())
             .VisitLines(blackBox, reader, user, isp, periods, [&out](ExportedLine &&line) {
@@ -549,8 +548,7 @@ Outcome ExportSource::WriteLines(const ExportNames &names, ExportFormat format,
     const QDate today = QDate::currentDate();
     for (const QString &user : names.users) {
         for (const QString &isp : names.isps) {
-            const BillingPeriods periods =
-                BillingPeriods::Around(m_parts->settings.GetResetDate(isp).value_or(1), today);
+            const BillingPeriods periods = IspBillingPeriods(m_parts->settings, isp, today);
             Outcome written;
             const Outcome read =
                 history.VisitLines(blackBox, reader, user, isp, periods, [&](ExportedLine &&line) {

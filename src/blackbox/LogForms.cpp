@@ -32,48 +32,7 @@ const QLatin1StringView Clock12Format("h:mm:ss AP");
 // is read by the general path.
 constexpr qsizetype OwnMarkLength = 128;
 
-// The words after each number of the duration phrase (hours, minutes, seconds), singular and
-// plural: taken from the writer's own phrases, so that they are its words.
-struct UnitWords
-{
-    QByteArray singular;
-    QByteArray plural;
-};
-using PhraseWords = std::array<UnitWords, 3>;
-
-const PhraseWords &phraseWords()
-{
-    static const PhraseWords words = [] {
-        // The texts after each of the three numbers of a phrase.
-        const auto between = [](const QString &phrase) {
-            std::array<QString, 3> out;
-            int unit = -1;
-            bool inNumber = false;
-            for (const QChar c : phrase) {
-                if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-                    inNumber = true;
-                    continue;
-                }
-                if (inNumber && ++unit >= int(out.size()))
-                    break;
-                inNumber = false;
-                if (unit >= 0)
-                    out[size_t(unit)] += c;
-            }
-            return out;
-        };
-        const std::array<QString, 3> one = between(DurationPhrase(3600 + 60 + 1));
-        const std::array<QString, 3> two = between(DurationPhrase(2 * 3600 + 2 * 60 + 2));
-        PhraseWords w;
-        for (size_t i = 0; i < w.size(); ++i)
-            w[i] = {one[i].toUtf8(), two[i].toUtf8()};
-        return w;
-    }();
-    return words;
-}
-
-// Reads the bytes of a line left to right, as LocaleForm matches its steps and
-// ReadDurationPhrase reads a phrase.
+// Reads the bytes of a line left to right, as LocaleForm matches its steps.
 class ByteCursor
 {
 public:
@@ -197,31 +156,14 @@ std::optional<QTime> ownTime(ByteCursor &c, LogForms::OwnTime form)
     return LocaleForm::TimeOf(int(hour), int(minute), int(second), twelve, pm);
 }
 
-// The duration phrase as ReadDurationPhrase reads it from text: numbers of up to ten digits, each
-// unit's words plural first, the hours and the minutes each optional.
+// The duration phrase, read by the grammar that reads it from text.
 std::optional<qint64> ownPhrase(ByteCursor &c)
 {
-    const PhraseWords &words = phraseWords();
-    const auto readWords = [&](const UnitWords &unit) {
-        return c.take(QByteArrayView(unit.plural)) || c.take(QByteArrayView(unit.singular));
-    };
-    qint64 total = 0;
-    qint64 value = c.number(1, 10);
-    if (value < 0)
-        return std::nullopt;
-    if (readWords(words[0])) {
-        total += value * 3600;
-        if ((value = c.number(1, 10)) < 0)
-            return std::nullopt;
-    }
-    if (readWords(words[1])) {
-        total += value * 60;
-        if ((value = c.number(1, 10)) < 0)
-            return std::nullopt;
-    }
-    if (!readWords(words[2]))
-        return std::nullopt;
-    return total + value;
+    qsizetype read = 0;
+    const std::optional<qint64> seconds = ReadDurationPhrase(c.rest(), &read);
+    if (seconds)
+        c.skip(read);
+    return seconds;
 }
 
 } // namespace

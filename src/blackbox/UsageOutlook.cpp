@@ -11,8 +11,7 @@ UsageOutlook UsageOutlook::For(const Settings &settings, const BlackBox &blackBo
                                QDate today, QTime timeOfDay)
 {
     UsageOutlook outlook;
-    const BillingPeriods periods =
-        BillingPeriods::Around(settings.GetResetDate(isp).value_or(1), today);
+    const BillingPeriods periods = IspBillingPeriods(settings, isp, today);
     // From the connection history where it covers the periods; a history that cannot be read
     // leaves the lines, which are always written beside it.
     Result<DaySeries> days =

@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 #include "EngineStateForTests.h"
+#include "RawDb.h"
 #include "RefusalCounters.h"
 #include "accounts/Login.h"
 #include "accounts/Passwords.h"
@@ -9,7 +10,6 @@
 #include <QtTest>
 
 #include <sodium.h>
-#include <sqlite3.h>
 
 // Passwords, account creation and the refusal of a login at connection, on a real store.
 class tst_Accounts : public QObject
@@ -323,18 +323,10 @@ void tst_Accounts::failureAfterListingTakesTheNameOut()
     CoreFixture f;
     if (passwordRefused) {
         // Another connection makes every write of a password fail.
-        sqlite3 *other = nullptr;
-        QCOMPARE(
-            sqlite3_open((f.dir.path() + QStringLiteral("/settings.sqlite")).toUtf8().constData(),
-                         &other),
-            SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other,
-                              "CREATE TRIGGER refuse BEFORE INSERT ON setting "
-                              "WHEN NEW.key_fold = 'password' "
-                              "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END",
-                              nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        sqlite3_close(other);
+        QVERIFY(RawDb(f.storeFile())
+                    .exec("CREATE TRIGGER refuse BEFORE INSERT ON setting "
+                          "WHEN NEW.key_fold = 'password' "
+                          "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
     }
     if (fileInTheWay) {
         QFile file(f.blackBox.folder() + QLatin1Char('/') + name);

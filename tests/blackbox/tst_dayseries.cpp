@@ -59,6 +59,8 @@ private Q_SLOTS:
     void mixedFormsInOneFile();
     void billingPeriods_data();
     void billingPeriods();
+    void ispBillingPeriodsFollowItsBillingDay_data();
+    void ispBillingPeriodsFollowItsBillingDay();
     void seriesFromTwoRegionalForms();
     void connectionSplitAcrossDays_data();
     void connectionSplitAcrossDays();
@@ -262,6 +264,37 @@ void tst_DaySeries::billingPeriods()
     QFETCH(QDate, current);
     QFETCH(QDate, next);
     const BillingPeriods p = BillingPeriods::Around(resetDate, today);
+    QCOMPARE(p.previousStart, previous);
+    QCOMPARE(p.currentStart, current);
+    QCOMPARE(p.nextStart, next);
+}
+
+void tst_DaySeries::ispBillingPeriodsFollowItsBillingDay_data()
+{
+    QTest::addColumn<int>("resetDate"); // 0: the ISP has none stored
+    QTest::addColumn<QDate>("previous");
+    QTest::addColumn<QDate>("current");
+    QTest::addColumn<QDate>("next");
+    QTest::newRow("none stored: the first of the month")
+        << 0 << QDate(2026, 2, 1) << QDate(2026, 3, 1) << QDate(2026, 4, 1);
+    QTest::newRow("the 15th") << 15 << QDate(2026, 1, 15) << QDate(2026, 2, 15)
+                              << QDate(2026, 3, 15);
+    QTest::newRow("the 31st, past February's end")
+        << 31 << QDate(2026, 1, 31) << QDate(2026, 2, 28) << QDate(2026, 3, 31);
+}
+
+// The periods the outlook and the export read are those of the ISP's own billing day.
+void tst_DaySeries::ispBillingPeriodsFollowItsBillingDay()
+{
+    QFETCH(int, resetDate);
+    QFETCH(QDate, previous);
+    QFETCH(QDate, current);
+    QFETCH(QDate, next);
+    BlackBoxFixture f;
+    f.addIsp(QStringLiteral("Other"), 20);
+    if (resetDate > 0)
+        f.addIsp(Isp, resetDate);
+    const BillingPeriods p = IspBillingPeriods(f.settings, Isp, QDate(2026, 3, 10));
     QCOMPARE(p.previousStart, previous);
     QCOMPARE(p.currentStart, current);
     QCOMPARE(p.nextStart, next);
@@ -670,6 +703,12 @@ void tst_DaySeries::ownLinesReadAsTheGeneralPath_data()
         << "C" << c + "  9999999999 hours, 59 minutes and 59 seconds. " << true;
     QTest::newRow("C: phrase of eleven digits") << "C" << c + "  12345678901 seconds. " << false;
     QTest::newRow("C: phrase without its full stop") << "C" << c + "  5 seconds " << false;
+    QTest::newRow("C: phrase cut inside its words") << "C" << c + "  1 hour, 5 secon" << false;
+    QTest::newRow("C: phrase of a number alone") << "C" << c + "  5" << false;
+    QTest::newRow("C: phrase with a letter that is not ASCII") << "C"
+                                                               << c + "  5 s\xc3\xa9"
+                                                                      "conds. "
+                                                               << false;
     QTest::newRow("C: phrase of minutes before hours")
         << "C" << c + "  5 minutes and 1 hour, 5 seconds. " << false;
     QTest::newRow("C: phrase in capitals") << "C" << c + "  5 SECONDS. " << false;

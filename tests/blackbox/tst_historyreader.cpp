@@ -1,4 +1,5 @@
 #include "BlackBoxFixture.h"
+#include "RawDb.h"
 #include "blackbox/DaySeries.h"
 #include "blackbox/Export.h"
 #include "blackbox/HistoryReader.h"
@@ -12,8 +13,6 @@
 #include <QJsonObject>
 #include <QTimeZone>
 #include <QtTest>
-
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -133,13 +132,9 @@ struct Fixture : BlackBoxFixture
     // From when the store says its history is complete.
     void completeSince(qint64 instant)
     {
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(qPrintable(dir.path() + QStringLiteral("/settings.sqlite")), &db),
-                 SQLITE_OK);
         const QByteArray sql =
             "UPDATE history_coverage SET complete_since = " + QByteArray::number(instant);
-        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        QVERIFY(RawDb(storeFile()).exec(sql.constData()));
     }
     DaySeries fromLines(const LogReader &reader) const
     {

@@ -90,11 +90,7 @@ void tst_ConnectionHistory::crashIsRecordedAtTheNextStart()
 {
     EngineFixture f;
     f.addIsp(A);
-    QVERIFY(runKilled(f, [&] {
-        f.probe.up(A);
-        f.ticks(5);
-        die();
-    }));
+    QVERIFY(killedWhileTimed(f, A));
     QVERIFY(rowsOf(f, S, A).isEmpty());
 
     f.clock.setNow(at(2026, 3, 10, 9, 30, 0));

@@ -15,13 +15,9 @@ namespace {
 using LeaveRecord = bool (*)(EngineFixture &f);
 
 // Killed while the connection was timed (the store keeps its live row).
-bool killedWhileTimed(EngineFixture &f)
+bool killedWhileTimedOnA(EngineFixture &f)
 {
-    return runKilled(f, [&] {
-        f.probe.up(A);
-        f.ticks(5); // 9:15:02 to 9:15:06
-        die();
-    });
+    return killedWhileTimed(f, A); // 9:15:02 to 9:15:06
 }
 
 // An earlier version kept the connection being timed as keys of Setup, beside the counters it
@@ -94,7 +90,7 @@ void tst_Killed::killDuringNewPeriodMessageRollsOnce()
 void tst_Killed::recordIsLoggedOnceAtTheNextStart_data()
 {
     QTest::addColumn<LeaveRecord>("leave");
-    QTest::newRow("killed while timed") << LeaveRecord(killedWhileTimed);
+    QTest::newRow("killed while timed") << LeaveRecord(killedWhileTimedOnA);
     QTest::newRow("kept by an earlier version") << LeaveRecord(keptByAnEarlierVersion);
 }
 

@@ -34,3 +34,14 @@ inline bool runKilled(EngineFixture &f, const std::function<void()> &story)
 {
     ::_exit(Killed);
 }
+
+// Killed while the connection on isp was timed for `ticks` seconds, from the fixture's clock on
+// (the store keeps its live row); false when the story did not go so.
+inline bool killedWhileTimed(EngineFixture &f, const QString &isp, int ticks = 5)
+{
+    return runKilled(f, [&] {
+        f.probe.up(isp);
+        f.ticks(ticks);
+        die();
+    });
+}

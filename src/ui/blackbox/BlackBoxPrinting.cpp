@@ -1,11 +1,9 @@
 #include "ui/blackbox/BlackBoxPrinting.h"
 
+#include "platform/ProgramFolder.h"
 #include "ui/blackbox/PrintModule.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QLibrary>
 #include <QTimer>
 
@@ -49,22 +47,8 @@ QuorvelPrintLinesFunction printModule()
 
 QString PrintModuleFile()
 {
-    // Only these two places, both fixed when the program is built: the installed module beside
-    // the program's own libraries, and the build tree's for a program (or a test) run from the
-    // build tree. Never a search path, so that nothing in the environment or the current folder
-    // picks the code run; and an installed program never takes the build tree's, which may lie
-    // where others can write once the build is gone.
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const QString installed =
-        QDir::cleanPath(programFolder + QStringLiteral("/" QUORVEL_REL_PRINT_MODULE));
-    if (QFileInfo(installed).isFile())
-        return installed;
-    const QString buildTree = QStringLiteral(QUORVEL_BUILD_TREE "/");
-    const QString built = QStringLiteral(QUORVEL_BUILD_PRINT_MODULE);
-    if (QDir::isAbsolutePath(built) && (programFolder + QLatin1Char('/')).startsWith(buildTree) &&
-        QFileInfo(built).isFile())
-        return built;
-    return {};
+    return ProgramFolder::OwnModule(QStringLiteral("quorvel-print.so"),
+                                    QStringLiteral(QUORVEL_BUILD_PRINT_MODULE));
 }
 
 void SetPrintWaitLimit(std::chrono::milliseconds limit)

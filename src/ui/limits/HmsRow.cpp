@@ -3,25 +3,23 @@
 #include "engine/PairEdits.h"
 #include "ui/common/Look.h"
 #include "ui/limits/DialogLook.h"
+#include "ui/limits/LimitRow.h"
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QScrollBar>
-#include <QStyle>
 
 namespace {
 
-constexpr int CheckX = 15;
 constexpr std::array<int, 3> BarX = {90, 141, 186};
 constexpr std::array<int, 3> LabelX = {108, 159, 204};
 constexpr std::array<int, 3> LabelWidth = {28, 22, 22};
 constexpr int BarWidth = 16;
-// The check box and the labels sit 3 pixels below the bars' top.
-constexpr int TextY = 3;
-constexpr int TextHeight = 16;
+// The check box and the labels sit on the row's line of text, 3 pixels below the bars' top.
+using LimitRow::TextHeight;
+using LimitRow::TextY;
 
 // The bars run upside down (the top of a bar is its highest number, as on the labels beside
 // them, so a bar's own value is its maximum less the number shown): a screen reader is told the
@@ -76,22 +74,7 @@ HmsRow::HmsRow(const QString &name, const QString &caption, int maxHours, int ch
     setObjectName(QStringLiteral("hms") + name);
     resize(Width, Height);
 
-    chk = new QCheckBox(caption, this);
-    chk->setObjectName(QStringLiteral("chk") + name);
-    chk->setGeometry(CheckX, TextY, checkWidth, TextHeight);
-    // The caption has the room left of the bars: a caption (or a language, or a face) that
-    // needs more is set a little smaller, down to the smallest size the windows use, rather
-    // than cut off.
-    QFont captionFont = DialogLook::ArialFont(Look::Px975);
-    const auto room = [&] {
-        return checkWidth - chk->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, chk) -
-               chk->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, chk);
-    };
-    while (captionFont.pixelSize() > Look::Px675 &&
-           QFontMetrics(captionFont).horizontalAdvance(caption) > room())
-        captionFont.setPixelSize(captionFont.pixelSize() - 1);
-    chk->setFont(captionFont);
-    Look::SetTextColour(chk, DialogLook::Navy);
+    chk = LimitRow::MakeCheck(name, caption, checkWidth, this);
     connect(chk, &QCheckBox::toggled, this, [this](bool on) {
         for (QScrollBar *bar : vsb)
             bar->setEnabled(on);

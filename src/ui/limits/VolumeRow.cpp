@@ -2,18 +2,14 @@
 
 #include "ui/common/Look.h"
 #include "ui/limits/DialogLook.h"
+#include "ui/limits/LimitRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFontMetrics>
-#include <QStyle>
 
 namespace {
 
-constexpr int CheckX = 15;
-constexpr int TextY = 3;
-constexpr int TextHeight = 16;
 constexpr int SpinX = 104;
 constexpr int SpinWidth = 76;
 constexpr int UnitX = 184;
@@ -32,19 +28,7 @@ VolumeRow::VolumeRow(const QString &name, const QString &caption, int checkWidth
     setObjectName(QStringLiteral("vol") + name);
     resize(Width, Height);
 
-    chk = new QCheckBox(caption, this);
-    chk->setObjectName(QStringLiteral("chk") + name);
-    chk->setGeometry(CheckX, TextY, checkWidth, TextHeight);
-    // As on the time rows: a caption that needs more room is set a little smaller.
-    QFont captionFont = DialogLook::ArialFont(Look::Px975);
-    const int room = checkWidth -
-                     chk->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, chk) -
-                     chk->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, chk);
-    while (captionFont.pixelSize() > Look::Px675 &&
-           QFontMetrics(captionFont).horizontalAdvance(caption) > room)
-        captionFont.setPixelSize(captionFont.pixelSize() - 1);
-    chk->setFont(captionFont);
-    Look::SetTextColour(chk, DialogLook::Navy);
+    chk = LimitRow::MakeCheck(name, caption, checkWidth, this);
 
     const QString what = caption.trimmed().remove(QLatin1Char(':'));
     const QString help = tr("Data received and sent together. Decimal units, as providers bill: "
