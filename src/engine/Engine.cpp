@@ -461,16 +461,11 @@ const Engine::ConnectionOptions &Engine::options() const
         return m_options;
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
-    for (size_t row = 0; row < Limits.size(); ++row) {
-        const LimitKeys &limit = Limits[row];
-        m_options.maxima[row] = (m_settings.*limit.max)(user, isp);
-        m_options.shown[row] =
-            limit.period ? (m_settings.*limit.period->elapsed.get)(user, isp) : std::optional(0);
-    }
-    for (size_t v = 0; v < VolumeLimits.size(); ++v) {
-        const VolumeLimitKeys &limit = VolumeLimits[v];
-        m_options.volumeMaxima[v] = (m_settings.*limit.max)(user, isp);
-        m_options.volumeShown[v] = (m_settings.*(limit.period->*limit.flag).get)(user, isp);
+    for (const PairLimit &limit : PairLimits) {
+        const auto row = static_cast<size_t>(limit.which);
+        m_options.maxima[row] = limit.max(m_settings, user, isp);
+        m_options.shown[row] = limit.flag ? (m_settings.*(limit.period->*limit.flag).get)(user, isp)
+                                          : std::optional(0);
     }
     m_options.volumeNoticePercent = std::clamp(m_settings.GetVolumeNoticePercent().value_or(0), 0,
                                                SetupOptions::MaxVolumeNoticePercent);
@@ -547,57 +542,43 @@ void Engine::showDigitsAndTestLimits()
 {
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
-    // The three rows and their limits, each row's counter beside it: the session as counted, the
-    // day and the period as stored. A limit without a flag is tested on every tick while it holds.
-    std::array<std::optional<qint32>, 3> counters;
-    std::array<std::optional<qint32>, 3> maxima;
-    // Every limit the connection is at or over, and of those the ones whose window is shown now
-    // (the session's on every such tick, the day's and the month's once per day or period).
+    // Every limit beside its counter: the session's seconds as counted, the day's and the
+    // period's seconds and bytes as stored.
+    const LimitValues counters = limitCounters();
+    // Every limit the connection is at or over, and of those the ones whose window is shown now:
+    // a limit without a flag (the session's) on every such tick, the others once per day or
+    // period.
     QList<EngineWindows::Warning> over;
     QList<EngineWindows::Warning> reached;
     const ConnectionOptions &known = options();
-    counters = limitCounters();
-    maxima = known.maxima;
-    for (size_t row = 0; row < Limits.size(); ++row) {
-        const std::optional<qint32> &max = maxima[row];
+    for (const PairLimit &limit : PairLimits) {
+        const auto row = static_cast<size_t>(limit.which);
+        const std::optional<qint64> &max = known.maxima[row];
         if (!max || *max < 0 || !counters[row] || *counters[row] < *max)
             continue;
-        over << EngineWindows::Warning(row);
-        // The day's and the month's windows come once: their flag is stored when they first
-        // show (a write as rare as the window).
+        over << limit.which;
+        // A flag is stored when its window first shows (a write as rare as the window).
         if (!known.shown[row] || *known.shown[row] != 0)
             continue;
-        if (const PeriodKeys *period = Limits[row].period) {
-            (m_settings.*period->elapsed.set)(user, isp, 1);
+        if (limit.flag) {
+            (m_settings.*(limit.period->*limit.flag).set)(user, isp, 1);
             m_options.shown[row] = 1;
         }
-        reached << EngineWindows::Warning(row);
-    }
-    // The volume limits the same way, their windows once per day or period.
-    const std::array<std::optional<qint64>, 2> volumes = volumeCounters();
-    for (size_t v = 0; v < VolumeLimits.size(); ++v) {
-        const std::optional<qint64> &max = known.volumeMaxima[v];
-        if (!max || *max < 0 || !volumes[v] || *volumes[v] < *max)
-            continue;
-        const auto which = EngineWindows::Warning(Limits.size() + v);
-        over << which;
-        if (!known.volumeShown[v] || *known.volumeShown[v] != 0)
-            continue;
-        const VolumeLimitKeys &limit = VolumeLimits[v];
-        (m_settings.*(limit.period->*limit.flag).set)(user, isp, 1);
-        m_options.volumeShown[v] = 1;
-        reached << which;
+        reached << limit.which;
     }
 
-    for (size_t row = 0; row < counters.size(); ++row) {
-        if (counters[row])
-            m_windows->ShowTimerDigits(FormatHms(*counters[row]), static_cast<int>(row));
+    // The digit rows are the time limits' counters.
+    for (const PairLimit &limit : PairLimits) {
+        const auto row = static_cast<size_t>(limit.which);
+        if (!limit.volume && counters[row])
+            m_windows->ShowTimerDigits(FormatHms(static_cast<qint32>(*counters[row])),
+                                       static_cast<int>(row));
     }
     for (const EngineWindows::Warning warning : reached)
         m_windows->ShowWarning(warning);
     if (!over.isEmpty())
         hangUpOverLimit(over, reached);
-    noticeLimitsAhead(counters, maxima, volumes);
+    noticeLimitsAhead(counters);
 }
 
 // A connection over a limit is hung up on every tick it is seen, not only when the limit's window

@@ -7,6 +7,7 @@
 #include "engine/LimitNotices.h"
 #include "engine/LoginRefusal.h"
 #include "engine/PairEdits.h"
+#include "engine/PairLimits.h"
 #include "engine/PendingCounts.h"
 #include "platform/ProbeClient.h"
 #include "settings/HistoryRow.h"
@@ -171,17 +172,13 @@ private:
     void hangUpOverLimit(const QList<EngineWindows::Warning> &over,
                          const QList<EngineWindows::Warning> &warned);
     void endTimedConnection();
-    // The counters of the three limits, in the order of the digit rows: the session as counted,
-    // the day and the period as stored (EngineLimitsAhead.cpp).
-    std::array<std::optional<qint32>, 3> limitCounters() const;
-    // The volume limits' counters, received + sent of the day and of the period, as stored (from
-    // the live row while it is there).
-    std::array<std::optional<qint64>, 2> volumeCounters() const;
-    // The notices before a limit, from the counters of the digit rows (EngineLimitsAhead.cpp).
-    // The limits' counters and the limits themselves, as the limit tests read them this tick.
-    void noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters,
-                           const std::array<std::optional<qint32>, 3> &maxima,
-                           const std::array<std::optional<qint64>, 2> &volumes);
+    // The counters of every limit, in PairLimits' order (EngineLimitsAhead.cpp): the session's
+    // seconds as counted; the day's and the period's seconds, then their bytes received + sent,
+    // as stored (from the live row while it is there).
+    LimitValues limitCounters() const;
+    // The notices before a limit, from the counters the limit test read this tick
+    // (EngineLimitsAhead.cpp).
+    void noticeLimitsAhead(const LimitValues &counters);
     // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
     QString timeLeftSuffix();
     // What the connection being timed reads once, not on every tick: its limits and their
@@ -189,12 +186,10 @@ private:
     // of the engine that changes them (invalidateOptions()).
     struct ConnectionOptions
     {
-        std::array<std::optional<qint32>, 3> maxima;
-        // The period limits' flags (the session's has none: 0); nullopt when unreadable.
-        std::array<std::optional<qint32>, 3> shown;
-        // The volume limits (VolumeLimits' order) and their flags.
-        std::array<std::optional<qint64>, 2> volumeMaxima;
-        std::array<std::optional<qint32>, 2> volumeShown;
+        // Every limit, in PairLimits' order, and its flag (the session's has none: 0); nullopt
+        // when unreadable.
+        LimitValues maxima;
+        std::array<std::optional<qint32>, EngineWindows::WarningCount> shown;
         qint32 tooltip = 0;
         qint32 leadSeconds = 0;
         qint32 volumeNoticePercent = 0; // 0: no notice
