@@ -344,19 +344,10 @@ bool Engine::identifyAndCount()
                           &Settings::SetBillingPeriodNbConnect, user, isp,
                           PendingCounts::Period::BillingPeriod);
         // The previous session's length and bytes go to the pair whose session it was.
-        if (m_lastSessionPending && m_state.SessionSeconds > 0) {
-            m_pending.append(PendingCounts::Count{
-                &Settings::SetLastSessionTime, nullptr, m_lastSessionUser, m_lastSessionIsp,
-                m_state.SessionSeconds, PendingCounts::Period::None});
-            if (m_state.SessionReceived >= 0)
-                m_pending.append(PendingCounts::BytesCount{
-                    &Settings::SetLastSessionReceived, nullptr, m_lastSessionUser, m_lastSessionIsp,
-                    m_state.SessionReceived, PendingCounts::Period::None});
-            if (m_state.SessionSent >= 0)
-                m_pending.append(PendingCounts::BytesCount{
-                    &Settings::SetLastSessionSent, nullptr, m_lastSessionUser, m_lastSessionIsp,
-                    m_state.SessionSent, PendingCounts::Period::None});
-        }
+        if (m_lastSessionPending)
+            PendingCounts::LastSession(m_lastSessionUser, m_lastSessionIsp, m_state.SessionSeconds,
+                                       m_state.SessionReceived, m_state.SessionSent,
+                                       [this](const auto &count) { m_pending.append(count); });
         m_lastSessionPending = false;
         const bool written = m_pending.write();
         const bool committed = transaction.commit();

@@ -14,8 +14,8 @@
 struct PairLimit
 {
     EngineWindows::Warning which;
-    bool volume;  // bytes received + sent; else seconds
-    size_t index; // its row in VolumeLimits, else in Limits
+    bool volume;                           // bytes received + sent; else seconds
+    size_t index;                          // its row in VolumeLimits, else in Limits
     const PeriodKeys *period;              // nullptr: the session's
     PeriodKeys::PairKey PeriodKeys::*flag; // set once its warning was shown; nullptr: none
 
