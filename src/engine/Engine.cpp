@@ -198,14 +198,19 @@ void Engine::tick()
         return;
 
     count();
-    RefreshCaptionAndTooltip();
+    // The limits' counters, worked out once for the caption and the limit test.
+    LimitValues counters = limitCounters();
+    refreshCaptionAndTooltip(&counters);
     const quint64 serial = m_connectionSerial;
-    promptForNewIsp();
+    const bool prompted = promptForNewIsp();
     // The connection may have ended, or given way to another, in a firing that came while the
     // prompt was open; or the program began to end.
     if (m_ending || !m_state.TimingActive || serial != m_connectionSerial)
         return;
-    showDigitsAndTestLimits();
+    // Firings counted on while the prompt was open.
+    if (prompted)
+        counters = limitCounters();
+    showDigitsAndTestLimits(counters);
 }
 
 void Engine::probeLine()
@@ -511,10 +516,10 @@ void Engine::countBytes()
     m_state.SessionSent = qint64(std::min(m_linkBytes->sent, Largest));
 }
 
-void Engine::promptForNewIsp()
+bool Engine::promptForNewIsp()
 {
     if (m_state.BillingDateDialogOpen || !options().ispNew)
-        return;
+        return false;
     m_state.BillingDateDialogOpen = true;
     const QString isp = m_state.CurrentIsp;
     // Firings go on counting while the prompt is open; they only skip the prompt.
@@ -527,15 +532,15 @@ void Engine::promptForNewIsp()
             m_settings.SetIspList(NameLists::Appended(*list, IspToken(isp)));
     }
     m_state.BillingDateDialogOpen = false;
+    return true;
 }
 
-void Engine::showDigitsAndTestLimits()
+// Every limit beside its counter (limitCounters()): the session's seconds as counted, the day's
+// and the period's seconds and bytes as stored.
+void Engine::showDigitsAndTestLimits(const LimitValues &counters)
 {
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
-    // Every limit beside its counter: the session's seconds as counted, the day's and the
-    // period's seconds and bytes as stored.
-    const LimitValues counters = limitCounters();
     // Every limit the connection is at or over, and of those the ones whose window is shown now:
     // a limit without a flag (the session's) on every such tick, the others once per day or
     // period.
@@ -639,16 +644,24 @@ void Engine::SetInitialTooltipText()
 
 void Engine::RefreshCaptionAndTooltip()
 {
+    refreshCaptionAndTooltip(nullptr);
+}
+
+void Engine::refreshCaptionAndTooltip(const LimitValues *counters)
+{
+    std::optional<LimitValues> own;
+    const auto known = [&]() -> const LimitValues & {
+        if (!counters)
+            counters = &own.emplace(limitCounters());
+        return *counters;
+    };
+    // The caption's timers are the digit rows: the session's, the day's, the month's.
     const QString text = !m_state.TimerInCaption ? ProductCaption : timerCaption([&](int timer) {
-        switch (timer) {
-        case 1:
+        if (timer == 1)
             return m_state.SessionSeconds;
-        case 2:
-            return counterValue(PeriodOf(CountedPeriod::Day).time.current).value_or(0);
-        default:
-            return counterValue(PeriodOf(CountedPeriod::BillingPeriod).time.current).value_or(0);
-        }
+        return static_cast<qint32>(known()[static_cast<size_t>(timer - 1)].value_or(0));
     });
     m_state.TooltipText = text;
-    m_windows->SetCaptionAndTooltip(text + timeLeftSuffix());
+    m_windows->SetCaptionAndTooltip(
+        text + timeLeftSuffix(limitsApply() ? nearestLimit(known()) : std::nullopt));
 }

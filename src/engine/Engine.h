@@ -92,8 +92,7 @@ public:
     // Tells the person of a failure once per cause and run (EngineWindows::ShowProblem).
     void TellProblem(EngineWindows::Problem cause, const QString &text);
 
-    // The time left before the nearest limit of the connection being timed, while one applies
-    // (EngineLimitsAhead.cpp).
+    // The time left before the nearest limit of the connection being timed (EngineLimitsAhead.cpp).
     // For a volume limit, the seconds are its time to go at the session's average rate so far,
     // and bytes what is left of it.
     struct TimeLeft
@@ -102,7 +101,6 @@ public:
         qint32 seconds;
         std::optional<qint64> bytes;
     };
-    std::optional<TimeLeft> NearestLimit() const;
     // "000:04:55 left (day)", or for a volume limit "1.20 GB left (month)".
     static QString TimeLeftText(const TimeLeft &left);
 
@@ -167,8 +165,9 @@ private:
     bool decideTiming();
     bool identifyAndCount();
     void count();
-    void promptForNewIsp();
-    void showDigitsAndTestLimits();
+    // True when the prompt was shown (firings went on counting meanwhile).
+    bool promptForNewIsp();
+    void showDigitsAndTestLimits(const LimitValues &counters);
     void hangUpOverLimit(const QList<EngineWindows::Warning> &over,
                          const QList<EngineWindows::Warning> &warned);
     void endTimedConnection();
@@ -179,8 +178,15 @@ private:
     // The notices before a limit, from the counters the limit test read this tick
     // (EngineLimitsAhead.cpp).
     void noticeLimitsAhead(const LimitValues &counters);
-    // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
-    QString timeLeftSuffix();
+    // Whether the limits apply now: a connection is being timed and its first count is past.
+    bool limitsApply() const { return m_state.TimingActive && m_state.ConnectionStarted; }
+    // The nearest limit, from this tick's counters, while the limits apply.
+    std::optional<TimeLeft> nearestLimit(const LimitValues &counters) const;
+    // What follows the caption: "" or " - " and TimeLeftText.
+    QString timeLeftSuffix(const std::optional<TimeLeft> &left);
+    // counters: the limits' counters as the tick worked them out; nullptr: worked out here, and
+    // only when the caption needs them.
+    void refreshCaptionAndTooltip(const LimitValues *counters);
     // What the connection being timed reads once, not on every tick: its limits and their
     // flags, the options the tick needs, whether its ISP is new. Read again after an operation
     // of the engine that changes them (invalidateOptions()).

@@ -86,11 +86,10 @@ void Engine::noticeLimitsAhead(const LimitValues &counters)
     }
 }
 
-std::optional<Engine::TimeLeft> Engine::NearestLimit() const
+std::optional<Engine::TimeLeft> Engine::nearestLimit(const LimitValues &counters) const
 {
-    if (!m_state.TimingActive || !m_state.ConnectionStarted)
+    if (!limitsApply())
         return std::nullopt;
-    const LimitValues counters = limitCounters();
     // A volume limit comes at the session's average rate so far.
     const qint64 moved =
         std::max<qint64>(m_state.SessionReceived, 0) + std::max<qint64>(m_state.SessionSent, 0);
@@ -131,9 +130,8 @@ QString Engine::TimeLeftText(const TimeLeft &left)
         .arg(left.bytes ? FormatBytes(*left.bytes) : FormatHms(left.seconds));
 }
 
-QString Engine::timeLeftSuffix()
+QString Engine::timeLeftSuffix(const std::optional<TimeLeft> &left)
 {
-    const std::optional<TimeLeft> left = NearestLimit();
     // Past 999:59:59 the digits cannot say it; a limit that far off is not near either.
     if (!left || (!left->bytes && left->seconds > LargestHms))
         return QString();
