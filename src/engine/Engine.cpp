@@ -50,31 +50,23 @@ NoWindows noWindows;
 // The timer's interval in seconds: the tick that detects a connection counts as its first second.
 constexpr qint64 TickInterval = 1;
 
-// Where each of the live row's counters starts, in the engine's state: the value it went up from
-// and the tick it started at.
-struct LiveStart
+// The session's amount of a counter's kind so far, at the tick now: its seconds, or its bytes
+// (none known yet: 0).
+qint64 sessionAmount(const EngineState &state, LiveConnection::Amount amount, qint64 now)
 {
-    qint32 EngineState::*atStart;
-    qint64 EngineState::*startTick;
-};
-// The byte counters start from the session's bytes instead (EngineState::BytesAtStart).
-constexpr std::array<LiveStart, LiveConnection::Counters.size()> LiveStarts = [] {
-    std::array<LiveStart, LiveConnection::Counters.size()> starts{};
-    starts[LiveConnection::counterOf("DayTime")] = {&EngineState::DayTimeAtStart,
-                                                    &EngineState::DayStartTick};
-    starts[LiveConnection::counterOf("BillingPeriodTime")] = {&EngineState::PeriodTimeAtStart,
-                                                              &EngineState::PeriodStartTick};
-    starts[LiveConnection::counterOf("TotalDayTime")] = {&EngineState::IspDayTotalAtStart,
-                                                         &EngineState::IspDayStartTick};
-    starts[LiveConnection::counterOf("TotalBillingPeriodTime")] = {
-        &EngineState::IspPeriodTotalAtStart, &EngineState::IspPeriodStartTick};
-    return starts;
-}();
-
-qint64 sessionBytes(const EngineState &state, LiveConnection::Amount amount)
-{
-    return amount == LiveConnection::Amount::Received ? state.SessionReceived : state.SessionSent;
+    switch (amount) {
+    case LiveConnection::Amount::Seconds:
+        return now - state.SessionStartTick;
+    case LiveConnection::Amount::Received:
+        return std::max<qint64>(state.SessionReceived, 0);
+    case LiveConnection::Amount::Sent:
+        break;
+    }
+    return std::max<qint64>(state.SessionSent, 0);
 }
+
+constexpr size_t DayTimeCounter = LiveConnection::counterOf("DayTime");
+constexpr size_t PeriodTimeCounter = LiveConnection::counterOf("BillingPeriodTime");
 
 } // namespace
 
@@ -268,10 +260,10 @@ void Engine::startConnection()
     // Made afresh for each connection, in the language of the moment.
     m_shownLeft.reset();
     m_state.SessionStartTick = now;
-    m_state.DayStartTick = now;
-    m_state.PeriodStartTick = now;
-    m_state.IspDayStartTick = now;
-    m_state.IspPeriodStartTick = now;
+    for (size_t i = 0; i < LiveConnection::Counters.size(); ++i) {
+        if (LiveConnection::Counters[i].amount == LiveConnection::Amount::Seconds)
+            m_state.SessionAtStart[i] = 0;
+    }
 }
 
 bool Engine::LinkStillUp()
@@ -371,10 +363,10 @@ bool Engine::identifyAndCount()
         const std::optional<qint64> start = counterStart(i);
         if (LiveConnection::Counters[i].amount == LiveConnection::Amount::Seconds) {
             if (start)
-                m_state.*LiveStarts[i].atStart = ClampToInt32(*start);
+                m_state.CounterAtStart[i] = ClampToInt32(*start);
         } else {
-            m_state.BytesAtStart[i] = start.value_or(0);
-            m_state.SessionBytesAtStart[i] = 0;
+            m_state.CounterAtStart[i] = start.value_or(0);
+            m_state.SessionAtStart[i] = 0;
         }
     }
     startLive();
@@ -397,17 +389,12 @@ void Engine::startLive()
 // bytes so far.
 void Engine::restartCounters(EngineState &state, CountedPeriod period, qint64 now)
 {
-    for (size_t i = 0; i < LiveStarts.size(); ++i) {
+    for (size_t i = 0; i < LiveConnection::Counters.size(); ++i) {
         const LiveConnection::Counter &counter = LiveConnection::Counters[i];
         if (counter.period != period)
             continue;
-        if (counter.amount == LiveConnection::Amount::Seconds) {
-            state.*LiveStarts[i].atStart = 0;
-            state.*LiveStarts[i].startTick = now;
-        } else {
-            state.BytesAtStart[i] = 0;
-            state.SessionBytesAtStart[i] = std::max<qint64>(sessionBytes(state, counter.amount), 0);
-        }
+        state.CounterAtStart[i] = 0;
+        state.SessionAtStart[i] = sessionAmount(state, counter.amount, now);
     }
 }
 
@@ -431,13 +418,8 @@ LiveConnection::Counts Engine::liveCounts(const EngineState &state) const
     counts.amounts[static_cast<size_t>(LiveConnection::Amount::Seconds)] = state.SessionSeconds;
     counts.amounts[static_cast<size_t>(LiveConnection::Amount::Received)] = state.SessionReceived;
     counts.amounts[static_cast<size_t>(LiveConnection::Amount::Sent)] = state.SessionSent;
-    for (size_t i = 0; i < LiveStarts.size(); ++i) {
-        if (LiveConnection::Counters[i].amount == LiveConnection::Amount::Seconds)
-            counts.bases[i] = qint64(state.*LiveStarts[i].atStart) -
-                              (state.*LiveStarts[i].startTick - state.SessionStartTick);
-        else
-            counts.bases[i] = state.BytesAtStart[i] - state.SessionBytesAtStart[i];
-    }
+    for (size_t i = 0; i < LiveConnection::Counters.size(); ++i)
+        counts.bases[i] = state.CounterAtStart[i] - state.SessionAtStart[i];
     return counts;
 }
 
@@ -482,9 +464,10 @@ void Engine::count()
 {
     // One clock reading for all four values, so that they agree to the second.
     const qint64 now = m_clock.SecondsSinceStart();
-    m_state.SessionSeconds = ClampToInt32(now - m_state.SessionStartTick + TickInterval);
-    m_state.DaySeconds = ClampToInt32(now - m_state.DayStartTick + TickInterval);
-    m_state.PeriodSeconds = ClampToInt32(now - m_state.PeriodStartTick + TickInterval);
+    const qint64 session = now - m_state.SessionStartTick + TickInterval;
+    m_state.SessionSeconds = ClampToInt32(session);
+    m_state.DaySeconds = ClampToInt32(session - m_state.SessionAtStart[DayTimeCounter]);
+    m_state.PeriodSeconds = ClampToInt32(session - m_state.SessionAtStart[PeriodTimeCounter]);
     countBytes();
 
     // One durable commit a second: the live row (the four counters, and what the connection's
