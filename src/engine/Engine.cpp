@@ -50,31 +50,23 @@ NoWindows noWindows;
 // The timer's interval in seconds: the tick that detects a connection counts as its first second.
 constexpr qint64 TickInterval = 1;
 
-// Where each of the live row's counters starts, in the engine's state: the value it went up from
-// and the tick it started at.
-struct LiveStart
+// The session's amount of a counter's kind so far, at the tick now: its seconds, or its bytes
+// (none known yet: 0).
+qint64 sessionAmount(const EngineState &state, LiveConnection::Amount amount, qint64 now)
 {
-    qint32 EngineState::*atStart;
-    qint64 EngineState::*startTick;
-};
-// The byte counters start from the session's bytes instead (EngineState::BytesAtStart).
-constexpr std::array<LiveStart, LiveConnection::Counters.size()> LiveStarts = [] {
-    std::array<LiveStart, LiveConnection::Counters.size()> starts{};
-    starts[LiveConnection::counterOf("DayTime")] = {&EngineState::DayTimeAtStart,
-                                                    &EngineState::DayStartTick};
-    starts[LiveConnection::counterOf("BillingPeriodTime")] = {&EngineState::PeriodTimeAtStart,
-                                                              &EngineState::PeriodStartTick};
-    starts[LiveConnection::counterOf("TotalDayTime")] = {&EngineState::IspDayTotalAtStart,
-                                                         &EngineState::IspDayStartTick};
-    starts[LiveConnection::counterOf("TotalBillingPeriodTime")] = {
-        &EngineState::IspPeriodTotalAtStart, &EngineState::IspPeriodStartTick};
-    return starts;
-}();
-
-qint64 sessionBytes(const EngineState &state, LiveConnection::Amount amount)
-{
-    return amount == LiveConnection::Amount::Received ? state.SessionReceived : state.SessionSent;
+    switch (amount) {
+    case LiveConnection::Amount::Seconds:
+        return now - state.SessionStartTick;
+    case LiveConnection::Amount::Received:
+        return std::max<qint64>(state.SessionReceived, 0);
+    case LiveConnection::Amount::Sent:
+        break;
+    }
+    return std::max<qint64>(state.SessionSent, 0);
 }
+
+constexpr size_t DayTimeCounter = LiveConnection::counterOf("DayTime");
+constexpr size_t PeriodTimeCounter = LiveConnection::counterOf("BillingPeriodTime");
 
 } // namespace
 
@@ -198,14 +190,19 @@ void Engine::tick()
         return;
 
     count();
-    RefreshCaptionAndTooltip();
+    // The limits' counters, worked out once for the caption and the limit test.
+    LimitValues counters = limitCounters();
+    refreshCaptionAndTooltip(&counters);
     const quint64 serial = m_connectionSerial;
-    promptForNewIsp();
+    const bool prompted = promptForNewIsp();
     // The connection may have ended, or given way to another, in a firing that came while the
     // prompt was open; or the program began to end.
     if (m_ending || !m_state.TimingActive || serial != m_connectionSerial)
         return;
-    showDigitsAndTestLimits();
+    // Firings counted on while the prompt was open.
+    if (prompted)
+        counters = limitCounters();
+    showDigitsAndTestLimits(counters);
 }
 
 void Engine::probeLine()
@@ -263,10 +260,10 @@ void Engine::startConnection()
     // Made afresh for each connection, in the language of the moment.
     m_shownLeft.reset();
     m_state.SessionStartTick = now;
-    m_state.DayStartTick = now;
-    m_state.PeriodStartTick = now;
-    m_state.IspDayStartTick = now;
-    m_state.IspPeriodStartTick = now;
+    for (size_t i = 0; i < LiveConnection::Counters.size(); ++i) {
+        if (LiveConnection::Counters[i].amount == LiveConnection::Amount::Seconds)
+            m_state.SessionAtStart[i] = 0;
+    }
 }
 
 bool Engine::LinkStillUp()
@@ -344,19 +341,10 @@ bool Engine::identifyAndCount()
                           &Settings::SetBillingPeriodNbConnect, user, isp,
                           PendingCounts::Period::BillingPeriod);
         // The previous session's length and bytes go to the pair whose session it was.
-        if (m_lastSessionPending && m_state.SessionSeconds > 0) {
-            m_pending.append(PendingCounts::Count{
-                &Settings::SetLastSessionTime, nullptr, m_lastSessionUser, m_lastSessionIsp,
-                m_state.SessionSeconds, PendingCounts::Period::None});
-            if (m_state.SessionReceived >= 0)
-                m_pending.append(PendingCounts::BytesCount{
-                    &Settings::SetLastSessionReceived, nullptr, m_lastSessionUser, m_lastSessionIsp,
-                    m_state.SessionReceived, PendingCounts::Period::None});
-            if (m_state.SessionSent >= 0)
-                m_pending.append(PendingCounts::BytesCount{
-                    &Settings::SetLastSessionSent, nullptr, m_lastSessionUser, m_lastSessionIsp,
-                    m_state.SessionSent, PendingCounts::Period::None});
-        }
+        if (m_lastSessionPending)
+            PendingCounts::LastSession(m_lastSessionUser, m_lastSessionIsp, m_state.SessionSeconds,
+                                       m_state.SessionReceived, m_state.SessionSent,
+                                       [this](const auto &count) { m_pending.append(count); });
         m_lastSessionPending = false;
         const bool written = m_pending.write();
         const bool committed = transaction.commit();
@@ -375,10 +363,10 @@ bool Engine::identifyAndCount()
         const std::optional<qint64> start = counterStart(i);
         if (LiveConnection::Counters[i].amount == LiveConnection::Amount::Seconds) {
             if (start)
-                m_state.*LiveStarts[i].atStart = ClampToInt32(*start);
+                m_state.CounterAtStart[i] = ClampToInt32(*start);
         } else {
-            m_state.BytesAtStart[i] = start.value_or(0);
-            m_state.SessionBytesAtStart[i] = 0;
+            m_state.CounterAtStart[i] = start.value_or(0);
+            m_state.SessionAtStart[i] = 0;
         }
     }
     startLive();
@@ -401,17 +389,12 @@ void Engine::startLive()
 // bytes so far.
 void Engine::restartCounters(EngineState &state, CountedPeriod period, qint64 now)
 {
-    for (size_t i = 0; i < LiveStarts.size(); ++i) {
+    for (size_t i = 0; i < LiveConnection::Counters.size(); ++i) {
         const LiveConnection::Counter &counter = LiveConnection::Counters[i];
         if (counter.period != period)
             continue;
-        if (counter.amount == LiveConnection::Amount::Seconds) {
-            state.*LiveStarts[i].atStart = 0;
-            state.*LiveStarts[i].startTick = now;
-        } else {
-            state.BytesAtStart[i] = 0;
-            state.SessionBytesAtStart[i] = std::max<qint64>(sessionBytes(state, counter.amount), 0);
-        }
+        state.CounterAtStart[i] = 0;
+        state.SessionAtStart[i] = sessionAmount(state, counter.amount, now);
     }
 }
 
@@ -435,13 +418,8 @@ LiveConnection::Counts Engine::liveCounts(const EngineState &state) const
     counts.amounts[static_cast<size_t>(LiveConnection::Amount::Seconds)] = state.SessionSeconds;
     counts.amounts[static_cast<size_t>(LiveConnection::Amount::Received)] = state.SessionReceived;
     counts.amounts[static_cast<size_t>(LiveConnection::Amount::Sent)] = state.SessionSent;
-    for (size_t i = 0; i < LiveStarts.size(); ++i) {
-        if (LiveConnection::Counters[i].amount == LiveConnection::Amount::Seconds)
-            counts.bases[i] = qint64(state.*LiveStarts[i].atStart) -
-                              (state.*LiveStarts[i].startTick - state.SessionStartTick);
-        else
-            counts.bases[i] = state.BytesAtStart[i] - state.SessionBytesAtStart[i];
-    }
+    for (size_t i = 0; i < LiveConnection::Counters.size(); ++i)
+        counts.bases[i] = state.CounterAtStart[i] - state.SessionAtStart[i];
     return counts;
 }
 
@@ -461,16 +439,11 @@ const Engine::ConnectionOptions &Engine::options() const
         return m_options;
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
-    for (size_t row = 0; row < Limits.size(); ++row) {
-        const LimitKeys &limit = Limits[row];
-        m_options.maxima[row] = (m_settings.*limit.max)(user, isp);
-        m_options.shown[row] =
-            limit.period ? (m_settings.*limit.period->elapsed.get)(user, isp) : std::optional(0);
-    }
-    for (size_t v = 0; v < VolumeLimits.size(); ++v) {
-        const VolumeLimitKeys &limit = VolumeLimits[v];
-        m_options.volumeMaxima[v] = (m_settings.*limit.max)(user, isp);
-        m_options.volumeShown[v] = (m_settings.*(limit.period->*limit.flag).get)(user, isp);
+    for (const PairLimit &limit : PairLimits) {
+        const auto row = static_cast<size_t>(limit.which);
+        m_options.maxima[row] = limit.max(m_settings, user, isp);
+        m_options.shown[row] = limit.flag ? (m_settings.*(limit.period->*limit.flag).get)(user, isp)
+                                          : std::optional(0);
     }
     m_options.volumeNoticePercent = std::clamp(m_settings.GetVolumeNoticePercent().value_or(0), 0,
                                                SetupOptions::MaxVolumeNoticePercent);
@@ -491,9 +464,10 @@ void Engine::count()
 {
     // One clock reading for all four values, so that they agree to the second.
     const qint64 now = m_clock.SecondsSinceStart();
-    m_state.SessionSeconds = ClampToInt32(now - m_state.SessionStartTick + TickInterval);
-    m_state.DaySeconds = ClampToInt32(now - m_state.DayStartTick + TickInterval);
-    m_state.PeriodSeconds = ClampToInt32(now - m_state.PeriodStartTick + TickInterval);
+    const qint64 session = now - m_state.SessionStartTick + TickInterval;
+    m_state.SessionSeconds = ClampToInt32(session);
+    m_state.DaySeconds = ClampToInt32(session - m_state.SessionAtStart[DayTimeCounter]);
+    m_state.PeriodSeconds = ClampToInt32(session - m_state.SessionAtStart[PeriodTimeCounter]);
     countBytes();
 
     // One durable commit a second: the live row (the four counters, and what the connection's
@@ -525,10 +499,10 @@ void Engine::countBytes()
     m_state.SessionSent = qint64(std::min(m_linkBytes->sent, Largest));
 }
 
-void Engine::promptForNewIsp()
+bool Engine::promptForNewIsp()
 {
     if (m_state.BillingDateDialogOpen || !options().ispNew)
-        return;
+        return false;
     m_state.BillingDateDialogOpen = true;
     const QString isp = m_state.CurrentIsp;
     // Firings go on counting while the prompt is open; they only skip the prompt.
@@ -541,63 +515,49 @@ void Engine::promptForNewIsp()
             m_settings.SetIspList(NameLists::Appended(*list, IspToken(isp)));
     }
     m_state.BillingDateDialogOpen = false;
+    return true;
 }
 
-void Engine::showDigitsAndTestLimits()
+// Every limit beside its counter (limitCounters()): the session's seconds as counted, the day's
+// and the period's seconds and bytes as stored.
+void Engine::showDigitsAndTestLimits(const LimitValues &counters)
 {
     const QString &user = m_state.CurrentUser;
     const QString &isp = m_state.CurrentIsp;
-    // The three rows and their limits, each row's counter beside it: the session as counted, the
-    // day and the period as stored. A limit without a flag is tested on every tick while it holds.
-    std::array<std::optional<qint32>, 3> counters;
-    std::array<std::optional<qint32>, 3> maxima;
-    // Every limit the connection is at or over, and of those the ones whose window is shown now
-    // (the session's on every such tick, the day's and the month's once per day or period).
+    // Every limit the connection is at or over, and of those the ones whose window is shown now:
+    // a limit without a flag (the session's) on every such tick, the others once per day or
+    // period.
     QList<EngineWindows::Warning> over;
     QList<EngineWindows::Warning> reached;
     const ConnectionOptions &known = options();
-    counters = limitCounters();
-    maxima = known.maxima;
-    for (size_t row = 0; row < Limits.size(); ++row) {
-        const std::optional<qint32> &max = maxima[row];
+    for (const PairLimit &limit : PairLimits) {
+        const auto row = static_cast<size_t>(limit.which);
+        const std::optional<qint64> &max = known.maxima[row];
         if (!max || *max < 0 || !counters[row] || *counters[row] < *max)
             continue;
-        over << EngineWindows::Warning(row);
-        // The day's and the month's windows come once: their flag is stored when they first
-        // show (a write as rare as the window).
+        over << limit.which;
+        // A flag is stored when its window first shows (a write as rare as the window).
         if (!known.shown[row] || *known.shown[row] != 0)
             continue;
-        if (const PeriodKeys *period = Limits[row].period) {
-            (m_settings.*period->elapsed.set)(user, isp, 1);
+        if (limit.flag) {
+            (m_settings.*(limit.period->*limit.flag).set)(user, isp, 1);
             m_options.shown[row] = 1;
         }
-        reached << EngineWindows::Warning(row);
-    }
-    // The volume limits the same way, their windows once per day or period.
-    const std::array<std::optional<qint64>, 2> volumes = volumeCounters();
-    for (size_t v = 0; v < VolumeLimits.size(); ++v) {
-        const std::optional<qint64> &max = known.volumeMaxima[v];
-        if (!max || *max < 0 || !volumes[v] || *volumes[v] < *max)
-            continue;
-        const auto which = EngineWindows::Warning(Limits.size() + v);
-        over << which;
-        if (!known.volumeShown[v] || *known.volumeShown[v] != 0)
-            continue;
-        const VolumeLimitKeys &limit = VolumeLimits[v];
-        (m_settings.*(limit.period->*limit.flag).set)(user, isp, 1);
-        m_options.volumeShown[v] = 1;
-        reached << which;
+        reached << limit.which;
     }
 
-    for (size_t row = 0; row < counters.size(); ++row) {
-        if (counters[row])
-            m_windows->ShowTimerDigits(FormatHms(*counters[row]), static_cast<int>(row));
+    // The digit rows are the time limits' counters.
+    for (const PairLimit &limit : PairLimits) {
+        const auto row = static_cast<size_t>(limit.which);
+        if (!limit.volume && counters[row])
+            m_windows->ShowTimerDigits(FormatHms(static_cast<qint32>(*counters[row])),
+                                       static_cast<int>(row));
     }
     for (const EngineWindows::Warning warning : reached)
         m_windows->ShowWarning(warning);
     if (!over.isEmpty())
         hangUpOverLimit(over, reached);
-    noticeLimitsAhead(counters, maxima, volumes);
+    noticeLimitsAhead(counters);
 }
 
 // A connection over a limit is hung up on every tick it is seen, not only when the limit's window
@@ -667,16 +627,24 @@ void Engine::SetInitialTooltipText()
 
 void Engine::RefreshCaptionAndTooltip()
 {
+    refreshCaptionAndTooltip(nullptr);
+}
+
+void Engine::refreshCaptionAndTooltip(const LimitValues *counters)
+{
+    std::optional<LimitValues> own;
+    const auto known = [&]() -> const LimitValues & {
+        if (!counters)
+            counters = &own.emplace(limitCounters());
+        return *counters;
+    };
+    // The caption's timers are the digit rows: the session's, the day's, the month's.
     const QString text = !m_state.TimerInCaption ? ProductCaption : timerCaption([&](int timer) {
-        switch (timer) {
-        case 1:
+        if (timer == 1)
             return m_state.SessionSeconds;
-        case 2:
-            return counterValue(PeriodOf(CountedPeriod::Day).time.current).value_or(0);
-        default:
-            return counterValue(PeriodOf(CountedPeriod::BillingPeriod).time.current).value_or(0);
-        }
+        return static_cast<qint32>(known()[static_cast<size_t>(timer - 1)].value_or(0));
     });
     m_state.TooltipText = text;
-    m_windows->SetCaptionAndTooltip(text + timeLeftSuffix());
+    m_windows->SetCaptionAndTooltip(
+        text + timeLeftSuffix(limitsApply() ? nearestLimit(known()) : std::nullopt));
 }

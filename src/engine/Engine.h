@@ -7,6 +7,7 @@
 #include "engine/LimitNotices.h"
 #include "engine/LoginRefusal.h"
 #include "engine/PairEdits.h"
+#include "engine/PairLimits.h"
 #include "engine/PendingCounts.h"
 #include "platform/ProbeClient.h"
 #include "settings/HistoryRow.h"
@@ -91,8 +92,7 @@ public:
     // Tells the person of a failure once per cause and run (EngineWindows::ShowProblem).
     void TellProblem(EngineWindows::Problem cause, const QString &text);
 
-    // The time left before the nearest limit of the connection being timed, while one applies
-    // (EngineLimitsAhead.cpp).
+    // The time left before the nearest limit of the connection being timed (EngineLimitsAhead.cpp).
     // For a volume limit, the seconds are its time to go at the session's average rate so far,
     // and bytes what is left of it.
     struct TimeLeft
@@ -101,7 +101,6 @@ public:
         qint32 seconds;
         std::optional<qint64> bytes;
     };
-    std::optional<TimeLeft> NearestLimit() const;
     // "000:04:55 left (day)", or for a volume limit "1.20 GB left (month)".
     static QString TimeLeftText(const TimeLeft &left);
 
@@ -166,35 +165,37 @@ private:
     bool decideTiming();
     bool identifyAndCount();
     void count();
-    void promptForNewIsp();
-    void showDigitsAndTestLimits();
+    // True when the prompt was shown (firings went on counting meanwhile).
+    bool promptForNewIsp();
+    void showDigitsAndTestLimits(const LimitValues &counters);
     void hangUpOverLimit(const QList<EngineWindows::Warning> &over,
                          const QList<EngineWindows::Warning> &warned);
     void endTimedConnection();
-    // The counters of the three limits, in the order of the digit rows: the session as counted,
-    // the day and the period as stored (EngineLimitsAhead.cpp).
-    std::array<std::optional<qint32>, 3> limitCounters() const;
-    // The volume limits' counters, received + sent of the day and of the period, as stored (from
-    // the live row while it is there).
-    std::array<std::optional<qint64>, 2> volumeCounters() const;
-    // The notices before a limit, from the counters of the digit rows (EngineLimitsAhead.cpp).
-    // The limits' counters and the limits themselves, as the limit tests read them this tick.
-    void noticeLimitsAhead(const std::array<std::optional<qint32>, 3> &counters,
-                           const std::array<std::optional<qint32>, 3> &maxima,
-                           const std::array<std::optional<qint64>, 2> &volumes);
-    // What follows the caption while a limit applies: "" or " - " and TimeLeftText.
-    QString timeLeftSuffix();
+    // The counters of every limit, in PairLimits' order (EngineLimitsAhead.cpp): the session's
+    // seconds as counted; the day's and the period's seconds, then their bytes received + sent,
+    // as stored (from the live row while it is there).
+    LimitValues limitCounters() const;
+    // The notices before a limit, from the counters the limit test read this tick
+    // (EngineLimitsAhead.cpp).
+    void noticeLimitsAhead(const LimitValues &counters);
+    // Whether the limits apply now: a connection is being timed and its first count is past.
+    bool limitsApply() const { return m_state.TimingActive && m_state.ConnectionStarted; }
+    // The nearest limit, from this tick's counters, while the limits apply.
+    std::optional<TimeLeft> nearestLimit(const LimitValues &counters) const;
+    // What follows the caption: "" or " - " and TimeLeftText.
+    QString timeLeftSuffix(const std::optional<TimeLeft> &left);
+    // counters: the limits' counters as the tick worked them out; nullptr: worked out here, and
+    // only when the caption needs them.
+    void refreshCaptionAndTooltip(const LimitValues *counters);
     // What the connection being timed reads once, not on every tick: its limits and their
     // flags, the options the tick needs, whether its ISP is new. Read again after an operation
     // of the engine that changes them (invalidateOptions()).
     struct ConnectionOptions
     {
-        std::array<std::optional<qint32>, 3> maxima;
-        // The period limits' flags (the session's has none: 0); nullopt when unreadable.
-        std::array<std::optional<qint32>, 3> shown;
-        // The volume limits (VolumeLimits' order) and their flags.
-        std::array<std::optional<qint64>, 2> volumeMaxima;
-        std::array<std::optional<qint32>, 2> volumeShown;
+        // Every limit, in PairLimits' order, and its flag (the session's has none: 0); nullopt
+        // when unreadable.
+        LimitValues maxima;
+        std::array<std::optional<qint32>, EngineWindows::WarningCount> shown;
         qint32 tooltip = 0;
         qint32 leadSeconds = 0;
         qint32 volumeNoticePercent = 0; // 0: no notice

@@ -114,19 +114,9 @@ void Engine::EndTimingForQuit()
         m_state.CurrentUser, m_state.CurrentIsp, m_state.ConnectStartDate, m_state.ConnectStartTime,
         m_clock.timeOfDay(), m_state.SessionSeconds, LineFormat::QuitMark));
     keepHistoryRow(LineFormat::QuitMark);
-    if (m_state.SessionSeconds > 0) {
-        m_pending.keep(PendingCounts::Count{&Settings::SetLastSessionTime, nullptr,
-                                            m_state.CurrentUser, m_state.CurrentIsp,
-                                            m_state.SessionSeconds, PendingCounts::Period::None});
-        if (m_state.SessionReceived >= 0)
-            m_pending.keep(PendingCounts::BytesCount{
-                &Settings::SetLastSessionReceived, nullptr, m_state.CurrentUser, m_state.CurrentIsp,
-                m_state.SessionReceived, PendingCounts::Period::None});
-        if (m_state.SessionSent >= 0)
-            m_pending.keep(PendingCounts::BytesCount{
-                &Settings::SetLastSessionSent, nullptr, m_state.CurrentUser, m_state.CurrentIsp,
-                m_state.SessionSent, PendingCounts::Period::None});
-    }
+    PendingCounts::LastSession(m_state.CurrentUser, m_state.CurrentIsp, m_state.SessionSeconds,
+                               m_state.SessionReceived, m_state.SessionSent,
+                               [this](const auto &count) { m_pending.keep(count); });
     // The record, LastSessionTime and whatever is still unstored, in one commit.
     clearTimedConnection();
     // Written once, whichever of the quit paths (the menu, a signal, the session's end) comes.
@@ -137,6 +127,16 @@ void Engine::EndTimingForQuit()
 // --- the crash record ----------------------------------------------------------------------
 
 namespace {
+
+// Stores a pair's value at once, in the caller's transaction.
+struct StoreNow
+{
+    Settings &settings;
+    template <typename Count> void operator()(const Count &count) const
+    {
+        (settings.*count.set)(count.user, count.isp, count.value);
+    }
+};
 
 // Which of its period's keys a counter of the live row is.
 enum class PeriodKey { Time, Total, Received, Sent, TotalReceived, TotalSent };
@@ -385,13 +385,10 @@ void Engine::recoverLive(LiveConnection row)
     store.FoldLive();
     store.DeleteLive();
     store.ForgetLive();
-    if (length && *length > 0) {
-        m_settings.SetLastSessionTime(c.user, c.isp, *length);
-        if (const std::optional<qint64> n = row.bytes(LiveConnection::Amount::Received))
-            m_settings.SetLastSessionReceived(c.user, c.isp, *n);
-        if (const std::optional<qint64> n = row.bytes(LiveConnection::Amount::Sent))
-            m_settings.SetLastSessionSent(c.user, c.isp, *n);
-    }
+    if (length)
+        PendingCounts::LastSession(
+            c.user, c.isp, *length, row.bytes(LiveConnection::Amount::Received).value_or(-1),
+            row.bytes(LiveConnection::Amount::Sent).value_or(-1), StoreNow{m_settings});
     transaction.commit();
 }
 
@@ -429,8 +426,8 @@ void Engine::recoverOldRecord()
                     (m_settings.*period.total.current.set)(c.isp, ClampToInt32(*v + unstored));
             }
         }
-        if (*length > 0)
-            m_settings.SetLastSessionTime(c.user, c.isp, *length);
+        // The record kept no bytes.
+        PendingCounts::LastSession(c.user, c.isp, *length, -1, -1, StoreNow{m_settings});
     }
     for (const char *key : OldRecordKeys)
         store.DeleteValue(setup, QLatin1String(key));

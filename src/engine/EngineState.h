@@ -23,26 +23,18 @@ struct EngineState
     qint32 SessionSeconds = 0;
     qint32 DaySeconds = 0;
     qint32 PeriodSeconds = 0;
-    qint32 DayTimeAtStart = 0;
-    qint32 PeriodTimeAtStart = 0;
-    qint32 IspDayTotalAtStart = 0;
-    qint32 IspPeriodTotalAtStart = 0;
 
     qint64 SessionStartTick = 0;
-    qint64 DayStartTick = 0;
-    qint64 PeriodStartTick = 0;
-    qint64 IspDayStartTick = 0;
-    qint64 IspPeriodStartTick = 0;
 
     // The session's bytes received and sent, as the probe last gave them; -1 while it has given
     // none this connection (not available).
     qint64 SessionReceived = -1;
     qint64 SessionSent = -1;
-    // Each of the live row's byte counters (by its index in LiveConnection::Counters): the value
-    // it went up from, and the session's bytes of its amount when it did (a roll-over starts a
-    // counter again mid-connection).
-    std::array<qint64, LiveConnection::Counters.size()> BytesAtStart{};
-    std::array<qint64, LiveConnection::Counters.size()> SessionBytesAtStart{};
+    // Each of the live row's counters (by its index in LiveConnection::Counters): the value it
+    // went up from, and the session's amount of its kind (seconds since SessionStartTick, bytes
+    // received or sent) when it did (a roll-over starts a counter again mid-connection).
+    std::array<qint64, LiveConnection::Counters.size()> CounterAtStart{};
+    std::array<qint64, LiveConnection::Counters.size()> SessionAtStart{};
 
     QTime ConnectStartTime;
     QDate ConnectStartDate;

@@ -49,6 +49,23 @@ public:
 
     explicit PendingCounts(Settings &settings);
 
+    // What a pair's last session leaves: its LastSessionTime, and its LastSessionReceived and
+    // LastSessionSent where the link gave them (negative: it did not), each handed to keep (a
+    // Count, then the BytesCounts). Nothing for a session of no seconds.
+    template <typename Keep>
+    static void LastSession(const QString &user, const QString &isp, qint32 seconds,
+                            qint64 received, qint64 sent, Keep &&keep)
+    {
+        if (seconds <= 0)
+            return;
+        keep(Count{&Settings::SetLastSessionTime, nullptr, user, isp, seconds, Period::None});
+        if (received >= 0)
+            keep(BytesCount{&Settings::SetLastSessionReceived, nullptr, user, isp, received,
+                            Period::None});
+        if (sent >= 0)
+            keep(BytesCount{&Settings::SetLastSessionSent, nullptr, user, isp, sent, Period::None});
+    }
+
     // Adds a value after those waiting (written after them, so it wins over one for its key).
     void append(const Count &count);
     void append(const BytesCount &count);

@@ -275,6 +275,10 @@ void tst_Engine::newIspPromptKeepsCounting()
              QStringLiteral("You have never used New ISP with Quorvel before. Please select the "
                             "date when this ISP starts billing you."));
     QCOMPARE(f.pair(&Settings::GetDayTime, SupervisorName, isp), 4);
+    // The tick that opened the prompt shows the counts as they are when it closes, not as they
+    // were when it opened.
+    QCOMPARE(f.windows.rows[0], QStringLiteral("000:00:04"));
+    QCOMPARE(f.windows.rows[1], QStringLiteral("000:00:04"));
     QCOMPARE(f.settings.GetIspList().value(), IspToken(isp) + QLatin1Char('\\'));
     QCOMPARE(f.isp(&Settings::GetResetDate, isp), 17);
     f.ticks(3);

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void leadTime_data();
     void leadTime();
     void limitNearAtTheFirstTick();
+    void everyLimitNearOnOneTick();
     void changedLimitArmsTheNoticeAgain();
     void eachPairHasItsOwnNotice();
     void leftPhrase_data();
@@ -168,6 +169,37 @@ void tst_LimitNotices::limitNearAtTheFirstTick()
     QCOMPARE(f.windows.limitNotices.at(0).second,
              QStringLiteral("1 minute and 59 seconds left before this billing period's limit. "
                             "The connection will be hung up when it is reached."));
+}
+
+// Time and volume limits near on the same tick: each is told, with its own figures, in the
+// warnings' order.
+void tst_LimitNotices::everyLimitNearOnOneTick()
+{
+    EngineFixture f;
+    f.addIsp(Isp);
+    f.settings.SetVolumeNoticePercent(90);
+    f.settings.SetMaxSessionTime(S, Isp, 100);
+    f.settings.SetMaxDayTime(S, Isp, 200);
+    f.settings.SetMaxBillingPeriodTime(S, Isp, 300);
+    f.settings.SetMaxDayVolume(S, Isp, 1000);
+    f.settings.SetMaxBillingPeriodVolume(S, Isp, 2000);
+    f.settings.SetBillingPeriodReceived(S, Isp, 900);
+    f.probe.setBytes(600, 350); // the day at 95 %, the period at 92.5 %
+    f.probe.up(Isp);
+    f.ticks(1);
+    const QList<std::pair<Warning, QString>> expected = {
+        {Warning::Session, LimitNotices::Text(Warning::Session, 99)},
+        {Warning::Day, LimitNotices::Text(Warning::Day, 199)},
+        {Warning::Month, LimitNotices::Text(Warning::Month, 299)},
+        {Warning::DayVolume, LimitNotices::VolumeText(Warning::DayVolume, 90, 50)},
+        {Warning::MonthVolume, LimitNotices::VolumeText(Warning::MonthVolume, 90, 150)},
+    };
+    QCOMPARE(f.windows.limitNotices.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(f.windows.limitNotices.at(i).first, expected.at(i).first);
+        QCOMPARE(f.windows.limitNotices.at(i).second, expected.at(i).second);
+    }
+    QCOMPARE(f.probe.hangUps(), 0);
 }
 
 void tst_LimitNotices::changedLimitArmsTheNoticeAgain()

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "EngineStory.h"
+#include "KilledChild.h"
 #include "LiveRow.h"
 #include "base/ByteFormat.h"
 #include "engine/LimitNotices.h"
@@ -25,7 +26,10 @@ qint64 ispBytes(const EngineFixture &f,
 {
     return (f.settings.*get)(isp).value_or(-999);
 }
+// How a timed session ends, for the pair's LastSession* keys.
+enum class Ending { NextConnection, Quit, KilledThenStarted };
 } // namespace
+Q_DECLARE_METATYPE(Ending)
 
 // The link's bytes, counted as its seconds are: per user and ISP, by the day and the billing
 // period, with the ISP's totals, in the live row while the connection runs.
@@ -35,6 +39,8 @@ class tst_Volume : public QObject
 
 private Q_SLOTS:
     void countedToTheBytePerUserAndIsp();
+    void lastSessionHoweverItEnds_data();
+    void lastSessionHoweverItEnds();
     void counterResetIsANewConnection();
     void olderProbeWithoutByteCounts();
     void countsUnreadableMidConnection();
@@ -97,6 +103,64 @@ void tst_Volume::countedToTheBytePerUserAndIsp()
     f.engine.EndTimingForQuit();
     QCOMPARE(bytes(f, &Settings::GetLastSessionReceived, ann), 10);
     QCOMPARE(bytes(f, &Settings::GetDaySent, ann), 1234 + 20);
+}
+
+void tst_Volume::lastSessionHoweverItEnds_data()
+{
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<bool>("bytesKnown"); // else an older probe without byte counts
+    for (const auto &[name, ending] :
+         {std::pair{"the next connection", Ending::NextConnection}, std::pair{"quit", Ending::Quit},
+          std::pair{"killed, then started again", Ending::KilledThenStarted}}) {
+        QTest::addRow("%s, bytes known", name) << ending << true;
+        QTest::addRow("%s, no byte counts", name) << ending << false;
+    }
+}
+
+// However a session ends, its pair keeps its length and, where the link gave them, its bytes;
+// bytes never given leave the last known ones as they were.
+void tst_Volume::lastSessionHoweverItEnds()
+{
+    QFETCH(Ending, ending);
+    QFETCH(bool, bytesKnown);
+    EngineFixture f;
+    f.addIsp(A);
+    f.settings.SetLastSessionReceived(S, A, 55);
+    f.settings.SetLastSessionSent(S, A, 66);
+    const auto session = [&] {
+        if (bytesKnown)
+            f.probe.setBytes(0, 0);
+        f.probe.up(A);
+        f.ticks(2);
+        if (bytesKnown)
+            f.probe.setBytes(FiveGB + 7, 1234);
+        f.ticks(1);
+    };
+    switch (ending) {
+    case Ending::NextConnection:
+        session();
+        f.probe.down();
+        f.ticks(1);
+        f.probe.noBytes();
+        f.probe.up(A);
+        f.ticks(1);
+        break;
+    case Ending::Quit:
+        session();
+        f.engine.EndTimingForQuit();
+        break;
+    case Ending::KilledThenStarted:
+        QVERIFY(runKilled(f, [&] {
+            session();
+            die();
+        }));
+        f.engine.BeginStartup();
+        f.engine.CheckLastRun(Screen, Window);
+        break;
+    }
+    QCOMPARE(f.pair(&Settings::GetLastSessionTime, S, A), 3);
+    QCOMPARE(bytes(f, &Settings::GetLastSessionReceived), bytesKnown ? FiveGB + 7 : 55);
+    QCOMPARE(bytes(f, &Settings::GetLastSessionSent), bytesKnown ? 1234 : 66);
 }
 
 // The probe's counts going down are its counts started again (a reset, another interface): the
