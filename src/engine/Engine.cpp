@@ -65,9 +65,6 @@ qint64 sessionAmount(const EngineState &state, LiveConnection::Amount amount, qi
     return std::max<qint64>(state.SessionSent, 0);
 }
 
-constexpr size_t DayTimeCounter = LiveConnection::counterOf("DayTime");
-constexpr size_t PeriodTimeCounter = LiveConnection::counterOf("BillingPeriodTime");
-
 } // namespace
 
 // Marks a wait on a window during which new firings of the timer must do nothing.
@@ -462,12 +459,9 @@ const Engine::ConnectionOptions &Engine::options() const
 
 void Engine::count()
 {
-    // One clock reading for all four values, so that they agree to the second.
+    // The session's seconds; the day's and the period's follow from them in the live row.
     const qint64 now = m_clock.SecondsSinceStart();
-    const qint64 session = now - m_state.SessionStartTick + TickInterval;
-    m_state.SessionSeconds = ClampToInt32(session);
-    m_state.DaySeconds = ClampToInt32(session - m_state.SessionAtStart[DayTimeCounter]);
-    m_state.PeriodSeconds = ClampToInt32(session - m_state.SessionAtStart[PeriodTimeCounter]);
+    m_state.SessionSeconds = ClampToInt32(now - m_state.SessionStartTick + TickInterval);
     countBytes();
 
     // One durable commit a second: the live row (the four counters, and what the connection's

@@ -63,7 +63,6 @@ void Engine::CheckDayChange()
     // The flags of the limits rolled with the day.
     invalidateOptions();
 
-    m_state.DaySeconds = 0;
     restartCounters(m_state, CountedPeriod::Day, now);
 
     if (!m_state.TimingActive)

@@ -21,8 +21,6 @@ struct EngineState
     bool TimingActive = false;
 
     qint32 SessionSeconds = 0;
-    qint32 DaySeconds = 0;
-    qint32 PeriodSeconds = 0;
 
     qint64 SessionStartTick = 0;
 
